@@ -1,0 +1,177 @@
+// The PC text console on a cell grid: direct cell writes, frames and panels, rectangles and
+// pop-up windows, the hardware cursor, the key reader and line editor, and the cursor console
+// (text attribute, window, writing at the cursor). Everything reaches the user through a
+// Backend; the console itself holds no terminal state.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/cell.h"
+
+namespace bv::console {
+
+// Thrown by the key reader when the input is over (SIGTERM, SIGHUP, Ctrl-C, or a headless
+// script that ran dry). The program entry catches it and ends the viewer cleanly.
+struct InputClosed {};
+
+// Attribute helpers.
+constexpr std::uint8_t MakeAttr(int fg, int bg) {
+  return static_cast<std::uint8_t>((bg * 16) | fg);
+}
+
+// Replicate(count, ch): count copies, at most 80; a count of 81..255 gives one copy.
+std::string Replicate(int count, char ch);
+// FillString(ch, count): count copies of ch.
+std::string FillString(char ch, int count);
+// Only the letters a..z change.
+std::string UpperCase(std::string_view s);
+constexpr std::uint8_t UpperCase(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 0x20) : c;
+}
+
+// Frame styles of DrawBox: 0 blank, 1 single, 2 double, 3 single across/double down,
+// 4 double across/single down; any other value frames with its low byte.
+inline constexpr int kFrameBlank = 0;
+inline constexpr int kFrameSingle = 1;
+inline constexpr int kFrameDouble = 2;
+
+// PC scan codes of the extended keys the viewer knows.
+namespace scan {
+inline constexpr std::uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kF1 = 0x3B, kF10 = 0x44,
+                              kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B,
+                              kRight = 0x4D, kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51,
+                              kIns = 0x52, kDel = 0x53, kShiftF1 = 0x54, kShiftF3 = 0x56,
+                              kShiftF5 = 0x58, kCtrlF7 = 0x64, kCtrlF10 = 0x67, kAltF1 = 0x68,
+                              kAltF2 = 0x69, kAltF4 = 0x6B, kAltF6 = 0x6D, kAltF8 = 0x6F,
+                              kAltF9 = 0x70, kAltF10 = 0x71, kCtrlLeft = 0x73, kCtrlRight = 0x74,
+                              kCtrlEnd = 0x75, kCtrlPgDn = 0x76, kCtrlHome = 0x77,
+                              kCtrlPgUp = 0x84;
+}  // namespace scan
+
+inline constexpr std::uint8_t kKeyBackspace = 0x08, kKeyTab = 0x09, kKeyEnter = 0x0D,
+                              kKeyEsc = 0x1B;
+
+class Console {
+ public:
+  explicit Console(Backend& backend);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Backend& GetBackend() { return backend_; }
+
+  // ---- Screen cells, attributes and boxes ----
+  void InitScreen();
+  int Rows() const { return rows_; }  // rows of the grid (the terminal's height)
+  const Cell& CellAt(int col, int row) const;  // 1-based; outside the grid: a blank cell
+  std::uint8_t GetVideoMode() const;   // 3 on a colour screen, 7 on a monochrome one
+  std::uint8_t GetAdapterKind() const; // 8 (VGA colour) or 7 (VGA monochrome)
+  bool EgaVgaPresent() const { return true; }
+  bool IsColourScreen() const;
+  bool BrightBackgroundsOn() const { return bright_backgrounds_; }
+
+  void FastWrite(int col, int row, std::uint8_t attr, std::string_view s);
+  void WriteChars(int col, int row, std::string_view s);
+  void SetAttrs(int col, int row, std::uint8_t attr, int count);
+  void WriteColoured(int col, int row, int fg, int bg, std::string_view s);
+  void WriteCentred(int x1, int x2, int row, int fg, int bg, std::string_view s);
+  void PaintRect(int x1, int y1, int x2, int y2, int fg, int bg);
+  void ClearRect(int x1, int y1, int x2, int y2, int fg, int bg);
+  void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void DrawPanel(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void BrightBackgrounds(int display_class);
+  void RestoreBlink(int display_class);
+
+  // ---- Windows, save/restore, hardware cursor ----
+  void InitWindows();
+  // Cells of the rectangle, row after row; cells outside the grid read as blanks and are not
+  // written back.
+  std::vector<Cell> SaveRect(int x1, int y1, int x2, int y2) const;
+  void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<Cell>& cells);
+  std::uint8_t ReadScreenChar(int col, int row) const;
+  void FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch);
+  void MoveCursor(int col, int row);  // window-relative, as the cursor console places it
+  int CursorColumn() const;
+  int CursorRow() const;
+  void GetCursor(int& col, int& row, std::uint8_t& start, std::uint8_t& end) const;
+  void SetCursorPos(int col, int row);  // absolute
+  void SetCursorShape(std::uint8_t start, std::uint8_t end);
+  void ShowCursor();
+  void HideCursor();
+  void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void CloseWindow();
+  int WindowDepth() const { return static_cast<int>(windows_.size()); }
+
+  // ---- Keyboard and line input ----
+  void InitKeyboard();
+  std::uint8_t GetKey();  // sets ExtendedKey; throws InputClosed when the input is over
+  bool ExtendedKey() const { return extended_key_; }
+  void SetExtendedKey(bool on) { extended_key_ = on; }
+  bool InsertMode() const { return insert_mode_; }
+  bool MonoScreen() const { return mono_screen_; }
+  void NormalCursor();
+  std::string EditLine(int col, int row, int max_len, std::string_view default_text,
+                       std::uint8_t& last_key);
+  void PromptEdit(int col, int row, int max_len, std::string_view prompt, std::string& text,
+                  std::uint8_t& last_key);
+
+  // ---- Cursor console ----
+  std::uint8_t TextAttr() const { return text_attr_; }
+  void SetTextAttr(std::uint8_t attr) { text_attr_ = attr; }
+  void SetForeground(int colour);
+  void SetTextMode(int mode);  // the window becomes the whole screen
+  int LastMode() const { return last_mode_; }
+  void SetWindow(int x1, int y1, int x2, int y2);  // absolute; cursor to its top left
+  void GotoXY(int col, int row);                  // window-relative
+  int WhereX() const;
+  int WhereY() const;
+  void Write(std::string_view s);  // at the cursor; CR, LF and the bell (07h) act
+  void WriteLn(std::string_view s = {});
+  void ClrScr();
+  void InsLine();
+  void DelLine();
+  bool KeyPressed();      // a key can be read without waiting; nothing is taken
+  std::uint8_t ReadKey(); // one byte; an extended key gives 0, then its scan code
+  void Delay(std::chrono::milliseconds duration);
+  void SetRetrace(bool on) { retrace_ = on; }
+
+  // Shows the grid now (GetKey and Delay do this themselves before they wait).
+  void Present(bool settled = true);
+  // Called after a resize event has changed Rows(); the viewer draws its screen again.
+  void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
+
+ private:
+  struct SavedWindow {
+    int x1, y1, x2, y2;
+    std::vector<Cell> cells;
+    int cursor_col, cursor_row;
+    CursorShape cursor;
+  };
+
+  Backend& backend_;
+  int rows_ = 25;
+  std::vector<Cell> cells_;
+  bool bright_backgrounds_ = false;
+  std::vector<SavedWindow> windows_;
+  std::uint8_t cursor_start_ = 6;
+  // Hardware cursor, absolute 1-based.
+  int cursor_col_ = 1, cursor_row_ = 1;
+  CursorShape cursor_{6, 7};
+  // Cursor console window, absolute 1-based.
+  int win_x1_ = 1, win_y1_ = 1, win_x2_ = kColumns, win_y2_ = 25;
+  std::uint8_t text_attr_ = 0x07;
+  int last_mode_ = 3;
+  bool retrace_ = false;
+  bool extended_key_ = false;
+  bool insert_mode_ = true;
+  bool mono_screen_ = false;
+  std::vector<std::uint8_t> pending_keys_;  // bytes as ReadKey hands them out
+  std::function<void()> on_resize_;
+};
+
+}  // namespace bv::console

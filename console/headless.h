@@ -1,0 +1,59 @@
+// The headless back end: keys from a script, the grid readable, a virtual clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace bv::console {
+
+class HeadlessBackend final : public Backend {
+ public:
+  explicit HeadlessBackend(int rows = 25, bool colour = true);
+
+  // The script. Plain characters are queued as they are; Extended() queues a scan code.
+  HeadlessBackend& Keys(std::string_view chars);
+  HeadlessBackend& Key(std::uint8_t code, bool extended = false);
+  HeadlessBackend& Extended(std::uint8_t scan) { return Key(scan, true); }
+  HeadlessBackend& Resize(int rows);  // queued: arrives as a resize event in its turn
+  HeadlessBackend& Close();           // queued: the input ends here
+
+  int Rows() const override { return rows_; }
+  bool HasColour() const override { return colour_; }
+  void Present(const Frame& frame, bool settled) override;
+  std::optional<InputEvent> Wait(std::optional<std::chrono::milliseconds> timeout) override;
+  void Sleep(std::chrono::milliseconds duration) override { now_ += duration; }
+  void Bell() override { ++bells_; }
+  void Release() override { ++releases_; acquired_ = false; }
+  void Acquire() override { ++acquires_; acquired_ = true; }
+
+  // What a test reads back.
+  std::chrono::milliseconds Now() const { return now_; }
+  int Bells() const { return bells_; }
+  int Releases() const { return releases_; }
+  int Acquires() const { return acquires_; }
+  bool Acquired() const { return acquired_; }
+  int Presents() const { return presents_; }
+  bool ScriptDone() const { return script_.empty(); }
+  const Frame& LastFrame() const { return last_; }
+
+ private:
+  struct Step {
+    InputEvent event;
+    int rows = 0;  // for a resize
+  };
+  int rows_;
+  bool colour_;
+  std::deque<Step> script_;
+  std::chrono::milliseconds now_{0};
+  int bells_ = 0, releases_ = 0, acquires_ = 0, presents_ = 0;
+  bool acquired_ = true;
+  Frame last_;
+  std::vector<Cell> last_cells_;
+};
+
+}  // namespace bv::console

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "viewer/context.h"
+
+namespace bv::launch {
+
+// The X command: runs a program link on the page, with a menu when there are several.
+void OpenLauncher(viewer::Context& ctx);
+
+}  // namespace bv::launch

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "viewer/context.h"
+
+namespace bv::output {
+
+// Whole book, section or screen: sets the shared range and last_exit_key.
+void ChooseOutputRange(viewer::Context& ctx);
+// The T command.
+void SendToFile(viewer::Context& ctx);
+
+}  // namespace bv::output

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "viewer/context.h"
+
+namespace bv::viewer {
+
+void ShowInfo(Context& ctx);
+
+}  // namespace bv::viewer
