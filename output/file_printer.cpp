@@ -67,7 +67,9 @@ bool FilePrinter::Ready() {
 
 bool FilePrinter::BeginJob() {
   EndJob();
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  // Only an ordinary file is made when missing: an absent printer device stays absent.
+  const int create = IsPortPrinter(path_) ? 0 : O_CREAT;
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | create, 0666);
   if (fd < 0) return false;
   out_.Open(fd);
   return true;
