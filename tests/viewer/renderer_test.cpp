@@ -87,7 +87,7 @@ TEST_P(DrawLineTest, PlacesEveryCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, DrawLineTest, ::testing::ValuesIn(LineCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 TEST(DrawPage, RowsPastTheEndAreBlankWithoutMarkers) {
   TestBook book;

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_book.h"
 #include "viewer/command_loop.h"
 #include "viewer/context.h"
@@ -79,6 +80,8 @@ class Viewer {
     }
     return s;
   }
+  // Row r as its code page 437 bytes.
+  std::string Bytes(int row) const { return RowText(con, row); }
   std::uint8_t AttrAt(int col, int row) const { return con.CellAt(col, row).attr; }
 
   static void AppendUtf8(std::string& s, std::uint8_t ch) {
