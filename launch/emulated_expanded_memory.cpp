@@ -34,7 +34,7 @@ class EmulatedExpandedMemory final : public ExpandedMemory {
     while (handles_.contains(handle))
       if (++handle == 0) return std::nullopt;
     for (int p : chosen) used_[static_cast<std::size_t>(p)] = true;
-    handles_[handle] = Reservation{std::move(chosen), -1, -1};
+    handles_[handle] = Reservation{std::move(chosen), -1};
     return handle;
   }
 

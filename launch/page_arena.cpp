@@ -1,21 +1,22 @@
-#include <algorithm>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "launch/swap_region.h"
 
 namespace bv::launch {
 namespace {
 
-std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+std::size_t PageSize() {
+  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 }  // namespace
 
 PageArena::PageArena(std::size_t size) : size_(size) {
   const std::size_t page = PageSize();
   mapped_size_ = (std::max<std::size_t>(size, 1) + page - 1) / page * page;
-  void* p = mmap(nullptr, mapped_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
-                 0);
+  void* p = mmap(nullptr, mapped_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) {
     size_ = mapped_size_ = 0;
     return;

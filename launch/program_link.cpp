@@ -8,7 +8,9 @@
 namespace bv::launch {
 namespace {
 
-char UpperCaseAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+char UpperCaseAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+}
 
 // One option slot: blanks, then "-" and the letter after it.
 void ReadOptionSlot(std::string_view text, std::size_t& pos, ProgramLinkParts& parts) {

@@ -36,12 +36,14 @@ bool IsStaleSwapFile(CivilDate file, CivilDate today) {
 
 CivilDate FileDate(long long seconds_since_epoch) {
   const std::time_t t = static_cast<std::time_t>(seconds_since_epoch);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&t, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-CivilDate Today() { return FileDate(std::time(nullptr)); }
+CivilDate Today() {
+  return FileDate(std::time(nullptr));
+}
 
 std::string ChooseSwapFileName(const std::string& directory, char& digit, CivilDate today) {
   if (digit < '1' || digit > '9') digit = '1';

@@ -52,7 +52,9 @@ long long FreeSpace(const std::string& directory) {
 Swapper::Swapper(ExpandedMemory* ems, ProgramStarter& starter, FreeSpaceProbe free_space)
     : ems_(ems), starter_(starter), free_space_(std::move(free_space)) {}
 
-Swapper::~Swapper() { SwapRelease(); }
+Swapper::~Swapper() {
+  SwapRelease();
+}
 
 bool Swapper::SwapPrepare(SwapRegion& region, const std::string& swap_file) {
   if (ems_in_use_ || file_in_use_) return false;
