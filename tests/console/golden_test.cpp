@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "console/console.h"
 #include "console/headless.h"
 
@@ -46,9 +48,7 @@ class ExpectScreenTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
   std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("bv_golden_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+      std::filesystem::temp_directory_path() / ("bv_golden_" + std::to_string(getpid()));
   HeadlessBackend backend{3};
   Console con{backend};
 };
