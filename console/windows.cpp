@@ -56,12 +56,14 @@ void Console::GetCursor(int& col, int& row, std::uint8_t& start, std::uint8_t& e
 }
 
 void Console::SetCursorPos(int col, int row) {
+  if (col == cursor_col_ && row == cursor_row_) return;
   cursor_col_ = col;
   cursor_row_ = row;
   dirty_ = true;
 }
 
 void Console::SetCursorShape(std::uint8_t start, std::uint8_t end) {
+  if (cursor_ == CursorShape{start, end}) return;
   cursor_ = CursorShape{start, end};
   dirty_ = true;
 }

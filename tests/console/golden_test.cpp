@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "console/console.h"
 #include "console/headless.h"
 
@@ -46,9 +48,7 @@ class ExpectScreenTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
   std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("bv_golden_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+      std::filesystem::temp_directory_path() / ("bv_golden_" + std::to_string(getpid()));
   HeadlessBackend backend{3};
   Console con{backend};
 };
@@ -67,6 +67,23 @@ TEST_F(ExpectScreenTest, WritesOnRequestThenComparesAndReportsDifferences) {
   ExpectScreen(con, path);  // the same screen passes
   con.FastWrite(1, 2, 0x70, "changed");
   EXPECT_NONFATAL_FAILURE(ExpectScreen(con, path), "screen differs");
+}
+
+}  // namespace
+}  // namespace bv::testing
+
+namespace bv::testing {
+namespace {
+
+TEST(ExpectScreen, APopUpWindowOverAPage) {
+  console::HeadlessBackend backend(12);
+  console::Console con(backend);
+  con.FillRect(1, 1, 80, 12, 7, 1, '\xB0');
+  con.WriteCentred(1, 80, 1, 15, 4, " Title ");
+  con.OpenWindow(20, 3, 60, 9, 0, 7, console::kFrameDouble);
+  con.WriteCentred(22, 58, 5, 1, 7, "Credits \x15 1");
+  con.SetCursorPos(24, 7);
+  ExpectScreen(con, "tests/console/golden/window.txt");
 }
 
 }  // namespace

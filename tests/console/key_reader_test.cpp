@@ -67,6 +67,7 @@ TEST(GetKey, ShowsTheScreenOnlyWhenItChanged) {
   EXPECT_EQ(backend.LastFrame().cursor_col, 5);
   EXPECT_EQ(backend.LastFrame().cursor_row, 6);
   EXPECT_EQ(backend.LastFrame().rows, 25);
+  con.SetCursorPos(5, 6);  // no change, nothing to show
   con.GetKey();
   EXPECT_EQ(backend.Presents(), 1);
   con.HideCursor();
