@@ -40,8 +40,9 @@ struct ViewState {
   int entry_width = 0;
   bool enter_repeats = false;
 
-  // Whether the viewer holds the terminal (between SetupScreen and ShutDown).
-  bool screen_taken = false;
+  // Whether the viewer holds the terminal: back ends take it over when they are made, ShutDown
+  // gives it back and SetupScreen takes it again.
+  bool screen_taken = true;
   // Set while the command loop waits for its next key: a resize is drawn at once then, and
   // otherwise once the command in progress has finished.
   bool awaiting_command = false;

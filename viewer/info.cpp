@@ -21,12 +21,7 @@ void ShowInfo(Context& ctx) {
     con.WriteCentred(kTextLeft, kTextRight, kFirstCreditRow + i - 1, fg, bg,
                      ctx.book.CreditLine(i));
   }
-  try {
-    con.GetKey();  // any key, and it does nothing else
-  } catch (...) {
-    con.CloseWindow();
-    throw;
-  }
+  con.GetKey();  // any key, and it does nothing else
   con.CloseWindow();
   UseTextColour(ctx);
 }

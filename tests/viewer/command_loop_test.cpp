@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/renderer.h"
 #include "tests/viewer/viewer_harness.h"
+#include "viewer/renderer.h"
 
 namespace bv::testing {
 namespace {
@@ -19,7 +19,9 @@ struct Press {
   std::uint8_t code;
   bool extended = true;
 };
-Press Plain(char c) { return {static_cast<std::uint8_t>(c), false}; }
+Press Plain(char c) {
+  return {static_cast<std::uint8_t>(c), false};
+}
 
 struct MoveCase {
   std::string name;
@@ -130,7 +132,7 @@ TEST(CommandLoop, EnterGoesOnRepeatingTheSearchUntilAnotherKey) {
       {{Plain('\r'), {scan::kF10}, Plain('\r')}, true, 1},  // F10 leaves the mode as it is
       {{Plain('\r'), {scan::kDown}}, false, 2},
       {{Plain('z')}, false, 1},
-      {{{0x0D}}, false, 1},  // an extended 0Dh is no Enter
+      {{{0x0D}}, false, 1},                                     // an extended 0Dh is no Enter
       {{{scan::kDown}, Plain('\r'), {scan::kDown}}, false, 3},  // Enter alone does nothing
   };
   for (const Case& c : cases) {

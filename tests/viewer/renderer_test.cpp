@@ -51,20 +51,39 @@ std::vector<LineCase> LineCases() {
       {"one_column_too_long", 5, 0, x76, "     " + std::string(74, 'x') + "»", "07*80"},
       {"tab_at_74_in_emphasis", 0, 0, a73 + "\x06\t", a73, "07*73 0E*7"},
       {"tab_at_73_then_cut", 0, 0, a72 + "\tb", a72 + std::string(7, ' ') + "»", "07*80"},
-      {"emphasis_left_open", 5, 0, "ab\x03" "cd", "     abcd", "07*7 0F*73"},
-      {"every_colour_switch", 0, 0, "a\x06" "b\x05" "c\x10" "d\x11" "e\x03" "f\x04" "g",
+      {"emphasis_left_open", 5, 0,
+       "ab\x03"
+       "cd",
+       "     abcd", "07*7 0F*73"},
+      {"every_colour_switch", 0, 0,
+       "a\x06"
+       "b\x05"
+       "c\x10"
+       "d\x11"
+       "e\x03"
+       "f\x04"
+       "g",
        "abcdefg", "07*1 0E*1 07*1 0A*1 07*1 0F*1 07*74"},
-      {"switch_left_of_edge_not_applied", 0, 2, "\x03" "abcdef", "«def", "07*80"},
+      {"switch_left_of_edge_not_applied", 0, 2,
+       "\x03"
+       "abcdef",
+       "«def", "07*80"},
       {"marker_in_colour_of_line_end", 0, 0, "\x10" + std::string(80, 'x') + "y",
        std::string(79, 'x') + "»", "0A*80"},
       {"run_line_of_100_columns", 5, 0, std::string("\0-d", 3), std::string(80, '-'), "07*80"},
       {"esc_run_line", 5, 0, "\x1B\x1F\xC4\x50", Repeat("─", 80), "1F*80"},
-      {"run_straddling_left_edge", 0, 5, "\x1B\x1F" "A\x0C\x2E" "B\x05", "«AAAAAABBBBB",
-       "07*1 1F*6 2E*5 07*68"},
+      {"run_straddling_left_edge", 0, 5,
+       "\x1B\x1F"
+       "A\x0C\x2E"
+       "B\x05",
+       "«AAAAAABBBBB", "07*1 1F*6 2E*5 07*68"},
       {"screen_only_mark", 5, 0, "-C-shown", "     shown", "07*80"},
       {"link_prefix_hidden", 5, 0, "[Xprog.exe]Run it", "     Run it", "07*80"},
       {"link_prefix_without_end", 5, 0, "[Xprog", "", "07*80"},
-      {"form_feed_and_hidden_mark", 0, 0, "a\x0C" "b~c", "a bc", "07*80"},
+      {"form_feed_and_hidden_mark", 0, 0,
+       "a\x0C"
+       "b~c",
+       "a bc", "07*80"},
       {"fragment_cut_at_78", 5, 0, a72 + four, "     " + a72 + "  »", "07*80", true},
       {"fragment_straddling_left_edge", 0, 2, four + "x", "« x", "07*80", true},
       {"literal_line_keeps_bytes", 0, 0, "\x01\x80\xFE", "Ç■", "07*80", true},

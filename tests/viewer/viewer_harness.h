@@ -35,8 +35,13 @@ class Viewer {
     ctx.standard_output = &out;
   }
 
-  // Start-up up to the first page.
+  // Start-up up to the first page (or the contents menu).
   bool Start() { return viewer::StartUp(ctx); }
+  // Start-up, leaving the contents menu at once where the book opens in it.
+  bool StartOnPage() {
+    if (ctx.book.EntryCount() >= 2) backend.Keys("\x1B");
+    return Start();
+  }
   // Runs the command loop over the keys queued so far; returns true when it ended by itself
   // (a quit) and false when the keys ran out, with the screen as the reader last saw it.
   bool Loop() {
