@@ -146,10 +146,10 @@ TEST_F(PrintTextTest, PausingAsksBeforeEachNewPage) {
   ExpectLegend();
 
   // The answers last: No is offered to continue, and pausing is offered as No again.
-  const std::string pause = " Pause after each page ? (Y/N) N ";
+  const std::string pause_question = " Pause after each page ? (Y/N) N ";
   backend.Keys("E").Keys("W").Keys("13\r");
   EXPECT_FALSE(Run(PrintText));
-  EXPECT_EQ(BottomRow().substr(0, pause.size()), pause);
+  EXPECT_EQ(BottomRow().substr(0, pause_question.size()), pause_question);
   const std::string go_on = " Continue with next page ? (Y/N) N ";
   backend.Keys("E").Keys("W").Keys("13\r").Keys("y").Keys("\r");
   EXPECT_FALSE(Run(PrintText));
