@@ -55,21 +55,17 @@ class OutputFixture : public ::testing::Test {
   }
   ~OutputFixture() override { std::filesystem::current_path(old_dir_); }
 
-  // The viewer on the book as built so far, its first page drawn.
+  // A fresh viewer on the book as built so far, its first page drawn.
   viewer::Context& Open(int first_line = 1) {
-    ctx_ = std::make_unique<viewer::Context>(book.Image(), con);
-    viewer::Context& c = *ctx_;
-    con.InitWindows();
-    con.InitKeyboard();
-    viewer::SetupScreen(c);
-    c.view.line_count = book.LineCount();
-    c.view.margin.assign(book.Image().LeftMargin(), ' ');
-    c.view.SetFirstLine(first_line);
-    c.printer = &printer;
-    viewer::UseTextColour(c);
-    viewer::DrawBars(c);
-    viewer::DrawPage(c);
-    return c;
+    NewSession(nullptr);
+    ctx_->view.SetFirstLine(first_line);
+    return Draw();
+  }
+  // A new console for the same run: the state of the viewer is carried over. (A console
+  // whose keys ran out stays closed.)
+  viewer::Context& Resume() {
+    NewSession(ctx_.get());
+    return Draw();
   }
   viewer::Context& Ctx() { return *ctx_; }
 
@@ -88,21 +84,51 @@ class OutputFixture : public ::testing::Test {
   std::string Row(int row) const {
     std::string text;
     for (int col = 1; col <= console::kColumns; ++col)
-      text += static_cast<char>(con.CellAt(col, row).ch);
+      text += static_cast<char>(con_->CellAt(col, row).ch);
     return text;
   }
   std::string BottomRow() const { return Row(Ctx().view.screen_rows); }
-  std::uint8_t AttrAt(int col, int row) const { return con.CellAt(col, row).attr; }
+  std::uint8_t AttrAt(int col, int row) const { return con_->CellAt(col, row).attr; }
   const viewer::Context& Ctx() const { return *ctx_; }
 
   TempDir dir;
   TestBook book;
-  console::HeadlessBackend backend{25};
-  console::Console con{backend};
   FakePrinter printer;
+  console::HeadlessBackend* backend = nullptr;  // of the console in use
 
  private:
+  void NewSession(const viewer::Context* carry) {
+    auto new_backend = std::make_unique<console::HeadlessBackend>(25);
+    auto new_con = std::make_unique<console::Console>(*new_backend);
+    auto new_ctx = std::make_unique<viewer::Context>(book.Image(), *new_con);
+    if (carry) {
+      new_ctx->view = carry->view;
+      new_ctx->search = carry->search;
+      new_ctx->output = carry->output;
+      new_ctx->print = carry->print;
+    }
+    viewer::Context& c = *new_ctx;
+    new_con->InitWindows();
+    new_con->InitKeyboard();
+    viewer::SetupScreen(c);
+    c.view.line_count = book.LineCount();
+    c.view.margin.assign(book.Image().LeftMargin(), ' ');
+    c.printer = &printer;
+    ctx_ = std::move(new_ctx);
+    con_ = std::move(new_con);
+    backend_ = std::move(new_backend);
+    backend = backend_.get();
+  }
+  viewer::Context& Draw() {
+    viewer::UseTextColour(*ctx_);
+    viewer::DrawBars(*ctx_);
+    viewer::DrawPage(*ctx_);
+    return *ctx_;
+  }
+
   std::filesystem::path old_dir_;
+  std::unique_ptr<console::HeadlessBackend> backend_;
+  std::unique_ptr<console::Console> con_;
   std::unique_ptr<viewer::Context> ctx_;
 };
 

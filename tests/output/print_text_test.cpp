@@ -52,7 +52,7 @@ class PrintTextTest : public bv::testing::OutputFixture {
 TEST_F(PrintTextTest, EpsonStreamForASmallBook) {
   SmallBook();
   OpenBook();
-  backend.Keys("\r").Keys("W").Keys("\r").Keys("\r").Keys("\r");
+  backend->Keys("\r").Keys("W").Keys("\r").Keys("\r").Keys("\r");
   ASSERT_TRUE(Run(PrintText));
   EXPECT_EQ(printer.bytes, kEpson66 + Header(1) + "  Plain\r\n" +
                                "  \x1b"
@@ -62,14 +62,14 @@ TEST_F(PrintTextTest, EpsonStreamForASmallBook) {
                                "5 \x1b-\x01un\x1b-\x00\r\n"s +
                                "  \xDA\xC4\xC4\xBF \xBA \xC2\r\n" + Ends(57));
   EXPECT_FALSE(printer.in_job);
-  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_TRUE(backend->ScriptDone());
   ExpectLegend();
 }
 
 TEST_F(PrintTextTest, LaserStreamWithPageLength13AndPlainLineDrawing) {
   SmallBook();
   OpenBook();
-  backend.Keys("h").Keys("W").Keys("13\r").Keys("n").Keys("y");
+  backend->Keys("h").Keys("W").Keys("13\r").Keys("n").Keys("y");
   ASSERT_TRUE(Run(PrintText));
   // One book line a page; the screen-only line still ends page 2 before it is left out.
   EXPECT_EQ(printer.bytes, "\x1b&l13P" + Header(1) + "  Plain\r\n" + Ends(6) + Header(2) +
@@ -81,7 +81,7 @@ TEST_F(PrintTextTest, LaserStreamWithPageLength13AndPlainLineDrawing) {
 TEST_F(PrintTextTest, FullPagesHold54LinesAtLength66) {
   book.Margin(0).NumberedLines(60);
   OpenBook();
-  backend.Keys("E").Keys("W").Keys("\r\r\r");
+  backend->Keys("E").Keys("W").Keys("\r\r\r");
   ASSERT_TRUE(Run(PrintText));
   std::string expected = kEpson66 + Header(1);
   for (int i = 1; i <= 54; ++i) expected += "Line " + std::to_string(i) + "\r\n";
@@ -100,7 +100,7 @@ TEST_F(PrintTextTest, FormFeedsAndTildesBreakPages) {
       .Line("Section")
       .SectionStart(5);
   OpenBook();
-  backend.Keys("E").Keys("W").Keys("\r\r\r");
+  backend->Keys("E").Keys("W").Keys("\r\r\r");
   ASSERT_TRUE(Run(PrintText));
   EXPECT_EQ(printer.bytes, kEpson66 + Header(1) + "first\r\n" + "a\f" + Header(2) + "b\r\n" +
                                "c\f" + Header(3) + "d\r\n" + "ef\r\n" + "Section\r\n" + Ends(57));
@@ -118,14 +118,14 @@ TEST_F(PrintTextTest, ARefusedPageLengthAsksTheRangeAgain) {
     book.NumberedLines(3);
     OpenBook();
     // The W after the refusal answers the range question: typed into the field it would show.
-    backend.Keys("E").Keys("W").Keys(c.typed.empty() ? "\b\b\r" : c.typed + "\r").Keys("W");
+    backend->Keys("E").Keys("W").Keys(c.typed.empty() ? "\b\b\r" : c.typed + "\r").Keys("W");
     EXPECT_FALSE(Run(PrintText));
     EXPECT_EQ(BottomRow().substr(0, 23 + c.offered_next.size()),
               " Printing page length: " + c.offered_next);
     EXPECT_EQ(printer.jobs, 0);
   }
   OpenBook();
-  backend.Keys("E").Keys("W").Keys("199\r").Keys("\r\r");
+  backend->Keys("E").Keys("W").Keys("199\r").Keys("\r\r");
   ASSERT_TRUE(Run(PrintText));
   EXPECT_EQ(printer.bytes.substr(0, 3),
             "\x1b"
@@ -135,8 +135,8 @@ TEST_F(PrintTextTest, ARefusedPageLengthAsksTheRangeAgain) {
 TEST_F(PrintTextTest, PausingAsksBeforeEachNewPage) {
   book.Margin(0).NumberedLines(3);
   auto& ctx = OpenBook();
-  backend.Keys("E").Keys("W").Keys("13\r").Keys("y").Keys("\r");
-  backend.Keys("\r").Keys("n");  // page 2 offered Yes; page 3 refused
+  backend->Keys("E").Keys("W").Keys("13\r").Keys("y").Keys("\r");
+  backend->Keys("\r").Keys("n");  // page 2 offered Yes; page 3 refused
   ASSERT_TRUE(Run(PrintText));
   EXPECT_EQ(printer.bytes,
             "\x1b"
@@ -147,22 +147,23 @@ TEST_F(PrintTextTest, PausingAsksBeforeEachNewPage) {
 
   // The answers last: No is offered to continue, and pausing is offered as No again.
   const std::string pause_question = " Pause after each page ? (Y/N) N ";
-  backend.Keys("E").Keys("W").Keys("13\r");
+  backend->Keys("E").Keys("W").Keys("13\r");
   EXPECT_FALSE(Run(PrintText));
   EXPECT_EQ(BottomRow().substr(0, pause_question.size()), pause_question);
   const std::string go_on = " Continue with next page ? (Y/N) N ";
-  backend.Keys("E").Keys("W").Keys("13\r").Keys("y").Keys("\r");
+  Resume();
+  backend->Keys("E").Keys("W").Keys("13\r").Keys("y").Keys("\r");
   EXPECT_FALSE(Run(PrintText));
   EXPECT_EQ(BottomRow().substr(0, go_on.size()), go_on);
-  EXPECT_EQ(backend.LastFrame().cursor_col, 34);
+  EXPECT_EQ(backend->LastFrame().cursor_col, 34);
 }
 
 TEST_F(PrintTextTest, PlainLineDrawingIsOfferedAsLastAnswered) {
   book.NumberedLines(2);
   OpenBook();
-  backend.Keys("E").Keys("W").Keys("\r").Keys("\r").Keys("y");
+  backend->Keys("E").Keys("W").Keys("\r").Keys("\r").Keys("y");
   ASSERT_TRUE(Run(PrintText));
-  backend.Keys("E").Keys("W").Keys("\r").Keys("\r");
+  backend->Keys("E").Keys("W").Keys("\r").Keys("\r");
   EXPECT_FALSE(Run(PrintText));
   const std::string question = " Use alternative line drawing characters ? (Y/N) Y ";
   EXPECT_EQ(BottomRow().substr(0, question.size()), question);
@@ -174,7 +175,7 @@ TEST_F(PrintTextTest, EscBetweenLinesEndsTheJobAtOnce) {
     SCOPED_TRACE(extended);
     printer.bytes.clear();
     OpenBook();
-    backend.Keys("E").Keys("W").Keys("\r\r\r").Key(0x1b, extended);
+    backend->Keys("E").Keys("W").Keys("\r\r\r").Key(0x1b, extended);
     ASSERT_TRUE(Run(PrintText));
     EXPECT_EQ(printer.bytes, kEpson66 + Header(1));
     EXPECT_FALSE(printer.in_job);
@@ -187,7 +188,7 @@ TEST_F(PrintTextTest, EscAtAQuestionSendsNothing) {
   for (const char* keys : {"\x1b", "E\x1b", "EW\x1b", "H\rW\x1b"}) {
     SCOPED_TRACE(keys);
     OpenBook();
-    backend.Keys(keys);
+    backend->Keys(keys);
     ASSERT_TRUE(Run(PrintText));
     EXPECT_EQ(printer.jobs, 0);
     ExpectLegend();
@@ -201,7 +202,7 @@ TEST_F(PrintTextTest, ThePrinterQuestionAndTheBanner) {
   const std::string question =
       " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E ";
   EXPECT_EQ(BottomRow(), question + legend_.substr(question.size()));
-  EXPECT_EQ(backend.LastFrame().cursor_col, 72);
+  EXPECT_EQ(backend->LastFrame().cursor_col, 72);
 
   std::string banner_row;
   std::uint8_t banner_attr = 0;
@@ -211,7 +212,7 @@ TEST_F(PrintTextTest, ThePrinterQuestionAndTheBanner) {
     banner_attr = AttrAt(34, 25);
   };
   OpenBook();
-  backend.Keys("E").Keys("W").Keys("\r\r\r");
+  backend->Keys("E").Keys("W").Keys("\r\r\r");
   ASSERT_TRUE(Run(PrintText));
   EXPECT_EQ(banner_row.substr(0, 34), "  PRINTING (press Esc to cancel)  ");
   EXPECT_EQ(banner_attr, 0x1E);
@@ -235,18 +236,18 @@ TEST_F(PrintTextTest, APrinterThatIsNotReadyBeepsAndSendsNothing) {
     printer.ready = c.ready;
     printer.can_begin = c.can_begin;
     if (!c.attached) ctx.printer = nullptr;
-    const int bells = backend.Bells();
-    backend.Keys(c.keys);
+    const int bells = backend->Bells();
+    backend->Keys(c.keys);
     EXPECT_FALSE(Run(PrintText));
     EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
     EXPECT_EQ(AttrAt(1, 25), ctx.scheme.status);
-    EXPECT_EQ(backend.Bells(), bells + 1);
+    EXPECT_EQ(backend->Bells(), bells + 1);
 
     OpenBook();
     printer.ready = c.ready;
     printer.can_begin = c.can_begin;
     if (!c.attached) Ctx().printer = nullptr;
-    backend.Keys(c.keys).Keys("x").Key(0x1b);
+    backend->Keys(c.keys).Keys("x").Key(0x1b);
     ASSERT_TRUE(Run(PrintText));
     EXPECT_TRUE(printer.bytes.empty());
     ExpectLegend();

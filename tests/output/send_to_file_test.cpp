@@ -25,9 +25,9 @@ TEST_F(ChooseOutputRangeTest, AsksOnABlankBottomRowWithSectionOffered) {
   EXPECT_FALSE(Run(ChooseOutputRange));
   EXPECT_EQ(BottomRow(), Padded(std::string(kRangeQuestion)));
   for (int col : {1, 67, 80}) EXPECT_EQ(AttrAt(col, 25), Ctx().scheme.status) << col;
-  EXPECT_EQ(backend.LastFrame().cursor_col, 66);  // on the offered S
-  EXPECT_EQ(backend.LastFrame().cursor_row, 25);
-  EXPECT_FALSE(backend.LastFrame().cursor.Hidden());
+  EXPECT_EQ(backend->LastFrame().cursor_col, 66);  // on the offered S
+  EXPECT_EQ(backend->LastFrame().cursor_row, 25);
+  EXPECT_FALSE(backend->LastFrame().cursor.Hidden());
 }
 
 TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
@@ -57,7 +57,7 @@ TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
     auto& ctx = Open(c.first_line);
     ctx.search.range_first = 7;
     ctx.search.range_last = 9;
-    backend.Extended('W').Keys(c.keys);  // an extended key that looks like an answer
+    backend->Extended('W').Keys(c.keys);  // an extended key that looks like an answer
     ASSERT_TRUE(Run(ChooseOutputRange));
     EXPECT_EQ(ctx.search.range_first, c.range_first);
     EXPECT_EQ(ctx.search.range_last, c.range_last);
@@ -91,7 +91,7 @@ TEST_F(SendToFileTest, WritesTheTextLinesAsPlainText) {
       .Line("\ttab")
       .Line(std::string(254, 'x'));
   OpenBook();
-  backend.Keys("W").Keys("out.txt\r");
+  backend->Keys("W").Keys("out.txt\r");
   ASSERT_TRUE(Run(SendToFile));
   EXPECT_EQ(ReadAll("out.txt"),
             "\r\n\r\n"
@@ -110,7 +110,7 @@ TEST_F(SendToFileTest, WritesTheTextLinesAsPlainText) {
 TEST_F(SendToFileTest, SendsTheChosenRangeOnly) {
   book.Margin(0).NumberedLines(40).Section("One", 1).Section("Two", 20);
   auto& ctx = Open(25);
-  backend.Keys("\r").Keys("part\r");
+  backend->Keys("\r").Keys("part\r");
   ASSERT_TRUE(Run(SendToFile));
   std::string expected = "\r\n\r\n";
   for (int i = 20; i <= 40; ++i) expected += "Line " + std::to_string(i) + "\r\n";
@@ -122,13 +122,13 @@ TEST_F(SendToFileTest, EscAtTheNameKeepsTheOldNameAndTouchesNothing) {
   book.NumberedLines(3);
   auto& ctx = OpenBook();
   ctx.output.file_name = "old.txt";
-  backend.Keys("W").Keys("new.txt").Key(0x1b);
+  backend->Keys("W").Keys("new.txt").Key(0x1b);
   ASSERT_TRUE(Run(SendToFile));
   EXPECT_EQ(ctx.output.file_name, "old.txt");
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
   ExpectLegend();
 
-  backend.Key(0x1b);  // Esc at the range question
+  backend->Key(0x1b);  // Esc at the range question
   ASSERT_TRUE(Run(SendToFile));
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
@@ -136,9 +136,9 @@ TEST_F(SendToFileTest, EscAtTheNameKeepsTheOldNameAndTouchesNothing) {
 TEST_F(SendToFileTest, TheNameLastTypedIsOfferedNextTime) {
   book.NumberedLines(3);
   OpenBook();
-  backend.Keys("W").Keys("first.txt\r");
+  backend->Keys("W").Keys("first.txt\r");
   ASSERT_TRUE(Run(SendToFile));
-  backend.Keys("W");
+  backend->Keys("W");
   EXPECT_FALSE(Run(SendToFile));
   EXPECT_EQ(BottomRow().substr(0, 31), " Filename to send to: first.txt");
 }
@@ -154,14 +154,14 @@ TEST_F(SendToFileTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
     SCOPED_TRACE(c.answer);
     OpenBook();
     WriteAll("exists.txt", old_bytes);
-    backend.Keys("W").Keys("exists.txt\r");
+    backend->Keys("W").Keys("exists.txt\r");
     EXPECT_FALSE(Run(SendToFile));
     EXPECT_EQ(BottomRow().substr(0, 41), " File already exists, Overwrite? (Y/N) Y ");
     EXPECT_EQ(BottomRow().substr(41), legend_.substr(41));  // the legend's end stays
-    EXPECT_EQ(backend.LastFrame().cursor_col, 40);
+    EXPECT_EQ(backend->LastFrame().cursor_col, 40);
 
     OpenBook();
-    backend.Keys("W").Keys("exists.txt\r").Keys(c.answer);
+    backend->Keys("W").Keys("exists.txt\r").Keys(c.answer);
     ASSERT_TRUE(Run(SendToFile));
     EXPECT_EQ(ReadAll("exists.txt"), c.overwritten ? "\r\n\r\nnew\r\n" : old_bytes);
     ExpectLegend();
@@ -174,10 +174,10 @@ TEST_F(SendToFileTest, EscWhileSendingLeavesNoFile) {
     SCOPED_TRACE(existed);
     OpenBook();
     if (existed) WriteAll("gone.txt", "before");
-    backend.Keys("W").Keys("gone.txt\r").Keys(existed ? "y" : "").Key(0x1b);
+    backend->Keys("W").Keys("gone.txt\r").Keys(existed ? "y" : "").Key(0x1b);
     ASSERT_TRUE(Run(SendToFile));
     EXPECT_FALSE(std::filesystem::exists("gone.txt"));
-    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_TRUE(backend->ScriptDone());
     ExpectLegend();
   }
 }
@@ -185,23 +185,23 @@ TEST_F(SendToFileTest, EscWhileSendingLeavesNoFile) {
 TEST_F(SendToFileTest, OtherKeysWhileSendingAreDropped) {
   book.Margin(0).NumberedLines(2);
   OpenBook();
-  backend.Keys("W").Keys("keys.txt\r").Extended(0x1b).Keys("q");
+  backend->Keys("W").Keys("keys.txt\r").Extended(0x1b).Keys("q");
   ASSERT_TRUE(Run(SendToFile));
   EXPECT_EQ(ReadAll("keys.txt"), "\r\n\r\nLine 1\r\nLine 2\r\n");
-  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_TRUE(backend->ScriptDone());
 }
 
 TEST_F(SendToFileTest, ANameThatCannotBeCreatedIsReported) {
   book.NumberedLines(3);
   OpenBook();
-  backend.Keys("W").Keys("nodir/x.txt\r");
+  backend->Keys("W").Keys("nodir/x.txt\r");
   EXPECT_FALSE(Run(SendToFile));
   const std::string message = "  Cannot create nodir/x.txt.  Press Esc.  ";
   EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
   EXPECT_EQ(AttrAt(3, 25), Ctx().scheme.status);
 
   OpenBook();
-  backend.Keys("W").Keys("nodir/x.txt\r").Keys("x").Key(0x1b);
+  backend->Keys("W").Keys("nodir/x.txt\r").Keys("x").Key(0x1b);
   ASSERT_TRUE(Run(SendToFile));
   EXPECT_FALSE(std::filesystem::exists("nodir"));
   ExpectLegend();
@@ -215,14 +215,14 @@ TEST_F(SendToFileTest, AFullDiskIsAWriteErrorEvenAtTheLastFlush) {
     book = bv::testing::TestBook();
     book.NumberedLines(lines);
     OpenBook();
-    backend.Keys("W").Keys("/dev/full\r").Keys("y");
+    backend->Keys("W").Keys("/dev/full\r").Keys("y");
     EXPECT_FALSE(Run(SendToFile));
     const std::string message = "  File write error.  Press Esc.  ";
     EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
     EXPECT_EQ(AttrAt(1, 25), Ctx().scheme.status);
 
     OpenBook();
-    backend.Keys("W").Keys("/dev/full\r").Keys("y").Key(0x1b);
+    backend->Keys("W").Keys("/dev/full\r").Keys("y").Key(0x1b);
     ASSERT_TRUE(Run(SendToFile));
     ExpectLegend();
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
