@@ -136,14 +136,24 @@ TEST_F(PrintTextTest, PausingAsksBeforeEachNewPage) {
   book.Margin(0).NumberedLines(3);
   auto& ctx = OpenBook();
   backend->Keys("E").Keys("W").Keys("13\r").Keys("y").Keys("\r");
-  backend->Keys("\r").Keys("n");  // page 2 offered Yes; page 3 refused
+  // Keys typed while the lines go out are dropped, so each answer comes when it is asked for.
+  std::string answers = "\rn";  // page 2 offered Yes and taken; page 3 refused
+  std::string row_at_second_break;
+  printer.on_write = [&] {
+    if (printer.bytes.back() != '\f') return;
+    if (answers.size() == 1) row_at_second_break = BottomRow();
+    backend->Keys(answers.substr(0, 1));
+    answers.erase(0, 1);
+  };
   ASSERT_TRUE(Run(PrintText));
+  EXPECT_EQ(row_at_second_break.substr(0, 34), "  PRINTING (press Esc to cancel)  ");
   EXPECT_EQ(printer.bytes,
             "\x1b"
             "C\x0d" +
                 Header(1) + "Line 1\r\n" + "\f" + Header(2) + "Line 2\r\n" + "\f");
   EXPECT_FALSE(ctx.print.continue_next_page);
   ExpectLegend();
+  printer.on_write = nullptr;
 
   // The answers last: No is offered to continue, and pausing is offered as No again.
   const std::string pause_question = " Pause after each page ? (Y/N) N ";
