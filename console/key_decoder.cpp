@@ -17,8 +17,28 @@ constexpr std::size_t kLongestSequence = 32;
 
 // The cursor and function keys, and what the PC keyboard gives for each with a modifier.
 enum class Key : std::uint8_t {
-  kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kDel,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kUp,
+  kDown,
+  kRight,
+  kLeft,
+  kHome,
+  kEnd,
+  kPgUp,
+  kPgDn,
+  kIns,
+  kDel,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
 };
 
 struct ScanCodes {
@@ -69,22 +89,35 @@ PcKey Press(Key key, Modifiers mods) {
   return {codes.plain, true};
 }
 
-Key FunctionKey(int n) { return static_cast<Key>(static_cast<int>(Key::kF1) + n - 1); }
+Key FunctionKey(int n) {
+  return static_cast<Key>(static_cast<int>(Key::kF1) + n - 1);
+}
 
 // Final letters shared by CSI and SS3: arrows, Home, End and F1-F4.
 std::optional<Key> LetterKey(char final) {
   switch (final) {
-    case 'A': return Key::kUp;
-    case 'B': return Key::kDown;
-    case 'C': return Key::kRight;
-    case 'D': return Key::kLeft;
-    case 'H': return Key::kHome;
-    case 'F': return Key::kEnd;
-    case 'P': return Key::kF1;
-    case 'Q': return Key::kF2;
-    case 'R': return Key::kF3;
-    case 'S': return Key::kF4;
-    default: return std::nullopt;
+    case 'A':
+      return Key::kUp;
+    case 'B':
+      return Key::kDown;
+    case 'C':
+      return Key::kRight;
+    case 'D':
+      return Key::kLeft;
+    case 'H':
+      return Key::kHome;
+    case 'F':
+      return Key::kEnd;
+    case 'P':
+      return Key::kF1;
+    case 'Q':
+      return Key::kF2;
+    case 'R':
+      return Key::kF3;
+    case 'S':
+      return Key::kF4;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -92,20 +125,48 @@ std::optional<Key> LetterKey(char final) {
 // Shift-F3 to Shift-F10 as the numbers past F12.
 std::optional<PcKey> TildeKey(int n, Modifiers mods) {
   switch (n) {
-    case 1: case 7: return Press(Key::kHome, mods);
-    case 2: return Press(Key::kIns, mods);
-    case 3: return Press(Key::kDel, mods);
-    case 4: case 8: return Press(Key::kEnd, mods);
-    case 5: return Press(Key::kPgUp, mods);
-    case 6: return Press(Key::kPgDn, mods);
-    case 11: case 12: case 13: case 14: case 15: return Press(FunctionKey(n - 10), mods);
-    case 17: case 18: case 19: case 20: case 21: return Press(FunctionKey(n - 11), mods);
-    case 23: case 24: return Press(FunctionKey(n - 12), mods);
-    case 25: case 26: return Press(FunctionKey(n - 22), {true, mods.alt, mods.ctrl});
-    case 28: case 29: return Press(FunctionKey(n - 23), {true, mods.alt, mods.ctrl});
-    case 31: case 32: case 33: case 34:
+    case 1:
+    case 7:
+      return Press(Key::kHome, mods);
+    case 2:
+      return Press(Key::kIns, mods);
+    case 3:
+      return Press(Key::kDel, mods);
+    case 4:
+    case 8:
+      return Press(Key::kEnd, mods);
+    case 5:
+      return Press(Key::kPgUp, mods);
+    case 6:
+      return Press(Key::kPgDn, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return Press(FunctionKey(n - 10), mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return Press(FunctionKey(n - 11), mods);
+    case 23:
+    case 24:
+      return Press(FunctionKey(n - 12), mods);
+    case 25:
+    case 26:
+      return Press(FunctionKey(n - 22), {true, mods.alt, mods.ctrl});
+    case 28:
+    case 29:
+      return Press(FunctionKey(n - 23), {true, mods.alt, mods.ctrl});
+    case 31:
+    case 32:
+    case 33:
+    case 34:
       return Press(FunctionKey(n - 24), {true, mods.alt, mods.ctrl});
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -160,16 +221,26 @@ std::optional<PcKey> CsiKey(const Parsed& p) {
   const Modifiers mods = FromParameter(p.count >= 2 ? p.params[1] : 1);
   if (const auto key = LetterKey(p.final)) return Press(*key, mods);
   switch (p.final) {
-    case 'Z': return PcKey{0x0f, true};  // Shift-Tab
-    case '~': return TildeKey(first, mods);
-    case '^': return TildeKey(first, {false, false, true});
-    case '$': return TildeKey(first, {true, false, false});
-    case '@': return TildeKey(first, {true, false, true});
-    case 'a': return Press(Key::kUp, {true});  // rxvt Shift-arrows
-    case 'b': return Press(Key::kDown, {true});
-    case 'c': return Press(Key::kRight, {true});
-    case 'd': return Press(Key::kLeft, {true});
-    default: return std::nullopt;
+    case 'Z':
+      return PcKey{0x0f, true};  // Shift-Tab
+    case '~':
+      return TildeKey(first, mods);
+    case '^':
+      return TildeKey(first, {false, false, true});
+    case '$':
+      return TildeKey(first, {true, false, false});
+    case '@':
+      return TildeKey(first, {true, false, true});
+    case 'a':
+      return Press(Key::kUp, {true});  // rxvt Shift-arrows
+    case 'b':
+      return Press(Key::kDown, {true});
+    case 'c':
+      return Press(Key::kRight, {true});
+    case 'd':
+      return Press(Key::kLeft, {true});
+    default:
+      return std::nullopt;
   }
 }
 
@@ -177,12 +248,18 @@ std::optional<PcKey> Ss3Key(const Parsed& p) {
   const Modifiers mods = FromParameter(p.count >= 1 ? p.params[p.count - 1] : 1);
   if (const auto key = LetterKey(p.final)) return Press(*key, mods);
   switch (p.final) {
-    case 'a': return Press(Key::kUp, {false, false, true});  // rxvt Ctrl-arrows
-    case 'b': return Press(Key::kDown, {false, false, true});
-    case 'c': return Press(Key::kRight, {false, false, true});
-    case 'd': return Press(Key::kLeft, {false, false, true});
-    case 'M': return PcKey{0x0d, false};  // keypad Enter
-    default: return std::nullopt;
+    case 'a':
+      return Press(Key::kUp, {false, false, true});  // rxvt Ctrl-arrows
+    case 'b':
+      return Press(Key::kDown, {false, false, true});
+    case 'c':
+      return Press(Key::kRight, {false, false, true});
+    case 'd':
+      return Press(Key::kLeft, {false, false, true});
+    case 'M':
+      return PcKey{0x0d, false};  // keypad Enter
+    default:
+      return std::nullopt;
   }
 }
 
@@ -202,10 +279,14 @@ std::optional<std::uint8_t> AltScanCode(char c) {
   static constexpr std::string_view kBottomRow = "zxcvbnm";
   static constexpr std::string_view kDigits = "1234567890";
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (auto i = kTopRow.find(lower); i != std::string_view::npos) return static_cast<std::uint8_t>(0x10 + i);
-  if (auto i = kMiddleRow.find(lower); i != std::string_view::npos) return static_cast<std::uint8_t>(0x1e + i);
-  if (auto i = kBottomRow.find(lower); i != std::string_view::npos) return static_cast<std::uint8_t>(0x2c + i);
-  if (auto i = kDigits.find(c); i != std::string_view::npos) return static_cast<std::uint8_t>(0x78 + i);
+  if (auto i = kTopRow.find(lower); i != std::string_view::npos)
+    return static_cast<std::uint8_t>(0x10 + i);
+  if (auto i = kMiddleRow.find(lower); i != std::string_view::npos)
+    return static_cast<std::uint8_t>(0x1e + i);
+  if (auto i = kBottomRow.find(lower); i != std::string_view::npos)
+    return static_cast<std::uint8_t>(0x2c + i);
+  if (auto i = kDigits.find(c); i != std::string_view::npos)
+    return static_cast<std::uint8_t>(0x78 + i);
   if (c == '-') return 0x82;
   if (c == '=') return 0x83;
   return std::nullopt;
@@ -220,9 +301,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
 
 KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> terminal_keys)
     : utf8_(utf8), terminal_keys_(std::move(terminal_keys)) {
-  std::erase_if(terminal_keys_, [](const KeySequence& k) {
-    return k.bytes.size() < 2 || k.bytes.front() != kEsc;
-  });
+  std::erase_if(terminal_keys_,
+                [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes.front() != kEsc; });
 }
 
 void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now) {
@@ -239,11 +319,13 @@ std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
 std::optional<InputEvent> KeyDecoder::Next(Clock::time_point now) {
   const bool timed_out = now - last_feed_ >= kEscWait;
   while (!pending_.empty()) {
-    const Result r = pending_.front() == kEsc ? DecodeEscape(timed_out) : DecodeCharacter(timed_out);
+    const Result r =
+        pending_.front() == kEsc ? DecodeEscape(timed_out) : DecodeCharacter(timed_out);
     if (r.match == Match::kPartial || r.match == Match::kNone) return std::nullopt;
     pending_.erase(0, std::max<std::size_t>(r.length, 1));
     if (r.match == Match::kClosed) return InputEvent{InputEvent::Type::kClosed};
-    if (r.match == Match::kKey) return InputEvent{InputEvent::Type::kKey, r.key.code, r.key.extended};
+    if (r.match == Match::kKey)
+      return InputEvent{InputEvent::Type::kKey, r.key.code, r.key.extended};
   }
   return std::nullopt;
 }

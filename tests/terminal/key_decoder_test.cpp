@@ -42,9 +42,11 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminalsGivePcKeys) {
       // characters
       {"aZ ~", {"61", "5A", "20", "7E"}},
       {"\r\t\x08", {"0D", "09", "08"}},
-      {"\x7f", {"08"}},  // the terminal's Backspace
+      {"\x7f", {"08"}},                        // the terminal's Backspace
       {"\xc3\xa9\xe2\x96\x91", {"82", "B0"}},  // é and ░ as code page 437
-      {"\xe2\x82\xac" "x", {"78"}},  // € has no code page 437 form: dropped
+      {"\xe2\x82\xac"
+       "x",
+       {"78"}},  // € has no code page 437 form: dropped
       {"\x03", {"closed"}},
       // xterm normal and application cursor keys, Home and End
       {"\x1b[A\x1b[B\x1b[C\x1b[D", {"ext 48", "ext 50", "ext 4D", "ext 4B"}},
@@ -69,7 +71,10 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminalsGivePcKeys) {
       {"\x1b[5^\x1b[7^\x1b[11^\x1bOd", {"ext 84", "ext 77", "ext 5E", "ext 73"}},
       {"\x1b[25~\x1b[34~", {"ext 56", "ext 5D"}},
       // Alt-letters and Alt-digits: Esc then the key
-      {"\x1bq\x1b" "C\x1bm\x1b" "1", {"ext 10", "ext 2E", "ext 32", "ext 78"}},
+      {"\x1bq\x1b"
+       "C\x1bm\x1b"
+       "1",
+       {"ext 10", "ext 2E", "ext 32", "ext 78"}},
       // a lone Esc, Esc Esc, Esc before a sequence
       {"\x1b", {"1B"}},
       {"\x1b\x1b", {"1B", "1B"}},
