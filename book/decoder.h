@@ -1,9 +1,17 @@
 // Turns a stored line into what the viewer works with: the screen view (OpenLine, the items
 // with their widths, ReadRun) and the plain text (LineText).
 //
-// Positions are 0-based offsets into the text block. The decoder never reads outside the
-// block: a position at or past its end reads as CR, so a line whose CR is missing ends where
-// the block ends, and a LineIndex entry past the block gives an empty line.
+// Positions are 0-based offsets into the text block.
+//
+// Malformed images. The decoder never reads outside the two blocks, whatever they hold:
+// - a position at or past the end of the text block reads as CR (ByteAt), so a line whose CR
+//   is missing ends where the block ends, and a LineIndex entry past the block (or a line
+//   number outside 1..16800) gives an empty line;
+// - a NulEscape cut short by the line's CR (00h 00h CR) is the value 0 and leaves the CR in
+//   place, so decoding never runs past the end of its line into the next one;
+// - the header counts arrive clamped by the views of image.h (LineCount at most 16800), and
+//   every table index is checked there.
+// Nothing else is checked: such a book shows what its bytes say, cut at those limits.
 #pragma once
 
 #include <cstddef>
@@ -59,9 +67,9 @@ enum class ItemKind : std::uint8_t {
 
 struct Item {
   ItemKind kind = ItemKind::kEnd;
-  std::uint8_t byte = kCR;      // the stored byte
-  std::string_view text;        // the fragment's characters (kFragment only)
-  int width = 0;                // screen columns
+  std::uint8_t byte = kCR;  // the stored byte
+  std::string_view text;    // the fragment's characters (kFragment only)
+  int width = 0;            // screen columns
 };
 
 // The item of an ordinary line at pos; pos moves past it (not past the ending CR).

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "book/image.h"
+
 namespace bv::book {
 
 inline constexpr int kFragmentCount = 128;

@@ -2,12 +2,12 @@
 // since the viewer changes a few fields while it runs) and the read-only text block.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <algorithm>
 
 namespace bv::book {
 
@@ -61,9 +61,9 @@ inline constexpr std::uint8_t kEmphasis2On = 0x10;
 inline constexpr std::uint8_t kEmphasis3Off = 0x04;
 inline constexpr std::uint8_t kEmphasis1Off = 0x05;
 inline constexpr std::uint8_t kEmphasis2Off = 0x11;
-inline constexpr std::uint8_t kTab = 0x09;
-inline constexpr std::uint8_t kFormFeed = 0x0C;
-inline constexpr std::uint8_t kHiddenMark = 0x7E;  // "~"
+inline constexpr std::uint8_t kTabByte = 0x09;
+inline constexpr std::uint8_t kFormFeedByte = 0x0C;
+inline constexpr std::uint8_t kHiddenMarkByte = 0x7E;  // "~"
 inline constexpr std::uint8_t kFirstFragmentCode = 0x7F;
 inline constexpr std::uint8_t kLastFragmentCode = 0xFE;
 inline constexpr std::string_view kScreenOnlyMark = "-C-";
@@ -74,22 +74,34 @@ struct NulEscape {
   static constexpr std::uint8_t kLead = 0x00;
   static constexpr std::uint8_t Digit(std::uint8_t value) {
     switch (value) {
-      case 9: return 0x31;
-      case 10: return 0x32;
-      case 13: return 0x33;
-      case 26: return 0x34;
-      case 27: return 0x35;
-      default: return 0x30;  // any other digit stands for 0
+      case 9:
+        return 0x31;
+      case 10:
+        return 0x32;
+      case 13:
+        return 0x33;
+      case 26:
+        return 0x34;
+      case 27:
+        return 0x35;
+      default:
+        return 0x30;  // any other digit stands for 0
     }
   }
   static constexpr std::uint8_t Value(std::uint8_t digit) {
     switch (digit) {
-      case 0x31: return 9;
-      case 0x32: return 10;
-      case 0x33: return 13;
-      case 0x34: return 26;
-      case 0x35: return 27;
-      default: return 0;
+      case 0x31:
+        return 9;
+      case 0x32:
+        return 10;
+      case 0x33:
+        return 13;
+      case 0x34:
+        return 26;
+      case 0x35:
+        return 27;
+      default:
+        return 0;
     }
   }
   // Values that a run field must always write as an escape (0 only when a 00h follows).
@@ -106,9 +118,13 @@ inline constexpr bool IsFragmentCode(std::uint8_t c) {
   return c >= kFirstFragmentCode && c <= kLastFragmentCode;
 }
 
-// The views never read outside the two blocks. Counts are clamped to the capacities of the
-// image and strings to their declared widths, so a malformed header can show odd text but
-// never reach past its block.
+// The views never read outside the two blocks, whatever the blocks hold:
+// - counts are clamped to the capacities of the image (a LineCount of 40000 reads as 16800);
+// - strings are clamped to their declared widths (a length byte of 200 in a String[40] gives
+//   40 characters);
+// - an index outside a table's capacity reads as an empty string, or as line offset
+//   kTextSize (a line that reads as empty, see decoder.h) and section start 0.
+// A malformed header can therefore show odd text but never reach past its block.
 class BookImage {
  public:
   BookImage(std::span<std::uint8_t, kHeaderSize> header,
@@ -124,28 +140,37 @@ class BookImage {
   std::string_view Title() const { return String(offset::kTitle, kMaxTitle); }
   int HeadingCount() const { return Count(offset::kHeadingCount, kMaxHeadings); }
   std::string_view Heading(int i) const {  // 1-based
-    return String(offset::kMenuHeadings + 41 * static_cast<std::size_t>(i - 1), 40);
+    if (i < 1 || i > kMaxHeadings) return {};
+    return String(offset::kMenuHeadings + 41 * static_cast<std::size_t>(i - 1), kMaxHeadingLength);
   }
   std::uint8_t MenuStyle() const { return header_[offset::kMenuStyle]; }
   void SetMenuStyle(std::uint8_t s) const { header_[offset::kMenuStyle] = s; }
   int EntryCount() const { return Count(offset::kEntryCount, kMaxEntries); }
   std::string_view Entry(int i) const {  // 1-based
+    if (i < 1 || i > kMaxEntries) return {};
     return String(EntryOffset(i), kMaxEntryLength);
   }
-  // Replaces entry i in memory (start-up padding, the three-column cut); longer text is cut.
+  // Replaces entry i in memory (start-up padding, the three-column cut); longer text is cut,
+  // an index outside 1..56 is ignored.
   void SetEntry(int i, std::string_view s) const;
-  int LineCount() const { return static_cast<int>(std::min<unsigned>(Word(offset::kLineCount), kMaxLines)); }
-  // 0-based offset of line i (1-based) in the text block, as stored (not checked).
-  std::uint16_t LineIndex(int i) const {
+  int LineCount() const {
+    return static_cast<int>(std::min<unsigned>(Word(offset::kLineCount), kMaxLines));
+  }
+  // 0-based offset of line i (1-based) in the text block, as stored: it may lie past the
+  // block, which the decoder reads as an empty line.
+  std::size_t LineIndex(int i) const {
+    if (i < 1 || i > kMaxLines) return kTextSize;
     return Word(offset::kLineCount + 2 * static_cast<std::size_t>(i));
   }
   int SectionCount() const { return Count(offset::kSectionCount, kMaxSections); }
   std::uint16_t SectionStart(int i) const {  // 1-based
+    if (i < 1 || i > kMaxSections) return 0;
     return Word(offset::kSectionCount - 1 + 2 * static_cast<std::size_t>(i));
   }
   bool Packed() const { return header_[offset::kPacked] != 0; }
   int CreditCount() const { return Count(offset::kCreditCount, kMaxCredits); }
   std::string_view CreditLine(int i) const {  // 1-based
+    if (i < 1 || i > kMaxCredits) return {};
     return String(offset::kCreditLines - 59 + 59 * static_cast<std::size_t>(i), kMaxCreditLength);
   }
   std::uint8_t OutputRights() const { return header_[offset::kOutputRights]; }

@@ -1,0 +1,34 @@
+// A path as the printer: a parallel-port or USB printer device, or an ordinary file that each
+// job appends to.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output/fd_writer.h"
+#include "output/printer.h"
+
+namespace bv::output {
+
+// What the printer port's status byte (as the lp driver reports it) says about readiness:
+// selected, paper in, no error, and for a parallel port also not busy. A USB printer reports
+// no busy line.
+bool LpStatusReady(int status, bool usb);
+
+class FilePrinter final : public Printer {
+ public:
+  explicit FilePrinter(std::string_view path) : path_(path) {}
+  ~FilePrinter() override { EndJob(); }
+
+  bool Ready() override;
+  bool BeginJob() override;
+  void Write(std::string_view bytes) override { out_.Write(bytes); }
+  void Flush() override { out_.Flush(); }
+  void EndJob() override { out_.Close(); }
+
+ private:
+  std::string path_;
+  FdWriter out_;
+};
+
+}  // namespace bv::output

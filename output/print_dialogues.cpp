@@ -1,0 +1,43 @@
+#include <charconv>
+#include <string>
+
+#include "output/bottom_row.h"
+#include "output/print_text.h"
+#include "viewer/bars.h"
+
+namespace bv::output {
+
+void AskYesNo(viewer::Context& ctx, std::string_view question, bool& answer) {
+  auto& con = ctx.con;
+  con.GotoXY(1, ctx.view.screen_rows);
+  con.SetTextAttr(ctx.scheme.status);
+  OfferAnswer(ctx, " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N "));
+  const std::uint8_t key = ReadChoice(ctx, "\rNY");
+  if (key != console::kKeyEnter) answer = key == 'Y';
+  con.HideCursor();
+  viewer::UseTextColour(ctx);
+  viewer::DrawBars(ctx);
+}
+
+void ShowPrintingBanner(viewer::Context& ctx) {
+  ctx.con.FastWrite(1, ctx.view.screen_rows, 0x1E, "  PRINTING (press Esc to cancel)  ");
+}
+
+std::optional<int> ReadPageLength(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // A page length is a 16-bit number; anything beyond is not a number either.
+  if (error != std::errc() || end != text.data() + text.size() || value > 32768)
+    return std::nullopt;
+  value = negative ? -value : value;
+  if (value > 32767) return std::nullopt;
+  return value;
+}
+
+}  // namespace bv::output

@@ -1,0 +1,39 @@
+#include "search/dialogues.h"
+
+#include <string>
+
+#include "viewer/bars.h"
+
+namespace bv::search {
+
+std::string AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
+  auto& con = ctx.con;
+  con.SetTextAttr(ctx.scheme.status);
+  std::string text(default_text);
+  std::uint8_t last_key = 0;
+  con.PromptEdit(1, ctx.view.screen_rows, kAskFieldWidth, " " + std::string(prompt), text,
+                 last_key);
+  ctx.search.last_exit_key = last_key;
+  con.HideCursor();
+  con.GotoXY(1, 1);
+  viewer::UseTextColour(ctx);
+  viewer::DrawBars(ctx);
+  return text;
+}
+
+void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
+  auto& con = ctx.con;
+  const std::string shown = "  " + std::string(message.substr(0, 80)) + ".  Press Esc.  ";
+  con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, shown);
+  for (;;) {
+    const std::uint8_t key = con.GetKey();
+    if (key == console::kKeyEsc && !con.ExtendedKey()) break;
+  }
+  viewer::DrawBars(ctx);
+}
+
+void ClearBottomRow(viewer::Context& ctx) {
+  ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.page, std::string(console::kColumns, ' '));
+}
+
+}  // namespace bv::search
