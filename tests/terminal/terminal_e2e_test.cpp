@@ -4,7 +4,6 @@ namespace bv::e2e {
 TEST(Smoke, Runs) {
   PtySession s({TERMINAL_DEMO}, {.env = {"LC_ALL=C.UTF-8"}});
   ASSERT_TRUE(s.WaitForText("rows 25"));
-  std::fputs(s.Text().c_str(), stdout);
   s.Send("q");
   ASSERT_TRUE(s.WaitExit());
   EXPECT_EQ(s.ExitCode(), 0);
