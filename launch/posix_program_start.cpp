@@ -87,9 +87,18 @@ int ReadExecError(int fd) {
   return n == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
+// The viewer is no job-control shell: a program stopped from the keyboard would leave the reader
+// with neither it nor the viewer, so it is continued at once.
 void WaitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WUNTRACED);
+    if (r < 0 && errno == EINTR) continue;
+    if (r == pid && WIFSTOPPED(status)) {
+      kill(pid, SIGCONT);
+      continue;
+    }
+    return;
   }
 }
 

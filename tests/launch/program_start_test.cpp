@@ -75,6 +75,8 @@ TEST_F(PosixProgramStarterTest, ReportsWhyAProgramCouldNotStart) {
 TEST_F(PosixProgramStarterTest, ARunEndsWithZeroWhateverTheProgramDid) {
   EXPECT_EQ(starter_.Run(Script("fail.sh", "exit 3\n"), {}), kRunOk);
   EXPECT_EQ(starter_.Run(Script("killed.sh", "kill -KILL $$\n"), {}), kRunOk);
+  // One that is stopped is continued rather than waited for forever.
+  EXPECT_EQ(starter_.Run(Script("stopped.sh", "kill -STOP $$\nexit 0\n"), {}), kRunOk);
 }
 
 TEST_F(PosixProgramStarterTest, IgnoresInterruptAndQuitWhileTheProgramRuns) {

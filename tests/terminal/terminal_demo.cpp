@@ -39,14 +39,13 @@ class Demo {
       if (!event || event->type == InputEvent::Type::kClosed) return 0;
       if (event->type == InputEvent::Type::kResize) {
         Layout();
-      } else if (!event->extended && !Command(static_cast<char>(event->code))) {
-        return 0;
-      } else {
+      } else if (event->extended) {
         char text[32];
-        std::snprintf(text, sizeof text, event->extended ? "key ext %02X" : "key %02X",
-                      event->code);
+        std::snprintf(text, sizeof text, "key ext %02X", event->code);
         last_key_ = text;
         Status();
+      } else if (!Command(static_cast<char>(event->code))) {
+        return 0;
       }
       Show();
     }
@@ -102,9 +101,19 @@ class Demo {
     Status();
   }
 
+  // Text that differs from line to line and page to page, as a book's does.
   std::string TextLine(int n) const {
     std::string line = "page " + std::to_string(pages_) + " line " + std::to_string(n) + ":";
-    while (line.size() < kColumns) line += " the quick brown fox jumps over the lazy dog";
+    unsigned seed = static_cast<unsigned>(pages_ * 7919 + n * 104729 + 1);
+    while (line.size() < kColumns) {
+      seed = seed * 1103515245u + 12345u;
+      const std::size_t length = 2 + (seed >> 16) % 8;
+      line += ' ';
+      for (std::size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        line += static_cast<char>('a' + (seed >> 16) % 26);
+      }
+    }
     return line.substr(0, kColumns);
   }
 
@@ -125,7 +134,7 @@ class Demo {
 
   void NewPage() {
     ++pages_;
-    for (int r = 3; r < rows_; ++r) Write(1, r, 0x17, TextLine(r - 3 + pages_));
+    for (int r = 3; r < rows_; ++r) Write(1, r, 0x17, TextLine(r - 3));
   }
 
   void SetCursor(int col, int row, bv::console::CursorShape shape) {
