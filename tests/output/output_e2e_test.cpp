@@ -27,17 +27,16 @@ class OutputEndToEnd : public ::testing::Test {
     ASSERT_TRUE(s.WaitForText(question)) << question << "\n" << s.Text();
     s.Send(keys);
   }
-  // Keys typed while text goes out are dropped, so Q is sent until the question shows.
+  // Keys typed while text goes out are dropped, so Q is sent until the viewer ends.
   static void Quit(PtySession& s) {
-    bool asked = false;
-    for (int i = 0; i < 20 && !asked; ++i) {
+    bool ended = false;
+    for (int i = 0; i < 20 && !ended; ++i) {
       s.Send("q");
-      asked = s.WaitForText("Quit?", milliseconds{500});
+      ended = s.WaitExit(milliseconds{500});
     }
-    ASSERT_TRUE(asked) << s.Text();
-    s.Send("y");
-    ASSERT_TRUE(s.WaitExit());
+    ASSERT_TRUE(ended) << s.Text();
     EXPECT_EQ(s.ExitCode(), 0);
+    EXPECT_TRUE(s.TerminalRestored());
   }
 
   TempDir dir;
