@@ -5,7 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,15 +45,14 @@ inline constexpr int kFrameDouble = 2;
 
 // PC scan codes of the extended keys the viewer knows.
 namespace scan {
-inline constexpr std::uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kF1 = 0x3B, kF10 = 0x44,
-                              kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B,
-                              kRight = 0x4D, kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51,
-                              kIns = 0x52, kDel = 0x53, kShiftF1 = 0x54, kShiftF3 = 0x56,
-                              kShiftF5 = 0x58, kCtrlF7 = 0x64, kCtrlF10 = 0x67, kAltF1 = 0x68,
-                              kAltF2 = 0x69, kAltF4 = 0x6B, kAltF6 = 0x6D, kAltF8 = 0x6F,
-                              kAltF9 = 0x70, kAltF10 = 0x71, kCtrlLeft = 0x73, kCtrlRight = 0x74,
-                              kCtrlEnd = 0x75, kCtrlPgDn = 0x76, kCtrlHome = 0x77,
-                              kCtrlPgUp = 0x84;
+inline constexpr std::uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kF1 = 0x3B, kF10 = 0x44, kHome = 0x47,
+                              kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F,
+                              kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53, kShiftF1 = 0x54,
+                              kShiftF3 = 0x56, kShiftF5 = 0x58, kCtrlF7 = 0x64, kCtrlF10 = 0x67,
+                              kAltF1 = 0x68, kAltF2 = 0x69, kAltF4 = 0x6B, kAltF6 = 0x6D,
+                              kAltF8 = 0x6F, kAltF9 = 0x70, kAltF10 = 0x71, kCtrlLeft = 0x73,
+                              kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
+                              kCtrlHome = 0x77, kCtrlPgUp = 0x84;
 }  // namespace scan
 
 inline constexpr std::uint8_t kKeyBackspace = 0x08, kKeyTab = 0x09, kKeyEnter = 0x0D,
@@ -67,12 +68,14 @@ class Console {
 
   // ---- Screen cells, attributes and boxes ----
   void InitScreen();
-  int Rows() const { return rows_; }  // rows of the grid (the terminal's height)
+  int Rows() const { return rows_; }           // rows of the grid (the terminal's height)
   const Cell& CellAt(int col, int row) const;  // 1-based; outside the grid: a blank cell
-  std::uint8_t GetVideoMode() const;   // 3 on a colour screen, 7 on a monochrome one
-  std::uint8_t GetAdapterKind() const; // 8 (VGA colour) or 7 (VGA monochrome)
+  std::uint8_t GetVideoMode() const;           // 3 on a colour screen, 7 on a monochrome one
+  std::uint8_t GetAdapterKind() const;         // 8 (VGA colour) or 7 (VGA monochrome)
   bool EgaVgaPresent() const { return true; }
   bool IsColourScreen() const;
+  // 1 monochrome, 2 colour without EGA or VGA, 3 colour with EGA or VGA.
+  int DisplayClass() const;
   bool BrightBackgroundsOn() const { return bright_backgrounds_; }
 
   void FastWrite(int col, int row, std::uint8_t attr, std::string_view s);
@@ -127,7 +130,7 @@ class Console {
   void SetTextMode(int mode);  // the window becomes the whole screen
   int LastMode() const { return last_mode_; }
   void SetWindow(int x1, int y1, int x2, int y2);  // absolute; cursor to its top left
-  void GotoXY(int col, int row);                  // window-relative
+  void GotoXY(int col, int row);                   // window-relative
   int WhereX() const;
   int WhereY() const;
   void Write(std::string_view s);  // at the cursor; CR, LF and the bell (07h) act
@@ -135,13 +138,16 @@ class Console {
   void ClrScr();
   void InsLine();
   void DelLine();
-  bool KeyPressed();      // a key can be read without waiting; nothing is taken
-  std::uint8_t ReadKey(); // one byte; an extended key gives 0, then its scan code
+  bool KeyPressed();       // a key can be read without waiting; nothing is taken
+  std::uint8_t ReadKey();  // one byte; an extended key gives 0, then its scan code
   void Delay(std::chrono::milliseconds duration);
   void SetRetrace(bool on) { retrace_ = on; }
+  bool Retrace() const { return retrace_; }
 
-  // Shows the grid now (GetKey and Delay do this themselves before they wait).
+  // Shows the grid now (GetKey and Delay do this themselves before they wait, when something
+  // changed since the last time).
   void Present(bool settled = true);
+  bool Dirty() const { return dirty_; }
   // Called after a resize event has changed Rows(); the viewer draws its screen again.
   void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
 
@@ -152,6 +158,18 @@ class Console {
     int cursor_col, cursor_row;
     CursorShape cursor;
   };
+  class LineEdit;
+
+  static std::size_t Index(int col, int row);
+  Cell* MutableCell(int col, int row);  // nullptr outside the grid
+  template <typename Put>
+  void ForEachRunCell(int col, int row, int count, Put put);
+  void ResizeGrid(int rows);
+  void BlankWindowRow(int row);
+  void CopyWindowRow(int from, int to);
+  void ScrollWindow(int top, int lines);
+  bool TakeEvent(const InputEvent& event);  // true for a key
+  void HandleResize();
 
   Backend& backend_;
   int rows_ = 25;
@@ -170,7 +188,9 @@ class Console {
   bool extended_key_ = false;
   bool insert_mode_ = true;
   bool mono_screen_ = false;
-  std::vector<std::uint8_t> pending_keys_;  // bytes as ReadKey hands them out
+  bool dirty_ = true;                      // something changed since the last present
+  bool closed_ = false;                    // the input is over
+  std::deque<std::uint8_t> pending_keys_;  // bytes as ReadKey hands them out
   std::function<void()> on_resize_;
 };
 

@@ -13,6 +13,11 @@ namespace bv::console {
 
 class HeadlessBackend final : public Backend {
  public:
+  struct ScrollHint {
+    int top, bottom, lines;
+    friend bool operator==(const ScrollHint&, const ScrollHint&) = default;
+  };
+
   explicit HeadlessBackend(int rows = 25, bool colour = true);
 
   // The script. Plain characters are queued as they are; Extended() queues a scan code.
@@ -27,9 +32,18 @@ class HeadlessBackend final : public Backend {
   void Present(const Frame& frame, bool settled) override;
   std::optional<InputEvent> Wait(std::optional<std::chrono::milliseconds> timeout) override;
   void Sleep(std::chrono::milliseconds duration) override { now_ += duration; }
+  void Scrolled(int top, int bottom, int lines) override {
+    scrolls_.push_back(ScrollHint{top, bottom, lines});
+  }
   void Bell() override { ++bells_; }
-  void Release() override { ++releases_; acquired_ = false; }
-  void Acquire() override { ++acquires_; acquired_ = true; }
+  void Release() override {
+    ++releases_;
+    acquired_ = false;
+  }
+  void Acquire() override {
+    ++acquires_;
+    acquired_ = true;
+  }
 
   // What a test reads back.
   std::chrono::milliseconds Now() const { return now_; }
@@ -38,8 +52,10 @@ class HeadlessBackend final : public Backend {
   int Acquires() const { return acquires_; }
   bool Acquired() const { return acquired_; }
   int Presents() const { return presents_; }
+  bool LastPresentSettled() const { return last_settled_; }
   bool ScriptDone() const { return script_.empty(); }
   const Frame& LastFrame() const { return last_; }
+  const std::vector<ScrollHint>& Scrolls() const { return scrolls_; }
 
  private:
   struct Step {
@@ -52,6 +68,8 @@ class HeadlessBackend final : public Backend {
   std::chrono::milliseconds now_{0};
   int bells_ = 0, releases_ = 0, acquires_ = 0, presents_ = 0;
   bool acquired_ = true;
+  bool last_settled_ = true;
+  std::vector<ScrollHint> scrolls_;
   Frame last_;
   std::vector<Cell> last_cells_;
 };

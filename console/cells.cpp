@@ -1,0 +1,124 @@
+// The cell grid and the direct cell writes: characters and attributes straight into cells,
+// never through the cursor.
+#include <algorithm>
+#include <cstddef>
+
+#include "console/console.h"
+
+namespace bv::console {
+
+namespace {
+constexpr Cell kBlank{};
+}  // namespace
+
+Console::Console(Backend& backend) : backend_(backend) {
+  rows_ = std::max(1, backend_.Rows());
+  cells_.assign(static_cast<std::size_t>(kColumns) * rows_, Cell{});
+  win_y2_ = rows_;
+  last_mode_ = GetVideoMode();
+  mono_screen_ = last_mode_ == 7;
+  cursor_start_ = mono_screen_ ? 12 : 6;
+  cursor_ = CursorShape{cursor_start_, static_cast<std::uint8_t>(mono_screen_ ? 13 : 7)};
+}
+
+void Console::InitScreen() {
+  // A terminal has no screen buffer to locate and no display to wait for: the grid is always
+  // ours, so the only start-up work is to be sure the grid matches the screen's height.
+  ResizeGrid(std::max(1, backend_.Rows()));
+}
+
+const Cell& Console::CellAt(int col, int row) const {
+  if (col < 1 || col > kColumns || row < 1 || row > rows_) return kBlank;
+  return cells_[Index(col, row)];
+}
+
+std::size_t Console::Index(int col, int row) {
+  return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(col - 1);
+}
+
+Cell* Console::MutableCell(int col, int row) {
+  if (col < 1 || col > kColumns || row < 1 || row > rows_) return nullptr;
+  return &cells_[Index(col, row)];
+}
+
+std::uint8_t Console::GetVideoMode() const {
+  return backend_.HasColour() ? 3 : 7;
+}
+
+std::uint8_t Console::GetAdapterKind() const {
+  return backend_.HasColour() ? 8 : 7;
+}
+
+bool Console::IsColourScreen() const {
+  const std::uint8_t kind = GetAdapterKind();
+  if (kind % 2 == 1) return false;  // the monochrome kinds are the odd ones
+  return GetVideoMode() != 2;
+}
+
+int Console::DisplayClass() const {
+  if (!IsColourScreen()) return 1;
+  return EgaVgaPresent() ? 3 : 2;
+}
+
+// A run of cells from (col, row) onwards in row-major order: past column 80 it goes on at
+// column 1 of the next row; cells before column 1 or past the last cell are dropped.
+template <typename Put>
+void Console::ForEachRunCell(int col, int row, int count, Put put) {
+  if (row < 1 || row > rows_) return;
+  const long base = static_cast<long>(row - 1) * kColumns + (col - 1);
+  for (int i = 0; i < count; ++i) {
+    if (col + i < 1) continue;
+    const long index = base + i;
+    if (index >= static_cast<long>(cells_.size())) break;
+    put(cells_[static_cast<std::size_t>(index)], i);
+  }
+  dirty_ = true;
+}
+
+void Console::FastWrite(int col, int row, std::uint8_t attr, std::string_view s) {
+  ForEachRunCell(col, row, static_cast<int>(s.size()), [&](Cell& cell, int i) {
+    cell.ch = static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]);
+    cell.attr = attr;
+  });
+}
+
+void Console::WriteChars(int col, int row, std::string_view s) {
+  ForEachRunCell(col, row, static_cast<int>(s.size()), [&](Cell& cell, int i) {
+    cell.ch = static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]);
+  });
+}
+
+void Console::SetAttrs(int col, int row, std::uint8_t attr, int count) {
+  ForEachRunCell(col, row, count, [&](Cell& cell, int) { cell.attr = attr; });
+}
+
+void Console::WriteColoured(int col, int row, int fg, int bg, std::string_view s) {
+  FastWrite(col, row, MakeAttr(fg, bg), s.substr(0, kColumns));
+}
+
+void Console::BrightBackgrounds(int display_class) {
+  if (display_class == 2 || display_class == 3) {
+    bright_backgrounds_ = true;
+    dirty_ = true;
+  }
+}
+
+void Console::RestoreBlink(int display_class) {
+  if (display_class == 2 || display_class == 3) {
+    bright_backgrounds_ = false;
+    dirty_ = true;
+  }
+}
+
+void Console::ResizeGrid(int rows) {
+  if (rows == rows_) return;
+  std::vector<Cell> cells(static_cast<std::size_t>(kColumns) * rows, Cell{});
+  const std::size_t kept = static_cast<std::size_t>(kColumns) * std::min(rows, rows_);
+  std::copy_n(cells_.begin(), kept, cells.begin());
+  cells_ = std::move(cells);
+  rows_ = rows;
+  cursor_row_ = std::min(cursor_row_, rows_);
+  dirty_ = true;
+}
+
+}  // namespace bv::console

@@ -1,0 +1,180 @@
+// The cursor console: text attribute, text window, writing at the cursor, line insertion and
+// deletion, and the key and time services, with the grid shown before every wait.
+#include <algorithm>
+
+#include "console/console.h"
+
+namespace bv::console {
+
+void Console::SetForeground(int colour) {
+  text_attr_ = static_cast<std::uint8_t>((text_attr_ & 0x70) | (colour & 0x0F));
+}
+
+void Console::SetTextMode(int mode) {
+  last_mode_ = mode;
+  win_x1_ = 1, win_y1_ = 1, win_x2_ = kColumns, win_y2_ = rows_;
+  text_attr_ = 0x07;
+  ClrScr();
+  NormalCursor();
+}
+
+void Console::SetWindow(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || x1 > x2 || x2 > kColumns || y1 < 1 || y1 > y2 || y2 > rows_) return;
+  win_x1_ = x1, win_y1_ = y1, win_x2_ = x2, win_y2_ = y2;
+  SetCursorPos(win_x1_, win_y1_);
+}
+
+void Console::GotoXY(int col, int row) {
+  const int x = win_x1_ + col - 1;
+  const int y = win_y1_ + row - 1;
+  if (col < 1 || row < 1 || x > win_x2_ || y > win_y2_) return;
+  SetCursorPos(x, y);
+}
+
+int Console::WhereX() const {
+  return cursor_col_ - win_x1_ + 1;
+}
+int Console::WhereY() const {
+  return cursor_row_ - win_y1_ + 1;
+}
+
+void Console::Write(std::string_view s) {
+  // A cursor placed outside the window (absolutely) writes from the nearest window cell.
+  int col = std::clamp(cursor_col_, win_x1_, win_x2_);
+  int row = std::clamp(cursor_row_, win_y1_, win_y2_);
+  const auto line_feed = [&] {
+    col = win_x1_;
+    if (row < win_y2_) {
+      ++row;
+    } else {
+      ScrollWindow(win_y1_, -1);
+    }
+  };
+  for (const char c : s) {
+    switch (static_cast<std::uint8_t>(c)) {
+      case 0x07:
+        backend_.Bell();
+        break;
+      case 0x08:
+        if (col > win_x1_) --col;
+        break;
+      case 0x0D:
+        col = win_x1_;
+        break;
+      case 0x0A:
+        line_feed();
+        break;
+      default:
+        if (Cell* cell = MutableCell(col, row))
+          *cell = Cell{static_cast<std::uint8_t>(c), text_attr_};
+        if (++col > win_x2_) line_feed();
+        break;
+    }
+  }
+  SetCursorPos(col, row);
+}
+
+void Console::WriteLn(std::string_view s) {
+  Write(s);
+  Write("\r\n");
+}
+
+void Console::ClrScr() {
+  for (int row = win_y1_; row <= win_y2_; ++row) BlankWindowRow(row);
+  SetCursorPos(win_x1_, win_y1_);
+}
+
+void Console::InsLine() {
+  ScrollWindow(std::clamp(cursor_row_, win_y1_, win_y2_), +1);
+}
+
+void Console::DelLine() {
+  ScrollWindow(std::clamp(cursor_row_, win_y1_, win_y2_), -1);
+}
+
+void Console::BlankWindowRow(int row) {
+  for (int col = win_x1_; col <= win_x2_; ++col) {
+    if (Cell* cell = MutableCell(col, row)) *cell = Cell{' ', text_attr_};
+  }
+  dirty_ = true;
+}
+
+void Console::CopyWindowRow(int from, int to) {
+  for (int col = win_x1_; col <= win_x2_; ++col) {
+    Cell* src = MutableCell(col, from);
+    Cell* dst = MutableCell(col, to);
+    if (src && dst) *dst = *src;
+  }
+}
+
+// Rows top..bottom of the window move by one: lines = -1 up (the top row is lost), +1 down
+// (the bottom row is lost); the row that comes free is blanked in the text attribute.
+void Console::ScrollWindow(int top, int lines) {
+  const int bottom = win_y2_;
+  if (lines < 0) {
+    for (int row = top; row < bottom; ++row) CopyWindowRow(row + 1, row);
+    BlankWindowRow(bottom);
+  } else {
+    for (int row = bottom; row > top; --row) CopyWindowRow(row - 1, row);
+    BlankWindowRow(top);
+  }
+  // Only whole rows can be scrolled by a terminal; a narrower window is simply redrawn.
+  if (win_x1_ == 1 && win_x2_ == kColumns && top < bottom) {
+    backend_.Scrolled(top, bottom, lines);
+  }
+}
+
+bool Console::KeyPressed() {
+  if (!pending_keys_.empty() || closed_) return true;
+  if (dirty_) Present(false);
+  while (const auto event = backend_.Wait(std::chrono::milliseconds(0))) {
+    if (TakeEvent(*event) || closed_) return true;
+  }
+  return false;
+}
+
+std::uint8_t Console::ReadKey() {
+  while (pending_keys_.empty()) {
+    if (closed_) throw InputClosed{};
+    if (dirty_) Present(true);
+    if (const auto event = backend_.Wait(std::nullopt)) TakeEvent(*event);
+  }
+  const std::uint8_t byte = pending_keys_.front();
+  pending_keys_.pop_front();
+  return byte;
+}
+
+bool Console::TakeEvent(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::kKey:
+      if (event.extended) pending_keys_.push_back(0);
+      pending_keys_.push_back(event.code);
+      return true;
+    case InputEvent::Type::kResize:
+      HandleResize();
+      return false;
+    case InputEvent::Type::kClosed:
+      closed_ = true;
+      return false;
+  }
+  return false;
+}
+
+void Console::HandleResize() {
+  ResizeGrid(std::max(1, backend_.Rows()));
+  win_x1_ = 1, win_y1_ = 1, win_x2_ = kColumns, win_y2_ = rows_;
+  if (on_resize_) on_resize_();
+}
+
+void Console::Delay(std::chrono::milliseconds duration) {
+  if (dirty_) Present(true);
+  backend_.Sleep(duration);
+}
+
+void Console::Present(bool settled) {
+  const Frame frame{cells_, rows_, cursor_col_, cursor_row_, cursor_, bright_backgrounds_};
+  backend_.Present(frame, settled);
+  dirty_ = false;
+}
+
+}  // namespace bv::console

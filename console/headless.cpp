@@ -1,0 +1,49 @@
+// The headless back end: a script of input events and a virtual clock.
+#include "console/headless.h"
+
+namespace bv::console {
+
+HeadlessBackend::HeadlessBackend(int rows, bool colour)
+    : rows_(rows < 1 ? 1 : rows), colour_(colour) {}
+
+HeadlessBackend& HeadlessBackend::Keys(std::string_view chars) {
+  for (const char c : chars) Key(static_cast<std::uint8_t>(c));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Key(std::uint8_t code, bool extended) {
+  script_.push_back(Step{InputEvent{InputEvent::Type::kKey, code, extended}, 0});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Resize(int rows) {
+  script_.push_back(Step{InputEvent{InputEvent::Type::kResize, 0, false}, rows < 1 ? 1 : rows});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Close() {
+  script_.push_back(Step{InputEvent{InputEvent::Type::kClosed, 0, false}, 0});
+  return *this;
+}
+
+void HeadlessBackend::Present(const Frame& frame, bool settled) {
+  ++presents_;
+  last_settled_ = settled;
+  last_cells_.assign(frame.cells.begin(), frame.cells.end());
+  last_ = frame;
+  last_.cells = last_cells_;
+}
+
+std::optional<InputEvent> HeadlessBackend::Wait(std::optional<std::chrono::milliseconds> timeout) {
+  if (script_.empty()) {
+    if (!timeout) return InputEvent{InputEvent::Type::kClosed, 0, false};
+    now_ += *timeout;
+    return std::nullopt;
+  }
+  const Step step = script_.front();
+  script_.pop_front();
+  if (step.event.type == InputEvent::Type::kResize) rows_ = step.rows;
+  return step.event;
+}
+
+}  // namespace bv::console

@@ -1,0 +1,209 @@
+// The key reader and the one-row line editor with its prompt.
+#include "console/console.h"
+
+namespace bv::console {
+
+namespace {
+
+bool Editable(std::uint8_t c) {
+  return c >= 0x20 && c <= 0x7D;
+}
+
+}  // namespace
+
+void Console::InitKeyboard() {
+  mono_screen_ = GetVideoMode() == 7;
+  retrace_ = !EgaVgaPresent();
+}
+
+std::uint8_t Console::GetKey() {
+  const std::uint8_t first = ReadKey();
+  if (first != 0) {
+    extended_key_ = false;
+    return first;
+  }
+  extended_key_ = true;
+  return ReadKey();
+}
+
+void Console::NormalCursor() {
+  if (mono_screen_) {
+    SetCursorShape(12, 13);
+  } else {
+    SetCursorShape(6, 7);
+  }
+}
+
+// The state of one edit; the cursor on the screen is part of it.
+class Console::LineEdit {
+ public:
+  LineEdit(Console& con, int col, int row, int max_len, std::string_view default_text)
+      : con_(con), max_len_(max_len), default_(default_text), text_(default_text) {
+    con_.GotoXY(col, row);
+    first_ = con_.WhereX();
+    row_ = con_.WhereY();
+    con_.Write(text_);
+    con_.NormalCursor();
+    pos_ = Length() + 1;
+  }
+
+  // Takes one key; true when it ends the edit.
+  bool Take(std::uint8_t key, bool extended) {
+    const bool typable = !extended && Editable(key);
+    if (first_key_ && typable) ThrowDefaultAway();
+    first_key_ = false;
+    if (typable) {
+      if (pos_ <= max_len_) Type(static_cast<char>(key));
+      return false;
+    }
+    if (!extended) return TakeOrdinary(key);
+    return TakeExtended(key);
+  }
+
+  const std::string& Text() const { return text_; }
+
+ private:
+  int Length() const { return static_cast<int>(text_.size()); }
+  int X() const { return con_.WhereX(); }
+  void CursorTo(int x) { con_.GotoXY(x, row_); }
+
+  void ThrowDefaultAway() {
+    text_.clear();
+    pos_ = 1;
+    CursorTo(first_);
+    con_.Write(FillString(' ', max_len_));
+    CursorTo(first_);
+  }
+
+  void Type(char key) {
+    if (con_.insert_mode_) {
+      if (Length() >= max_len_) return;
+      const int x = X();
+      text_.insert(static_cast<std::size_t>(pos_ - 1), 1, key);
+      CursorTo(first_);
+      con_.Write(text_);
+      if (pos_ == max_len_) {
+        CursorTo(x);
+      } else {
+        ++pos_;
+        CursorTo(x + 1);
+      }
+      return;
+    }
+    if (pos_ <= Length()) text_.erase(static_cast<std::size_t>(pos_ - 1), 1);
+    text_.insert(static_cast<std::size_t>(pos_ - 1), 1, key);
+    con_.Write(std::string(1, key));
+    if (pos_ == max_len_) {
+      CursorTo(X() - 1);
+    } else {
+      ++pos_;
+    }
+  }
+
+  void DeleteAtPos() {
+    const int x = X();
+    if (pos_ <= Length()) text_.erase(static_cast<std::size_t>(pos_ - 1), 1);
+    CursorTo(first_);
+    con_.Write(text_ + ' ');
+    CursorTo(x);
+  }
+
+  bool TakeOrdinary(std::uint8_t key) {
+    switch (key) {
+      case kKeyBackspace:
+        if (pos_ > 1) {
+          --pos_;
+          DeleteAtPos();
+          CursorTo(X() - 1);
+        }
+        return false;
+      case kKeyEsc:
+        text_ = default_;
+        CursorTo(first_);
+        con_.Write(text_ + FillString(' ', max_len_ - Length()));
+        return true;
+      case kKeyEnter:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  bool TakeExtended(std::uint8_t key) {
+    switch (key) {
+      case scan::kDel:
+        DeleteAtPos();
+        break;
+      case scan::kIns:
+        con_.insert_mode_ = !con_.insert_mode_;
+        break;
+      case scan::kLeft:
+        if (pos_ != 1) {
+          CursorTo(X() - 1);
+          --pos_;
+        }
+        break;
+      case scan::kRight:
+        if (pos_ < max_len_ && pos_ < Length() + 1) {
+          CursorTo(X() + 1);
+          ++pos_;
+        }
+        break;
+      case scan::kHome:
+        CursorTo(first_);
+        pos_ = 1;
+        break;
+      case scan::kEnd:
+        if (Length() < max_len_) {
+          CursorTo(first_ + Length());
+          pos_ = Length() + 1;
+        } else {
+          CursorTo(first_ + Length() - 1);
+          pos_ = Length();
+        }
+        break;
+      case scan::kUp:
+      case scan::kDown:
+        return true;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  Console& con_;
+  int max_len_;
+  std::string default_;
+  std::string text_;
+  int first_ = 1;
+  int row_ = 1;
+  int pos_ = 1;
+  bool first_key_ = true;
+};
+
+std::string Console::EditLine(int col, int row, int max_len, std::string_view default_text,
+                              std::uint8_t& last_key) {
+  LineEdit edit(*this, col, row, max_len, default_text);
+  std::uint8_t key = 0;
+  do {
+    key = GetKey();
+  } while (!edit.Take(key, extended_key_));
+  last_key = key;
+  return edit.Text();
+}
+
+void Console::PromptEdit(int col, int row, int max_len, std::string_view prompt, std::string& text,
+                         std::uint8_t& last_key) {
+  GotoXY(col, row);
+  const std::uint8_t saved = text_attr_;
+  SetForeground(15);
+  Write(prompt);
+  text_attr_ = mono_screen_ ? 0x70 : 0x1F;
+  Write(FillString(' ', max_len));
+  text = EditLine(col + static_cast<int>(prompt.size()), row, max_len, text, last_key);
+  text_attr_ = saved;
+  GotoXY(col, row);
+  Write(std::string(prompt) + text + FillString(' ', max_len - static_cast<int>(text.size())));
+}
+
+}  // namespace bv::console
