@@ -95,13 +95,13 @@ bool PrintChar(viewer::Context& ctx, std::uint8_t c, int line) {
     case book::kCR:
       SendPrinterCode(ctx, kLineEnd);
       return true;
-    case book::kTab:
+    case book::kTabByte:
       SendPrinterCode(ctx, "        ");
       return true;
-    case book::kHiddenMark:
+    case book::kHiddenMarkByte:
       if (!HiddenMarkBreaks(ctx, line)) return true;
       [[fallthrough]];
-    case book::kFormFeed:
+    case book::kFormFeedByte:
       SendPrinterCode(ctx, "\f");
       return StartNextPage(ctx);
     default: {

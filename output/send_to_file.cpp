@@ -27,9 +27,9 @@ std::optional<char> FileByte(char c) {
     case book::kEmphasis1Off:
     case book::kEmphasis2Off:
       return '>';
-    case book::kFormFeed:
+    case book::kFormFeedByte:
       return ' ';
-    case book::kHiddenMark:
+    case book::kHiddenMarkByte:
       return std::nullopt;
     default:
       return c;

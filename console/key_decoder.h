@@ -1,0 +1,75 @@
+// Terminal input bytes into PC keys: a pure step, bytes and time in, keys out.
+//
+// Characters come out as their code page 437 bytes, cursor and function keys as PC keyboard
+// scan codes with `extended` set. The escape sequences of xterm (CSI and SS3 with the ;modifier
+// parameter), tmux and screen, rxvt and the Linux console are known whatever TERM says; the
+// sequences terminfo gives for the current terminal are passed in and tried first.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace bv::console {
+
+// One PC key as the keyboard gives it.
+struct PcKey {
+  std::uint8_t code = 0;
+  bool extended = false;
+  friend bool operator==(const PcKey&, const PcKey&) = default;
+};
+
+// A sequence the current terminal sends for a key (from terminfo).
+struct KeySequence {
+  std::string bytes;
+  PcKey key;
+};
+
+class KeyDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // How long a lone Esc (or an unfinished sequence) waits for the rest before it stands alone.
+  static constexpr std::chrono::milliseconds kEscWait{25};
+
+  // `utf8`: the input is UTF-8 and is turned into code page 437; otherwise bytes pass as they are.
+  explicit KeyDecoder(bool utf8 = true, std::vector<KeySequence> terminal_keys = {});
+
+  void Feed(std::string_view bytes, Clock::time_point now);
+  // The next key, or kClosed for Ctrl-C; nullopt when nothing is complete yet at `now`.
+  std::optional<InputEvent> Next(Clock::time_point now);
+  // When an incomplete Esc or sequence that is waiting now must be decided, if any is.
+  std::optional<Clock::time_point> Deadline() const;
+
+ private:
+  enum class Match : std::uint8_t { kKey, kClosed, kIgnore, kPartial, kNone };
+  struct Result {
+    Match match = Match::kNone;
+    std::size_t length = 0;
+    PcKey key{};
+    static Result Found(std::size_t n, PcKey k) { return {Match::kKey, n, k}; }
+    static Result Skip(std::size_t n) { return {Match::kIgnore, n, {}}; }
+    static Result Wait() { return {Match::kPartial, 0, {}}; }
+  };
+
+  Result DecodeEscape(bool timed_out) const;
+  Result DecodeCharacter(bool timed_out) const;
+  Result MatchTerminalKeys(bool timed_out) const;
+
+  bool utf8_;
+  std::vector<KeySequence> terminal_keys_;
+  std::string pending_;
+  Clock::time_point last_feed_{};
+};
+
+// The PC scan code of Alt and a letter or digit, if the keyboard has one.
+std::optional<std::uint8_t> AltScanCode(char c);
+
+// The code page 437 byte of a Unicode character at or above 80h, if it has one.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
+
+}  // namespace bv::console

@@ -1,0 +1,63 @@
+// The real screen: the cell grid shown on a terminal through ncursesw, keys read from it.
+//
+//   bv::console::TerminalBackend terminal;          // takes the terminal over (raw, no echo)
+//   bv::console::Console console(terminal);         // ... draw, read keys ...
+//   terminal.Release(); run_program(); terminal.Acquire();
+//
+// Only the cells that changed since the last frame reach the terminal, and a Scrolled hint
+// turns a scroll of the page into a terminal scroll. Code page 437 is shown as Unicode in a
+// UTF-8 locale, as the terminal's line drawing and ASCII look-alikes otherwise. Colours follow
+// the terminal's 16 colours; without colours, or with NO_COLOR set, attributes are shown as a
+// monochrome display shows them and HasColour() is false.
+//
+// SIGWINCH arrives as kResize; SIGTERM, SIGHUP, SIGINT, Ctrl-C and the end of the input as
+// kClosed; Ctrl-Z (or SIGTSTP) suspends the program with the terminal given back and reports a
+// resize on return. The terminal is given back as it was found by the destructor, by Release(),
+// and on std::exit. One TerminalBackend at a time per process.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/backend.h"
+
+namespace bv::console {
+
+struct TerminalOptions {
+  int input_fd = 0;
+  int output_fd = 1;
+  // The terminal type; empty: $TERM.
+  std::string term;
+  // Whether the back end catches SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP and SIGCONT.
+  bool catch_signals = true;
+};
+
+class TerminalBackend final : public Backend {
+ public:
+  // Takes the terminal over. Throws std::runtime_error when it cannot (no terminal, unknown TERM).
+  explicit TerminalBackend(TerminalOptions options = {});
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  int Rows() const override;
+  int Columns() const;  // the terminal's width (the grid is 80 wide whatever it is)
+  bool HasColour() const override;
+  bool Utf8() const;  // whether code page 437 is shown as Unicode
+
+  void Present(const Frame& frame, bool settled) override;
+  void Scrolled(int top, int bottom, int lines) override;
+  std::optional<InputEvent> Wait(std::optional<std::chrono::milliseconds> timeout) override;
+  void Sleep(std::chrono::milliseconds duration) override;
+  void Bell() override;
+  void Release() override;
+  void Acquire() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bv::console

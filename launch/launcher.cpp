@@ -1,0 +1,104 @@
+#include "launch/launcher.h"
+
+#include <cstdint>
+#include <string>
+
+#include "book/decoder.h"
+#include "console/console.h"
+#include "launch/program_link.h"
+#include "launch/run_screen.h"
+#include "viewer/bars.h"
+#include "viewer/renderer.h"
+
+namespace bv::launch {
+namespace {
+
+constexpr std::string_view kMenuPrompt =
+    " Select program to execute with arrow keys, Press Enter or X to execute, or Esc ";
+
+// The page's lines, whether or not the book has that many left.
+struct PageLines {
+  int top;  // the line just above the page
+  int first;
+  int last;
+};
+
+PageLines LinesOnScreen(const viewer::Context& ctx) {
+  return {ctx.view.top_line, ctx.view.first_line, ctx.view.top_line + ctx.view.screen_rows - 2};
+}
+
+int ScreenRowOf(const PageLines& page, int line) {
+  return line - page.top + 1;
+}
+
+class LinkMenu {
+ public:
+  LinkMenu(viewer::Context& ctx, PageLines page)
+      : ctx_(ctx),
+        page_(page),
+        highlight_(ctx.con.IsColourScreen() ? 0x30 : 0x70),
+        current_(page.top) {}
+
+  // The line to run, or 0 when the reader leaves the menu.
+  int Choose() {
+    const std::uint8_t prompt_attr = ctx_.con.IsColourScreen() ? 0x4E : 0x70;
+    ctx_.con.FastWrite(1, ctx_.view.screen_rows, prompt_attr, kMenuPrompt);
+    Move(+1);
+    for (;;) {
+      const std::uint8_t key = console::UpperCase(ctx_.con.GetKey());
+      const bool extended = ctx_.con.ExtendedKey();
+      if (extended && (key == console::scan::kUp || key == console::scan::kLeft)) Move(-1);
+      if (extended && (key == console::scan::kDown || key == console::scan::kRight)) Move(+1);
+      if (key == console::kKeyEnter || key == console::kKeyEsc || key == 'X')
+        return !extended && key != console::kKeyEsc ? current_ : 0;
+    }
+  }
+
+ private:
+  void Move(int direction) {
+    if (current_ > page_.top) viewer::DrawLine(ctx_, current_, ScreenRowOf(page_, current_));
+    do {
+      if (direction > 0) {
+        current_ = current_ >= page_.last ? page_.first : current_ + 1;
+      } else {
+        current_ = current_ <= page_.first ? page_.last : current_ - 1;
+      }
+    } while (!IsProgramLink(ctx_.book, current_));
+    const int row = ScreenRowOf(page_, current_);
+    for (int col = 1; col <= console::kColumns; ++col) {
+      const char ch = static_cast<char>(ctx_.con.ReadScreenChar(col, row));
+      ctx_.con.FastWrite(col, row, highlight_, std::string_view(&ch, 1));
+    }
+  }
+
+  viewer::Context& ctx_;
+  const PageLines page_;
+  const std::uint8_t highlight_;
+  int current_;
+};
+
+int ChooseLink(viewer::Context& ctx) {
+  const PageLines page = LinesOnScreen(ctx);
+  int links = 0, only = 0;
+  for (int line = page.first; line <= page.last; ++line) {
+    if (IsProgramLink(ctx.book, line)) {
+      if (links++ == 0) only = line;
+    }
+  }
+  if (links == 0) return 0;
+  if (links == 1) return only;
+  return LinkMenu(ctx, page).Choose();
+}
+
+}  // namespace
+
+void OpenLauncher(viewer::Context& ctx) {
+  if (const int line = ChooseLink(ctx); line > 0) {
+    std::string text = book::LineText(ctx.book, line, true);
+    RunLinkedProgram(ctx, text);
+  }
+  viewer::DrawBars(ctx);
+  viewer::DrawPage(ctx);
+}
+
+}  // namespace bv::launch

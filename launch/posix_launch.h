@@ -1,0 +1,31 @@
+// The real platform layers of program runs, owned for the viewer's lifetime: the program
+// starter, expanded memory as BOOKVIEW_EMS_PAGES asks, and the swapper over the viewer's large
+// memory. Going away gives any reservation back.
+#pragma once
+
+#include <memory>
+
+#include "launch/expanded_memory.h"
+#include "launch/launch_services.h"
+#include "launch/program_start.h"
+#include "launch/swap_region.h"
+#include "launch/swapper.h"
+
+namespace bv::launch {
+
+class PosixLaunch {
+ public:
+  explicit PosixLaunch(SwapRegion* region, Environment env = ProcessEnvironment());
+  PosixLaunch(const PosixLaunch&) = delete;
+  PosixLaunch& operator=(const PosixLaunch&) = delete;
+
+  LaunchServices& Services() { return services_; }
+
+ private:
+  PosixProgramStarter starter_;
+  std::unique_ptr<ExpandedMemory> ems_;
+  Swapper swapper_;
+  LaunchServices services_;
+};
+
+}  // namespace bv::launch

@@ -1,0 +1,98 @@
+#include "launch/run_screen.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+#include "launch/launch_services.h"
+#include "launch/program_link.h"
+#include "launch/program_runner.h"
+#include "viewer/bars.h"
+#include "viewer/screen.h"
+
+namespace bv::launch {
+namespace {
+
+constexpr int kMessageRow = 10;
+constexpr std::uint8_t kMessageAttr = 0x0E;  // yellow on black
+
+void CentreMessage(console::Console& con, int row, std::string_view text) {
+  con.WriteCentred(1, console::kColumns, row, kMessageAttr & 0x0F, kMessageAttr >> 4,
+                   text.substr(0, console::kColumns));
+}
+
+void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t result) {
+  viewer::SetupScreen(ctx);
+  console::Console& con = ctx.con;
+  con.FillRect(1, 1, console::kColumns, con.Rows(), 7, 0, ' ');
+  switch (result) {
+    case kFileNotFound:
+      CentreMessage(con, kMessageRow, name + " not found.  Press any key.");
+      break;
+    case kNotEnoughMemory:
+      CentreMessage(con, kMessageRow, "Not enough memory to run program.");
+      CentreMessage(con, kMessageRow + 1, "Consider increasing the availability of");
+      CentreMessage(con, kMessageRow + 2, "either EMS memory or disk space on current drive.");
+      CentreMessage(con, kMessageRow + 3, "Press any key.");
+      break;
+    default:
+      CentreMessage(con, kMessageRow, "Cannot execute " + name + "   Press any key.");
+      break;
+  }
+  con.GetKey();
+}
+
+// The pause needs the keyboard before SetupScreen takes the rest of the screen over.
+void TakeTerminalBack(viewer::Context& ctx) {
+  if (ctx.view.screen_taken) return;
+  ctx.con.GetBackend().Acquire();
+  ctx.view.screen_taken = true;
+}
+
+void ReturnToText(viewer::Context& ctx) {
+  console::Console& con = ctx.con;
+  TakeTerminalBack(ctx);
+  con.HideCursor();
+  if (!ctx.launch.no_pause) {
+    // Over whatever the program left, one row above the bottom.
+    viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr,
+                       "Press any key to return to text viewer");
+    con.GetKey();
+  }
+  viewer::SetupScreen(ctx);
+  viewer::DrawBars(ctx);
+}
+
+std::uint16_t Run(viewer::Context& ctx, const ProgramLinkParts& link) {
+  if (ctx.launch_services == nullptr || ctx.launch_services->starter == nullptr)
+    return kGeneralFailure;
+  return RunProgram(*ctx.launch_services, RunRequest{link.name, link.arguments, link.no_swap},
+                    ctx.launch.swap_digit);
+}
+
+}  // namespace
+
+void RunLinkedProgram(viewer::Context& ctx, std::string& link_text) {
+  const ProgramLinkParts link = ParseProgramLink(link_text);
+  link_text = link.name;
+  ctx.launch.no_pause = link.no_pause;
+  ctx.launch.no_swap = link.no_swap;
+
+  // ShutDown gives the terminal back; the line goes into the cells for the pause to stand
+  // over, and onto the terminal itself for the reader to see while the program starts.
+  viewer::ShutDown(ctx);
+  const std::string executing = "Executing " + link.name;
+  ctx.con.WriteLn(executing);
+  if (ctx.launch_services != nullptr && ctx.launch_services->announce)
+    ctx.launch_services->announce(executing);
+
+  ctx.launch.run_result = Run(ctx, link);
+
+  if (ctx.launch.run_result != kRunOk) {
+    ShowRunFailure(ctx, link.name, static_cast<std::uint16_t>(ctx.launch.run_result));
+  } else {
+    ReturnToText(ctx);
+  }
+}
+
+}  // namespace bv::launch

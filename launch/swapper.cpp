@@ -1,0 +1,191 @@
+#include "launch/swapper.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace bv::launch {
+namespace {
+
+std::string DirectoryOf(const std::string& file) {
+  const std::string dir = std::filesystem::path(file).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
+// The whole of [data, data + size) or false.
+bool WriteAll(int fd, const std::byte* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, std::byte* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = read(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+long long FreeSpace(const std::string& directory) {
+  struct statvfs vfs {};
+  if (statvfs(directory.c_str(), &vfs) != 0) return -1;
+  return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
+}
+
+Swapper::Swapper(ExpandedMemory* ems, ProgramStarter& starter, FreeSpaceProbe free_space)
+    : ems_(ems), starter_(starter), free_space_(std::move(free_space)) {}
+
+Swapper::~Swapper() {
+  SwapRelease();
+}
+
+bool Swapper::SwapPrepare(SwapRegion& region, const std::string& swap_file) {
+  if (ems_in_use_ || file_in_use_) return false;
+  swap_size_ = static_cast<long long>(region.Bytes().size());
+  if (swap_size_ <= 0) return false;
+  region_ = &region;
+  if (ems_allowed_ && ems_ != nullptr && PrepareExpandedMemory()) return true;
+  if (swap_file.empty()) return false;
+  return PrepareFile(swap_file);
+}
+
+bool Swapper::PrepareExpandedMemory() {
+  const long long page = static_cast<long long>(kEmsPageSize);
+  const int pages = static_cast<int>((swap_size_ + page - 1) / page);
+  const std::optional<ExpandedMemory::Handle> handle = ems_->Allocate(pages);
+  if (!handle) return false;
+  ems_in_use_ = true;
+  ems_handle_ = *handle;
+  ems_pages_ = pages;
+  if (ems_->PageFrame() != nullptr) return true;
+  ems_->Deallocate(ems_handle_);
+  ems_in_use_ = false;
+  return false;
+}
+
+bool Swapper::PrepareFile(const std::string& swap_file) {
+  if (free_space_(DirectoryOf(swap_file)) <= swap_size_) return false;
+  // Never through a symbolic link, never anything but a plain file of our own; O_NONBLOCK keeps
+  // a planted FIFO from hanging the open.
+  const int fd = open(swap_file.c_str(),
+                      O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    close(fd);
+    return false;
+  }
+  fchmod(fd, 0600);  // an old file of ours may have had wider rights
+  file_ = fd;
+  file_name_ = swap_file;
+  file_in_use_ = true;
+  return true;
+}
+
+std::uint16_t Swapper::SwapExec(const std::string& path, const std::string& command_line) {
+  if (region_ == nullptr) return kSwapFailed;
+  const std::vector<std::string> arguments = SplitCommandLine(command_line);
+  if (ems_in_use_) {
+    if (!WriteToExpandedMemory()) return kSwapFailed;
+  } else if (file_in_use_) {
+    if (!WriteToFile()) return kSwapFailed;
+  } else {
+    return kSwapFailed;
+  }
+  const bool from_ems = ems_in_use_;
+
+  if (!region_->GiveBack()) return kSwapFailed;
+  const std::uint16_t result = starter_.Run(path, arguments);
+  if (!region_->TakeBack()) _exit(kExitCannotRemap);
+  if (from_ems) {
+    ReadFromExpandedMemory();
+  } else {
+    ReadFromFile();
+  }
+  return result;
+}
+
+bool Swapper::WriteToExpandedMemory() {
+  const std::span<std::byte> bytes = region_->Bytes();
+  std::byte* frame = ems_->PageFrame();
+  ems_->SavePageMap(ems_handle_);
+  std::size_t done = 0;
+  for (int page = 0; done < bytes.size(); ++page) {
+    if (!ems_->MapPage(ems_handle_, page)) {
+      ems_->RestorePageMap(ems_handle_);
+      return false;
+    }
+    const std::size_t step = std::min(kEmsPageSize, bytes.size() - done);
+    std::memcpy(frame, bytes.data() + done, step);
+    done += step;
+  }
+  ems_->RestorePageMap(ems_handle_);
+  return true;
+}
+
+bool Swapper::WriteToFile() {
+  if (lseek(file_, 0, SEEK_SET) != 0) return false;
+  const std::span<std::byte> bytes = region_->Bytes();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::size_t step = std::min(kFileStep, bytes.size() - done);
+    if (!WriteAll(file_, bytes.data() + done, step)) return false;
+    done += step;
+  }
+  return true;
+}
+
+void Swapper::ReadFromExpandedMemory() {
+  const std::span<std::byte> bytes = region_->Bytes();
+  const std::byte* frame = ems_->PageFrame();
+  ems_->SavePageMap(ems_handle_);
+  std::size_t done = 0;
+  for (int page = 0; done < bytes.size(); ++page) {
+    if (!ems_->MapPage(ems_handle_, page)) _exit(kExitCannotMapPage);
+    const std::size_t step = std::min(kEmsPageSize, bytes.size() - done);
+    std::memcpy(bytes.data() + done, frame, step);
+    done += step;
+  }
+  ems_->RestorePageMap(ems_handle_);
+}
+
+void Swapper::ReadFromFile() {
+  if (lseek(file_, 0, SEEK_SET) != 0) _exit(kExitCannotReadFile);
+  const std::span<std::byte> bytes = region_->Bytes();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::size_t step = std::min(kFileStep, bytes.size() - done);
+    if (!ReadAll(file_, bytes.data() + done, step)) _exit(kExitCannotReadFile);
+    done += step;
+  }
+}
+
+void Swapper::SwapRelease() {
+  if (ems_in_use_) {
+    ems_->Deallocate(ems_handle_);
+    ems_in_use_ = false;
+  } else if (file_in_use_) {
+    close(file_);
+    unlink(file_name_.c_str());
+    file_ = -1;
+    file_in_use_ = false;
+  }
+  region_ = nullptr;
+}
+
+}  // namespace bv::launch

@@ -1,0 +1,310 @@
+#include "tests/e2e/harness/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace bv::e2e {
+
+using Clock = std::chrono::steady_clock;
+
+struct PtySession::VTermParts {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  VTermScreenCallbacks callbacks{};
+};
+
+struct VTermCallbacks {
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* s = static_cast<PtySession*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE:
+        s->cursor_visible_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_ALTSCREEN:
+        s->alternate_screen_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_CURSORSHAPE:
+        s->cursor_shape_ = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE
+                               ? CursorShape::kUnderline
+                           : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorShape::kBar
+                                                                              : CursorShape::kBlock;
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+  // The emulator's answers to the program's queries go back to the program.
+  static void Output(const char* bytes, std::size_t len, void* user) {
+    auto* s = static_cast<PtySession*>(user);
+    while (len > 0) {
+      const ssize_t n = write(s->master_, bytes, len);
+      if (n <= 0) return;
+      bytes += n;
+      len -= static_cast<std::size_t>(n);
+    }
+  }
+};
+
+namespace {
+
+std::vector<std::string> Environment(const PtyOptions& options) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  auto apply = [&env](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('='));
+    std::erase_if(
+        env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+    if (entry.find('=') != std::string::npos) env.push_back(entry);
+  };
+  apply("TERM=" + options.term);
+  for (const std::string& entry : options.env) apply(entry);
+  return env;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+}
+
+int ColourIndex(const VTermColor& c, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  return -2;  // a direct colour: no program of ours sends one
+}
+
+}  // namespace
+
+PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
+    : options_(std::move(options)), columns_(options_.columns), rows_(options_.rows) {
+  if (argv.empty()) throw std::invalid_argument("PtySession needs a program");
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows_);
+  ws.ws_col = static_cast<unsigned short>(columns_);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+    throw std::runtime_error("openpty failed");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+
+  // Everything the child needs is made before the fork.
+  const std::vector<std::string> env = Environment(options_);
+  std::vector<char*> envp, args;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    close(master_);
+    const int tty = dup(slave_);  // login_tty closes it; the parent keeps its own
+    if (login_tty(tty) != 0) _exit(126);
+    signal(SIGPIPE, SIG_DFL);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  vt_ = new VTermParts;
+  vt_->vt = vterm_new(rows_, columns_);
+  vterm_set_utf8(vt_->vt, 1);
+  vterm_output_set_callback(vt_->vt, &VTermCallbacks::Output, this);
+  vt_->screen = vterm_obtain_screen(vt_->vt);
+  vterm_screen_enable_altscreen(vt_->screen, 1);
+  vt_->callbacks.settermprop = &VTermCallbacks::SetTermProp;
+  vterm_screen_set_callbacks(vt_->screen, &vt_->callbacks, this);
+  vterm_screen_reset(vt_->screen, 1);
+}
+
+PtySession::~PtySession() {
+  if (!exit_code_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  vterm_free(vt_->vt);
+  delete vt_;
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+void PtySession::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EAGAIN) {
+      Pump(milliseconds{10});  // let the program read: it may be writing to us meanwhile
+      continue;
+    }
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  vterm_set_size(vt_->vt, rows, columns);
+  ioctl(master_, TIOCSWINSZ, &ws);  // the kernel tells the program with SIGWINCH
+}
+
+void PtySession::Signal(int sig) {
+  if (!exit_code_) kill(pid_, sig);
+}
+
+void PtySession::HangUp() {
+  if (!exit_code_) kill(pid_, SIGHUP);
+}
+
+bool PtySession::Pump(milliseconds wait) {
+  pollfd pfd{master_, POLLIN, 0};
+  if (poll(&pfd, 1, static_cast<int>(wait.count())) <= 0) return false;
+  bool got = false;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got = true;
+    bytes_received_ += static_cast<std::size_t>(n);
+    vterm_input_write(vt_->vt, buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+void PtySession::Reap(bool block) {
+  int status = 0;
+  const pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (r != pid_) return;
+  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool PtySession::WaitForText(std::string_view text, std::optional<milliseconds> deadline) {
+  const auto end = Clock::now() + Deadline(deadline);
+  for (;;) {
+    if (Text().find(text) != std::string::npos) return true;
+    const auto now = Clock::now();
+    if (now >= end) return false;
+    Pump(std::min(std::chrono::ceil<milliseconds>(end - now), milliseconds{50}));
+    if (!exit_code_) Reap(false);
+    if (exit_code_) {
+      Pump(milliseconds{0});
+      return Text().find(text) != std::string::npos;
+    }
+  }
+}
+
+bool PtySession::WaitQuiet(milliseconds quiet, std::optional<milliseconds> deadline) {
+  const auto end = Clock::now() + Deadline(deadline);
+  auto last = Clock::now();
+  for (;;) {
+    const auto now = Clock::now();
+    if (now - last >= quiet) return true;
+    if (now >= end) return false;
+    const auto wait = std::min(std::chrono::ceil<milliseconds>(quiet - (now - last)),
+                               std::chrono::ceil<milliseconds>(end - now));
+    if (Pump(wait)) last = Clock::now();
+  }
+}
+
+bool PtySession::WaitExit(std::optional<milliseconds> deadline) {
+  const auto end = Clock::now() + Deadline(deadline);
+  while (!exit_code_) {
+    Pump(milliseconds{10});
+    Reap(false);
+    if (!exit_code_ && Clock::now() >= end) return false;
+  }
+  while (Pump(milliseconds{0})) {
+  }
+  return true;
+}
+
+std::string PtySession::Row(int row) const {
+  std::string text;
+  for (int c = 1; c <= columns_; ++c) text += CellAt(c, row).text;
+  return text;
+}
+
+std::string PtySession::Text() const {
+  std::string text;
+  for (int r = 1; r <= rows_; ++r) text += Row(r) + '\n';
+  return text;
+}
+
+ScreenCell PtySession::CellAt(int column, int row) const {
+  VTermScreenCell cell{};
+  ScreenCell out;
+  if (vterm_screen_get_cell(vt_->screen, VTermPos{row - 1, column - 1}, &cell) == 0) {
+    out.text = " ";
+    return out;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+    AppendUtf8(out.text, cell.chars[i]);
+  if (out.text.empty()) out.text = " ";
+  out.fg = ColourIndex(cell.fg, true);
+  out.bg = ColourIndex(cell.bg, false);
+  out.bold = cell.attrs.bold != 0;
+  out.underline = cell.attrs.underline != 0;
+  out.blink = cell.attrs.blink != 0;
+  out.reverse = cell.attrs.reverse != 0;
+  return out;
+}
+
+int PtySession::CursorColumn() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_->vt), &pos);
+  return pos.col + 1;
+}
+
+int PtySession::CursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_->vt), &pos);
+  return pos.row + 1;
+}
+
+bool PtySession::TerminalCooked() const {
+  termios t{};
+  if (tcgetattr(slave_, &t) != 0) return false;
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0 && (t.c_lflag & ISIG) != 0;
+}
+
+bool PtySession::TerminalRestored() const {
+  return TerminalCooked() && !alternate_screen_ && cursor_visible_;
+}
+
+int PtySession::PcColour(int terminal_colour) {
+  if (terminal_colour < 0 || terminal_colour > 15) return terminal_colour;
+  static constexpr int kPcOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kPcOrder[terminal_colour & 7] + (terminal_colour & 8);
+}
+
+}  // namespace bv::e2e

@@ -1,0 +1,123 @@
+// End-to-end harness: a program in a pseudo-terminal, its output read by a terminal emulator
+// (libvterm), the screen read back cell by cell.
+//
+//   bv::e2e::PtySession s({BOOKVIEW_BINARY}, {.rows = 25, .env = {"NO_COLOR=1"}});
+//   ASSERT_TRUE(s.WaitForText("Contents"));
+//   s.Send("\x1b[B");                      // keys as the terminal sends them (Down)
+//   ASSERT_TRUE(s.WaitQuiet());
+//   EXPECT_EQ(s.Row(2).substr(0, 5), "Intro");
+//   EXPECT_TRUE(s.CellAt(1, 1).reverse);
+//   s.Send("q");
+//   ASSERT_TRUE(s.WaitExit());
+//   EXPECT_EQ(s.ExitCode(), 0);
+//   EXPECT_TRUE(s.TerminalRestored());
+//
+// Every wait polls the pseudo-terminal with a deadline; none sleeps a fixed time. Positions are
+// 1-based, column first. Colours are the terminal's palette numbers (0 black, 1 red, 2 green,
+// 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 bright), -1 for the default colour;
+// PcColour() turns one back into the PC's order.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bv::e2e {
+
+using std::chrono::milliseconds;
+
+struct PtyOptions {
+  int columns = 80;
+  int rows = 25;
+  std::string term = "xterm-256color";
+  // Added to the environment: "NAME=value" sets, "NAME" alone removes.
+  std::vector<std::string> env;
+  // How long a wait may take at most unless it is given a deadline of its own.
+  milliseconds deadline{10000};
+};
+
+struct ScreenCell {
+  std::string text;  // UTF-8; " " for an empty cell
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+  bool underline = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+enum class CursorShape { kBlock, kUnderline, kBar };
+
+class PtySession {
+ public:
+  // Starts argv[0] (looked up on PATH when it has no slash) with argv[1...].
+  explicit PtySession(std::vector<std::string> argv, PtyOptions options = {});
+  ~PtySession();  // a program still running is killed
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Send(std::string_view bytes);
+  void Resize(int columns, int rows);
+  void Signal(int sig);
+  // Closes the terminal's side: the program sees a hang-up.
+  void HangUp();
+
+  // True once `text` stands somewhere on the screen (within one row).
+  bool WaitForText(std::string_view text, std::optional<milliseconds> deadline = {});
+  // True once nothing has arrived for `quiet`.
+  bool WaitQuiet(milliseconds quiet = milliseconds{60}, std::optional<milliseconds> deadline = {});
+  // True once the program has ended; what it wrote until then is read.
+  bool WaitExit(std::optional<milliseconds> deadline = {});
+
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  std::string Row(int row) const;  // the whole row, UTF-8, trailing blanks kept
+  std::string Text() const;        // every row, each ended by '\n'
+  ScreenCell CellAt(int column, int row) const;
+  int CursorColumn() const;
+  int CursorRow() const;
+  bool CursorVisible() const { return cursor_visible_; }
+  CursorShape Cursor() const { return cursor_shape_; }
+  bool AlternateScreen() const { return alternate_screen_; }
+  // The pseudo-terminal is in its ordinary line mode again (canonical input, echo): no exit
+  // path may leave it raw.
+  bool TerminalCooked() const;
+  // Cooked, the main screen, a visible cursor: the terminal as a shell gets it back.
+  bool TerminalRestored() const;
+
+  bool Exited() const { return exit_code_.has_value(); }
+  std::optional<int> ExitCode() const { return exit_code_; }  // exit status, or 128 + signal
+  std::size_t BytesReceived() const { return bytes_received_; }
+  pid_t Pid() const { return pid_; }
+
+  static int PcColour(int terminal_colour);
+
+ private:
+  struct VTermParts;
+  bool Pump(milliseconds wait);  // reads what is there within `wait`; false when nothing came
+  void Reap(bool block);
+  milliseconds Deadline(std::optional<milliseconds> d) const {
+    return d.value_or(options_.deadline);
+  }
+
+  friend struct VTermCallbacks;
+
+  PtyOptions options_;
+  int columns_, rows_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+  std::size_t bytes_received_ = 0;
+  bool cursor_visible_ = true;
+  bool alternate_screen_ = false;
+  CursorShape cursor_shape_ = CursorShape::kBlock;
+  VTermParts* vt_ = nullptr;
+};
+
+}  // namespace bv::e2e

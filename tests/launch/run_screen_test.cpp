@@ -1,0 +1,157 @@
+#include "launch/run_screen.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "launch/program_start.h"
+#include "tests/launch/launcher_fixture.h"
+#include "tests/launch/temp_dir.h"
+
+namespace bv::testing {
+namespace {
+
+constexpr std::uint8_t kYellowOnBlack = 0x0E;
+
+// Records the swap calls; refuses to prepare so that the run is a plain one.
+class CountingHooks final : public launch::SwapHooks {
+ public:
+  int prepares = 0;
+  bool SwapPrepare(launch::SwapRegion&, const std::string&) override {
+    ++prepares;
+    return false;
+  }
+  std::uint16_t SwapExec(const std::string&, const std::string&) override { return 1; }
+  void SwapRelease() override {}
+};
+
+class RunScreenTest : public LauncherTest {
+ protected:
+  RunScreenTest() { book_.NumberedLines(40); }
+
+  // Runs `link` to its first wait for a key; false when the keys ran out there.
+  bool RunTo(std::string link) {
+    try {
+      launch::RunLinkedProgram(*ctx_, link);
+      name_ = link;
+      return true;
+    } catch (const console::InputClosed&) {
+      return false;
+    }
+  }
+  std::string Centred(std::string_view text) const {
+    const std::size_t left = (80 - text.size()) / 2;
+    std::string row(left, ' ');
+    row += text;
+    row.resize(80, ' ');
+    return row;
+  }
+
+  std::string name_;
+};
+
+TEST_F(RunScreenTest, GivesTheTerminalBackForTheRunAndShowsThePause) {
+  Open();
+  bool held_during_run = true;
+  starter_.on_run = [&](auto&, auto&) {
+    held_during_run = backend_.Acquired();
+    return launch::kRunOk;
+  };
+  EXPECT_FALSE(RunTo("[X:prog a  b]Label"));
+  EXPECT_FALSE(held_during_run);
+  EXPECT_TRUE(backend_.Acquired());
+  EXPECT_EQ(starter_.arguments.back(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Row(1).substr(0, 15), "Executing PROG ");
+  EXPECT_EQ(Row(24), Centred("Press any key to return to text viewer"));
+  EXPECT_EQ(Attr(21, 24), kYellowOnBlack);
+  ExpectScreen(con_, "tests/launch/golden/pause.txt");
+}
+
+TEST_F(RunScreenTest, TakesTheScreenOverAgainAfterTheKey) {
+  Open();
+  backend_.Keys(" ");
+  ASSERT_TRUE(RunTo("[X:prog]"));
+  EXPECT_EQ(name_, "PROG");
+  EXPECT_EQ(backend_.Releases(), 1);
+  EXPECT_EQ(backend_.Acquires(), 1);
+  EXPECT_TRUE(backend_.ScriptDone());
+  EXPECT_EQ(ctx_->launch.run_result, 0);
+}
+
+TEST_F(RunScreenTest, NoPauseReturnsAtOnceAndNoSwapNeverPrepares) {
+  CountingHooks hooks;
+  FakeRegion region(100);
+  services_.swap = &hooks;
+  services_.region = &region;
+  Open();
+  ASSERT_TRUE(RunTo("[X -P -S:prog]"));
+  EXPECT_TRUE(ctx_->launch.no_pause);
+  EXPECT_TRUE(ctx_->launch.no_swap);
+  EXPECT_EQ(hooks.prepares, 0);
+  ASSERT_TRUE(RunTo("[X-p:prog]"));
+  EXPECT_EQ(hooks.prepares, 1);
+  EXPECT_EQ(starter_.paths.size(), 2u);
+}
+
+struct FailureCase {
+  std::string link;
+  std::uint16_t result;
+  std::string golden;
+};
+
+TEST_F(RunScreenTest, ShowsTheThreeFailureScreens) {
+  const FailureCase cases[] = {
+      {"[X:nowhere]", launch::kFileNotFound, "not_found"},
+      {"[X:big]", launch::kNotEnoughMemory, "not_enough_memory"},
+      {"[X:odd]", launch::kAccessDenied, "cannot_execute"},
+      {"[X:swapper]", launch::kSwapFailed, "swap_failed"},
+  };
+  for (const FailureCase& c : cases) {
+    Open();
+    starter_.on_run = [&](auto&, auto&) { return c.result; };
+    EXPECT_FALSE(RunTo(c.link));
+    EXPECT_EQ(ctx_->launch.run_result, c.result);
+    ExpectScreen(con_, "tests/launch/golden/" + c.golden + ".txt");
+  }
+}
+
+TEST_F(RunScreenTest, BadLinksEndOnTheNotFoundScreen) {
+  const std::string long_name(252, 'A');
+  const std::pair<std::string, std::string> cases[] = {
+      {"[X: prog x]", Centred(" not found.  Press any key.")},
+      {"[X no colon]", Centred(" not found.  Press any key.")},
+      {"[X:", Centred(" not found.  Press any key.")},
+      {"[X:" + std::string(300, 'a') + "]", long_name.substr(0, 80)},
+  };
+  for (const auto& [link, row10] : cases) {
+    Open();
+    starter_.on_run = [](auto&, auto&) { return launch::kFileNotFound; };
+    EXPECT_FALSE(RunTo(link));
+    EXPECT_EQ(Row(10), row10) << link.substr(0, 20);
+  }
+  EXPECT_EQ(starter_.paths.size(), 1u);  // only the long name went on to the load call
+}
+
+// Real programs that cannot run, or that die: the viewer lives on.
+TEST_F(RunScreenTest, RealProgramsThatFailOrDie) {
+  TempDir dir;
+  dir.File("Plain.sh", "#!/bin/sh\nexit 0\n", 0644);
+  dir.File("killed.sh", "#!/bin/sh\nkill -KILL $$\n", 0755);
+  dir.Dir("folder");
+  InDirectory here(dir.Path());
+  launch::PosixProgramStarter real;
+  services_.starter = &real;
+  const std::pair<std::string, std::string> cases[] = {
+      {"[X:plain.sh]", Centred("Cannot execute PLAIN.SH   Press any key.")},
+      {"[X:folder]", Centred("FOLDER not found.  Press any key.")},
+      {"[X:killed.sh]", std::string(80, ' ')},
+  };
+  for (const auto& [link, row10] : cases) {
+    Open();
+    EXPECT_FALSE(RunTo(link));
+    EXPECT_EQ(Row(10), row10) << link;
+  }
+  EXPECT_EQ(Row(24), Centred("Press any key to return to text viewer"));
+}
+
+}  // namespace
+}  // namespace bv::testing

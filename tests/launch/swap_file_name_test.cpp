@@ -1,0 +1,101 @@
+#include "launch/swap_file_name.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+
+#include "tests/launch/temp_dir.h"
+
+namespace bv::launch {
+namespace {
+
+using testing::TempDir;
+
+struct StaleCase {
+  CivilDate file;
+  CivilDate today;
+  bool stale;
+};
+
+TEST(IsStaleSwapFile, FollowsTheDayAndMonthRule) {
+  const StaleCase cases[] = {
+      {{2026, 6, 13}, {2026, 6, 15}, true},
+      {{2026, 6, 14}, {2026, 6, 15}, false},
+      {{2026, 6, 15}, {2026, 6, 15}, false},
+      {{2026, 3, 28}, {2026, 5, 2}, true},     // two months back, whatever the day
+      {{2026, 4, 30}, {2026, 5, 2}, false},    // one month back and a later day: not yet
+      {{2025, 12, 20}, {2026, 1, 21}, false},  // January: the month never counts
+      {{2025, 12, 20}, {2026, 1, 22}, true},
+      {{2026, 5, 31}, {2026, 6, 1}, false},   // the first of a month: the day never counts
+      {{2020, 6, 15}, {2026, 6, 15}, false},  // the year is not compared
+      {{2026, 12, 1}, {2026, 6, 15}, true},   // a later month, an earlier day
+  };
+  for (const StaleCase& c : cases)
+    EXPECT_EQ(IsStaleSwapFile(c.file, c.today), c.stale)
+        << c.file.month << "/" << c.file.day << " on " << c.today.month << "/" << c.today.day;
+}
+
+class ChooseSwapFileNameTest : public ::testing::Test {
+ protected:
+  // A file dated at noon (local time) of `date`.
+  std::string Leftover(char digit, CivilDate date) { return Dated(dir_.File(Leaf(digit)), date); }
+  static std::string Dated(const std::string& p, CivilDate date) {
+    std::tm tm{};
+    tm.tm_year = date.year - 1900;
+    tm.tm_mon = date.month - 1;
+    tm.tm_mday = date.day;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    const std::time_t when = std::mktime(&tm);
+    const utimbuf times{when, when};
+    utime(p.c_str(), &times);
+    return p;
+  }
+  static std::string Leaf(char digit) {
+    std::string leaf(kSwapTemplate);
+    leaf[kSwapDigitAt] = digit;
+    return leaf;
+  }
+
+  TempDir dir_;
+  const CivilDate written_{2026, 1, 10};
+  const CivilDate today_{2026, 1, 11};
+  const CivilDate later_{2026, 3, 15};
+};
+
+TEST_F(ChooseSwapFileNameTest, UsesTheFirstFreeDigitAndKeepsIt) {
+  Leftover('1', written_);
+  Leftover('2', written_);
+  char digit = '1';
+  EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today_), dir_ / Leaf('3'));
+  EXPECT_EQ(digit, '3');
+  // The next run starts looking at 3 and never goes back down.
+  std::filesystem::remove(dir_ / Leaf('1'));
+  EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today_), dir_ / Leaf('3'));
+}
+
+TEST_F(ChooseSwapFileNameTest, DeletesAStaleFileAndUsesItsName) {
+  const std::string old = Leftover('1', written_);
+  char digit = '1';
+  EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, later_), old);
+  EXPECT_EQ(digit, '1');
+  EXPECT_FALSE(std::filesystem::exists(old));
+}
+
+TEST_F(ChooseSwapFileNameTest, TakesAStaleNameThatCannotBeDeletedAsTaken) {
+  Dated(dir_.Dir(Leaf('1')), written_);  // a directory cannot be unlinked
+  char digit = '1';
+  EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, later_), dir_ / Leaf('2'));
+}
+
+TEST_F(ChooseSwapFileNameTest, UsesNineWithoutAFurtherLook) {
+  for (char d = '1'; d <= '9'; ++d) Leftover(d, written_);
+  char digit = '1';
+  EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today_), dir_ / Leaf('9'));
+  EXPECT_EQ(digit, '9');
+}
+
+}  // namespace
+}  // namespace bv::launch

@@ -1,0 +1,253 @@
+#include "launch/swapper.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/launch/fakes.h"
+#include "tests/launch/temp_dir.h"
+
+namespace bv::launch {
+namespace {
+
+using testing::FakeExpandedMemory;
+using testing::FakeRegion;
+using testing::FakeStarter;
+using testing::TempDir;
+
+constexpr std::size_t kTwoPagesAndSome = 2 * kEmsPageSize + 100;
+
+long long Plenty(const std::string&) {
+  return 1LL << 40;
+}
+
+class SwapperTest : public ::testing::Test {
+ protected:
+  std::string SwapFile() const { return dir_ / "lxswap1.$$$"; }
+  bool SwapFileExists() const { return std::filesystem::exists(SwapFile()); }
+
+  TempDir dir_;
+  FakeExpandedMemory ems_;
+  FakeStarter starter_;
+};
+
+TEST_F(SwapperTest, ReservesTheFewestPagesAndBringsTheRegionBack) {
+  for (const auto& [size, pages] : {std::pair<std::size_t, int>{kTwoPagesAndSome, 3},
+                                    {kEmsPageSize, 1},
+                                    {kEmsPageSize + 1, 2},
+                                    {1, 1}}) {
+    FakeExpandedMemory ems;
+    Swapper swapper(&ems, starter_, Plenty);
+    FakeRegion region(size);
+    ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+    EXPECT_TRUE(swapper.EmsInUse());
+    EXPECT_EQ(ems.allocations, std::vector<int>{pages});
+    starter_.on_run = [&](auto&, auto&) {
+      EXPECT_TRUE(region.given_back);
+      return kRunOk;
+    };
+    EXPECT_EQ(swapper.SwapExec("prog", "a b"), kRunOk);
+    EXPECT_TRUE(region.Intact());
+    // Each pass maps every page once, out and back in.
+    std::vector<int> passes;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int p = 0; p < pages; ++p) passes.push_back(p);
+    EXPECT_EQ(ems.mapped, passes);
+    swapper.SwapRelease();
+    EXPECT_EQ(ems.deallocations, 1);
+    EXPECT_FALSE(SwapFileExists());
+  }
+}
+
+TEST_F(SwapperTest, LastPageHoldsTheRest) {
+  Swapper swapper(&ems_, starter_, Plenty);
+  FakeRegion region(kTwoPagesAndSome);
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  const std::vector<std::byte> before(region.Bytes().begin(), region.Bytes().end());
+  ASSERT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+  EXPECT_TRUE(std::equal(before.begin() + 2 * kEmsPageSize, before.end(), ems_.Page(2).begin()));
+  EXPECT_EQ(ems_.Page(2)[100], std::byte{0});
+}
+
+TEST_F(SwapperTest, FallsBackToThePrivateFileWhenExpandedMemoryIsRefused) {
+  for (int way = 0; way < 3; ++way) {
+    FakeExpandedMemory ems;
+    ems.refuse_allocation = way == 0;
+    ems.no_frame = way == 1;
+    Swapper swapper(&ems, starter_, Plenty);
+    swapper.SetEmsAllowed(way != 2);
+    FakeRegion region(kTwoPagesAndSome);
+    ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile())) << way;
+    EXPECT_TRUE(swapper.FileInUse());
+    EXPECT_FALSE(swapper.EmsInUse());
+    EXPECT_EQ(ems.PagesHeld(), 0) << "pages without a frame are given back";
+    struct stat st {};
+    ASSERT_EQ(lstat(SwapFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    starter_.on_run = [&](auto&, auto&) {
+      EXPECT_EQ(std::filesystem::file_size(SwapFile()), kTwoPagesAndSome);
+      return kRunOk;
+    };
+    EXPECT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+    EXPECT_TRUE(region.Intact());
+    swapper.SwapRelease();
+    EXPECT_FALSE(SwapFileExists());
+  }
+}
+
+TEST_F(SwapperTest, WantsMoreFreeSpaceThanTheRegion) {
+  FakeRegion region(kTwoPagesAndSome);
+  const long long size = static_cast<long long>(kTwoPagesAndSome);
+  std::string probed;
+  for (const auto& [free, ok] :
+       {std::pair<long long, bool>{size, false}, {size + 1, true}, {-1, false}}) {
+    Swapper swapper(nullptr, starter_, [&, free = free](const std::string& d) {
+      probed = d;
+      return free;
+    });
+    EXPECT_EQ(swapper.SwapPrepare(region, SwapFile()), ok) << free;
+    EXPECT_EQ(probed, dir_.Path());
+    EXPECT_EQ(SwapFileExists(), ok);
+  }
+}
+
+TEST_F(SwapperTest, RefusesASecondReservationAnEmptyRegionAndNoName) {
+  Swapper swapper(&ems_, starter_, Plenty);
+  FakeRegion region(100), empty(0);
+  EXPECT_FALSE(swapper.SwapPrepare(empty, SwapFile()));
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  EXPECT_FALSE(swapper.SwapPrepare(region, SwapFile()));
+  swapper.SwapRelease();
+  EXPECT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  swapper.SwapRelease();
+
+  Swapper without_ems(nullptr, starter_, Plenty);
+  EXPECT_FALSE(without_ems.SwapPrepare(region, ""));
+  EXPECT_EQ(without_ems.SwapExec("prog", ""), kSwapFailed);  // nothing reserved
+  EXPECT_TRUE(starter_.paths.empty());
+}
+
+TEST_F(SwapperTest, NeverWritesThroughAPlantedLink) {
+  const std::string target = dir_.File("victim", "keep");
+  ASSERT_EQ(symlink(target.c_str(), SwapFile().c_str()), 0);
+  Swapper swapper(nullptr, starter_, Plenty);
+  FakeRegion region(100);
+  EXPECT_FALSE(swapper.SwapPrepare(region, SwapFile()));
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
+TEST_F(SwapperTest, RunsNothingWhenTheRegionCannotBeWrittenOrGivenBack) {
+  {
+    Swapper swapper(&ems_, starter_, Plenty);
+    FakeRegion region(kTwoPagesAndSome);
+    ems_.fail_map_call = 2;
+    ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+    EXPECT_EQ(swapper.SwapExec("prog", ""), kSwapFailed);
+    EXPECT_TRUE(region.Intact());
+  }
+  {
+    Swapper swapper(nullptr, starter_, Plenty);
+    FakeRegion region(kTwoPagesAndSome);
+    region.fail_give_back = true;
+    ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+    EXPECT_EQ(swapper.SwapExec("prog", ""), kSwapFailed);
+    EXPECT_TRUE(region.Intact());
+  }
+  EXPECT_TRUE(starter_.paths.empty());
+}
+
+TEST_F(SwapperTest, PassesTheLoadErrorOnAfterReadingTheRegionBack) {
+  Swapper swapper(nullptr, starter_, Plenty);
+  FakeRegion region(kTwoPagesAndSome);
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  starter_.on_run = [](auto&, auto&) { return kNotEnoughMemory; };
+  EXPECT_EQ(swapper.SwapExec("prog", std::string(130, 'x')), kNotEnoughMemory);
+  EXPECT_TRUE(region.Intact());
+  EXPECT_EQ(starter_.arguments.back(), std::vector<std::string>{std::string(126, 'x')});
+}
+
+TEST_F(SwapperTest, NoReservationOutlivesTheSwapper) {
+  FakeRegion region(100);
+  {
+    Swapper swapper(nullptr, starter_, Plenty);
+    ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+    EXPECT_TRUE(SwapFileExists());
+  }
+  EXPECT_FALSE(SwapFileExists());
+  {
+    Swapper swapper(&ems_, starter_, Plenty);
+    ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  }
+  EXPECT_EQ(ems_.deallocations, 1);
+}
+
+using SwapperDeathTest = SwapperTest;
+
+TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
+  EXPECT_EXIT(
+      {
+        Swapper swapper(nullptr, starter_, Plenty);
+        FakeRegion region(100);
+        region.fail_take_back = true;
+        swapper.SwapPrepare(region, SwapFile());
+        swapper.SwapExec("prog", "");
+      },
+      ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(
+      {
+        Swapper swapper(nullptr, starter_, Plenty);
+        FakeRegion region(kTwoPagesAndSome);
+        swapper.SwapPrepare(region, SwapFile());
+        starter_.on_run = [&](auto&, auto&) {
+          std::filesystem::resize_file(SwapFile(), 20000);  // the program cut the file short
+          return kRunOk;
+        };
+        swapper.SwapExec("prog", "");
+      },
+      ::testing::ExitedWithCode(254), "");
+  EXPECT_EXIT(
+      {
+        Swapper swapper(&ems_, starter_, Plenty);
+        FakeRegion region(kTwoPagesAndSome);
+        ems_.fail_map_call = 5;  // the second page on the way back
+        swapper.SwapPrepare(region, SwapFile());
+        swapper.SwapExec("prog", "");
+      },
+      ::testing::ExitedWithCode(253), "");
+}
+
+// The real region and a real program: the pages really go while the program runs.
+TEST_F(SwapperTest, GivesThePagesOfARealArenaBackDuringTheRun) {
+  PageArena arena(kTwoPagesAndSome);
+  ASSERT_TRUE(arena.Valid());
+  for (std::size_t i = 0; i < arena.Bytes().size(); ++i) arena.Bytes()[i] = std::byte(i % 253);
+  std::unique_ptr<ExpandedMemory> ems = MakeEmulatedExpandedMemory(3);
+  for (ExpandedMemory* driver : {ems.get(), static_cast<ExpandedMemory*>(nullptr)}) {
+    Swapper swapper(driver, starter_, Plenty);
+    ASSERT_TRUE(swapper.SwapPrepare(arena, SwapFile()));
+    EXPECT_EQ(swapper.EmsInUse(), driver != nullptr);
+    std::byte* base = arena.Bytes().data();
+    starter_.on_run = [&](auto&, auto&) {
+      const long page = sysconf(_SC_PAGESIZE);
+      unsigned char vec = 0;
+      EXPECT_EQ(mincore(base, static_cast<std::size_t>(page), &vec), -1);  // not mapped
+      EXPECT_EQ(errno, ENOMEM);
+      return kRunOk;
+    };
+    ASSERT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+    EXPECT_EQ(arena.Bytes().data(), base);
+    bool same = true;
+    for (std::size_t i = 0; i < arena.Bytes().size(); ++i)
+      same = same && arena.Bytes()[i] == std::byte(i % 253);
+    EXPECT_TRUE(same);
+    swapper.SwapRelease();
+  }
+}
+
+}  // namespace
+}  // namespace bv::launch

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "output/send_to_file.h"
+#include "output_fixture.h"
+
+namespace bv::output {
+namespace {
+
+using namespace std::string_literals;
+using bv::testing::Padded;
+using bv::testing::ReadAll;
+using bv::testing::WriteAll;
+
+constexpr std::string_view kRangeQuestion =
+    " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S ";
+
+class ChooseOutputRangeTest : public bv::testing::OutputFixture {};
+
+TEST_F(ChooseOutputRangeTest, AsksOnABlankBottomRowWithSectionOffered) {
+  book.NumberedLines(30);
+  Open();
+  EXPECT_FALSE(Run(ChooseOutputRange));
+  EXPECT_EQ(BottomRow(), Padded(std::string(kRangeQuestion)));
+  for (int col : {1, 67, 80}) EXPECT_EQ(AttrAt(col, 25), Ctx().scheme.status) << col;
+  EXPECT_EQ(backend->LastFrame().cursor_col, 66);  // on the offered S
+  EXPECT_EQ(backend->LastFrame().cursor_row, 25);
+  EXPECT_FALSE(backend->LastFrame().cursor.Hidden());
+}
+
+TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
+  struct Case {
+    const char* name;
+    bool sections;
+    int line_count;
+    int first_line;
+    std::string keys;
+    int range_first, range_last, exit_key;
+  } cases[] = {
+      {"EnterIsTheSection", true, 200, 60, "\r", 50, 119, 0},
+      {"EnterWithoutSectionsIsTheWholeBook", false, 200, 60, "\r", 1, 200, 0},
+      {"SectionBeforeTheFirstIsTheFirst", true, 200, 3, "s", 10, 49, 0},
+      {"LastSection", true, 200, 150, "S", 120, 200, 0},
+      {"Whole", true, 200, 60, "w", 1, 200, 0},
+      {"Screen", true, 200, 100, "C", 100, 122, 0},
+      {"ScreenNearTheEnd", true, 110, 100, "c", 100, 110, 0},
+      {"OtherKeysAreIgnored", true, 200, 60, "xq1 W", 1, 200, 0},
+      {"EscLeavesTheRange", true, 200, 60, "\x1b", 7, 9, 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    book = bv::testing::TestBook();
+    book.NumberedLines(c.line_count);
+    if (c.sections) book.Section("One", 10).Section("Two", 50).Section("Three", 120);
+    auto& ctx = Open(c.first_line);
+    ctx.search.range_first = 7;
+    ctx.search.range_last = 9;
+    backend->Extended('W').Keys(c.keys);  // an extended key that looks like an answer
+    ASSERT_TRUE(Run(ChooseOutputRange));
+    EXPECT_EQ(ctx.search.range_first, c.range_first);
+    EXPECT_EQ(ctx.search.range_last, c.range_last);
+    EXPECT_EQ(ctx.search.last_exit_key, c.exit_key);
+  }
+}
+
+class SendToFileTest : public bv::testing::OutputFixture {
+ protected:
+  // Draws the page and remembers the legend, which every way out must put back.
+  viewer::Context& OpenBook() {
+    auto& ctx = Open();
+    legend_ = BottomRow();
+    return ctx;
+  }
+  void ExpectLegend() { EXPECT_EQ(BottomRow(), legend_); }
+
+  std::string legend_;
+};
+
+TEST_F(SendToFileTest, WritesTheTextLinesAsPlainText) {
+  const std::string frame_run = "\x1b\x07-\x01\x07"s + "C\x01\x07-\x01" +  // looks screen-only
+                                "\x07\xDA\x01\x07\xC4\x02\x07\xBF\x01";
+  book.Margin(5)
+      .Line("Hello")
+      .Line("a \x06word\x05 b \x10i\x11 \x03u\x04")
+      .Line("-C-screen only")
+      .Line(frame_run)
+      .Line("x\fy~z")
+      .Line("[X:prog]Run it")
+      .Line("\ttab")
+      .Line(std::string(254, 'x'));
+  OpenBook();
+  backend->Keys("W").Keys("out.txt\r");
+  ASSERT_TRUE(Run(SendToFile));
+  EXPECT_EQ(ReadAll("out.txt"),
+            "\r\n\r\n"
+            "     Hello\r\n"
+            "     a <word> b <i> <u>\r\n"
+            "     -C-\xDA\xC4\xC4\xBF\r\n"
+            "     x yz\r\n"
+            "     [X:prog]Run it\r\n"
+            "             tab\r\n"
+            "     " +
+                std::string(250, 'x') + "\r\n");
+  EXPECT_EQ(Ctx().output.file_name, "out.txt");
+  ExpectLegend();
+}
+
+TEST_F(SendToFileTest, SendsTheChosenRangeOnly) {
+  book.Margin(0).NumberedLines(40).Section("One", 1).Section("Two", 20);
+  auto& ctx = Open(25);
+  backend->Keys("\r").Keys("part\r");
+  ASSERT_TRUE(Run(SendToFile));
+  std::string expected = "\r\n\r\n";
+  for (int i = 20; i <= 40; ++i) expected += "Line " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(ReadAll("part"), expected);
+  EXPECT_EQ(ctx.search.range_first, 20);
+}
+
+TEST_F(SendToFileTest, EscAtTheNameKeepsTheOldNameAndTouchesNothing) {
+  book.NumberedLines(3);
+  auto& ctx = OpenBook();
+  ctx.output.file_name = "old.txt";
+  backend->Keys("W").Keys("new.txt").Key(0x1b);
+  ASSERT_TRUE(Run(SendToFile));
+  EXPECT_EQ(ctx.output.file_name, "old.txt");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  ExpectLegend();
+
+  backend->Key(0x1b);  // Esc at the range question
+  ASSERT_TRUE(Run(SendToFile));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(SendToFileTest, TheNameLastTypedIsOfferedNextTime) {
+  book.NumberedLines(3);
+  OpenBook();
+  backend->Keys("W").Keys("first.txt\r");
+  ASSERT_TRUE(Run(SendToFile));
+  backend->Keys("W");
+  EXPECT_FALSE(Run(SendToFile));
+  EXPECT_EQ(BottomRow().substr(0, 31), " Filename to send to: first.txt");
+}
+
+TEST_F(SendToFileTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
+  book.Margin(0).Line("new");
+  struct Case {
+    std::string answer;
+    bool overwritten;
+  } cases[] = {{"n", false}, {"\x1b", false}, {"y", true}, {"\r", true}, {"x?N", false}};
+  const std::string old_bytes = "old\0bytes\xff"s;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    OpenBook();
+    WriteAll("exists.txt", old_bytes);
+    backend->Keys("W").Keys("exists.txt\r");
+    EXPECT_FALSE(Run(SendToFile));
+    EXPECT_EQ(BottomRow().substr(0, 41), " File already exists, Overwrite? (Y/N) Y ");
+    EXPECT_EQ(BottomRow().substr(41), legend_.substr(41));  // the legend's end stays
+    EXPECT_EQ(backend->LastFrame().cursor_col, 40);
+
+    OpenBook();
+    backend->Keys("W").Keys("exists.txt\r").Keys(c.answer);
+    ASSERT_TRUE(Run(SendToFile));
+    EXPECT_EQ(ReadAll("exists.txt"), c.overwritten ? "\r\n\r\nnew\r\n" : old_bytes);
+    ExpectLegend();
+  }
+}
+
+TEST_F(SendToFileTest, EscWhileSendingLeavesNoFile) {
+  book.NumberedLines(50);
+  for (bool existed : {false, true}) {
+    SCOPED_TRACE(existed);
+    OpenBook();
+    if (existed) WriteAll("gone.txt", "before");
+    backend->Keys("W").Keys("gone.txt\r").Keys(existed ? "y" : "").Key(0x1b);
+    ASSERT_TRUE(Run(SendToFile));
+    EXPECT_FALSE(std::filesystem::exists("gone.txt"));
+    EXPECT_TRUE(backend->ScriptDone());
+    ExpectLegend();
+  }
+}
+
+TEST_F(SendToFileTest, OtherKeysWhileSendingAreDropped) {
+  book.Margin(0).NumberedLines(2);
+  OpenBook();
+  backend->Keys("W").Keys("keys.txt\r").Extended(0x1b).Keys("q");
+  ASSERT_TRUE(Run(SendToFile));
+  EXPECT_EQ(ReadAll("keys.txt"), "\r\n\r\nLine 1\r\nLine 2\r\n");
+  EXPECT_TRUE(backend->ScriptDone());
+}
+
+TEST_F(SendToFileTest, ANameThatCannotBeCreatedIsReported) {
+  book.NumberedLines(3);
+  OpenBook();
+  backend->Keys("W").Keys("nodir/x.txt\r");
+  EXPECT_FALSE(Run(SendToFile));
+  const std::string message = "  Cannot create nodir/x.txt.  Press Esc.  ";
+  EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
+  EXPECT_EQ(AttrAt(3, 25), Ctx().scheme.status);
+
+  OpenBook();
+  backend->Keys("W").Keys("nodir/x.txt\r").Keys("x").Key(0x1b);
+  ASSERT_TRUE(Run(SendToFile));
+  EXPECT_FALSE(std::filesystem::exists("nodir"));
+  ExpectLegend();
+}
+
+// A disk that is full takes the text into the buffer and refuses it when the buffer goes out:
+// for a short text only when the file is closed.
+TEST_F(SendToFileTest, AFullDiskIsAWriteErrorEvenAtTheLastFlush) {
+  for (int lines : {3, 200}) {
+    SCOPED_TRACE(lines);
+    book = bv::testing::TestBook();
+    book.NumberedLines(lines);
+    OpenBook();
+    backend->Keys("W").Keys("/dev/full\r").Keys("y");
+    EXPECT_FALSE(Run(SendToFile));
+    const std::string message = "  File write error.  Press Esc.  ";
+    EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
+    EXPECT_EQ(AttrAt(1, 25), Ctx().scheme.status);
+
+    OpenBook();
+    backend->Keys("W").Keys("/dev/full\r").Keys("y").Key(0x1b);
+    ASSERT_TRUE(Run(SendToFile));
+    ExpectLegend();
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  }
+}
+
+}  // namespace
+}  // namespace bv::output

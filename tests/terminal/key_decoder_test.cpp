@@ -1,0 +1,149 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace bv::console {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = KeyDecoder::Clock;
+
+// What a decoder gives for input that arrives in one piece and then stays quiet.
+std::vector<std::string> DecodeAll(KeyDecoder& decoder, std::string_view input) {
+  const Clock::time_point t0{};
+  decoder.Feed(input, t0);
+  std::vector<std::string> keys;
+  auto drain = [&](Clock::time_point now) {
+    while (auto e = decoder.Next(now)) {
+      if (e->type == InputEvent::Type::kClosed) {
+        keys.push_back("closed");
+      } else {
+        char text[16];
+        std::snprintf(text, sizeof text, e->extended ? "ext %02X" : "%02X", e->code);
+        keys.push_back(text);
+      }
+    }
+  };
+  drain(t0);
+  drain(t0 + KeyDecoder::kEscWait);
+  return keys;
+}
+
+struct Case {
+  const char* input;
+  std::vector<std::string> keys;
+};
+
+TEST(KeyDecoder, SequencesOfTheCommonTerminalsGivePcKeys) {
+  const std::vector<Case> cases = {
+      // characters
+      {"aZ ~", {"61", "5A", "20", "7E"}},
+      {"\r\t\x08", {"0D", "09", "08"}},
+      {"\x7f", {"08"}},                        // the terminal's Backspace
+      {"\xc3\xa9\xe2\x96\x91", {"82", "B0"}},  // é and ░ as code page 437
+      {"\xe2\x82\xac"
+       "x",
+       {"78"}},  // € has no code page 437 form: dropped
+      {"\x03", {"closed"}},
+      // xterm normal and application cursor keys, Home and End
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {"ext 48", "ext 50", "ext 4D", "ext 4B"}},
+      {"\x1bOA\x1bOB\x1bOC\x1bOD", {"ext 48", "ext 50", "ext 4D", "ext 4B"}},
+      {"\x1b[H\x1b[F\x1bOH\x1bOF", {"ext 47", "ext 4F", "ext 47", "ext 4F"}},
+      // the editing keys (xterm, tmux, screen, Linux console: ESC [ n ~; rxvt: 7~ and 8~)
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {"ext 52", "ext 53", "ext 49", "ext 51"}},
+      {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {"ext 47", "ext 4F", "ext 47", "ext 4F"}},
+      // function keys: xterm SS3, the numbered forms, the Linux console
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {"ext 3B", "ext 3C", "ext 3D", "ext 3E"}},
+      {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {"ext 3B", "ext 3F", "ext 40", "ext 44"}},
+      {"\x1b[[A\x1b[[E", {"ext 3B", "ext 3F"}},
+      // xterm modifiers: 2 Shift, 3 Alt, 5 Ctrl
+      {"\x1b[1;2P\x1b[21;2~", {"ext 54", "ext 5D"}},
+      {"\x1b[1;5P\x1b[21;5~", {"ext 5E", "ext 67"}},
+      {"\x1b[1;3P\x1b[21;3~", {"ext 68", "ext 71"}},
+      {"\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F", {"ext 73", "ext 74", "ext 77", "ext 75"}},
+      {"\x1b[5;5~\x1b[6;5~", {"ext 84", "ext 76"}},
+      {"\x1b[1;2A", {"ext 48"}},  // Shift-Up is Up on the PC
+      {"\x1b[Z", {"ext 0F"}},
+      // rxvt: Ctrl as ^ and SS3 lower case, Shift-F3.. as the numbers past F12
+      {"\x1b[5^\x1b[7^\x1b[11^\x1bOd", {"ext 84", "ext 77", "ext 5E", "ext 73"}},
+      {"\x1b[25~\x1b[34~", {"ext 56", "ext 5D"}},
+      // Alt-letters and Alt-digits: Esc then the key
+      {"\x1bq\x1b"
+       "C\x1bm\x1b"
+       "1",
+       {"ext 10", "ext 2E", "ext 32", "ext 78"}},
+      // a lone Esc, Esc Esc, Esc before a sequence
+      {"\x1b", {"1B"}},
+      {"\x1b\x1b", {"1B", "1B"}},
+      {"\x1b\x1b[A", {"1B", "ext 48"}},
+      // what is no key is skipped whole, never split into characters
+      {"\x1b[?1;2cx", {"78"}},
+      {"\x1b[99~x", {"78"}},
+      {"\x1b[<0;10;5Mx", {"78"}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    EXPECT_EQ(DecodeAll(decoder, c.input), c.keys) << testing::PrintToString(std::string(c.input));
+  }
+}
+
+TEST(KeyDecoder, TerminfoSequencesComeFirst) {
+  KeyDecoder decoder(true, {{"\x1b[A", {0x50, true}}, {"\x1b[9z", {0x3b, true}}});
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[A\x1b[9z\x1b[B"),
+            (std::vector<std::string>{"ext 50", "ext 3B", "ext 50"}));
+}
+
+TEST(KeyDecoder, BytesPassAsTheyAreOutsideUtf8) {
+  KeyDecoder decoder(false);
+  EXPECT_EQ(DecodeAll(decoder, "\x82\xb0"), (std::vector<std::string>{"82", "B0"}));
+}
+
+TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
+  KeyDecoder decoder;
+  const Clock::time_point t0{};
+  decoder.Feed("\x1b", t0);
+  EXPECT_FALSE(decoder.Next(t0 + 10ms));
+  EXPECT_EQ(decoder.Deadline(), t0 + KeyDecoder::kEscWait);
+  // The rest arrives within the wait: one key, not Esc and characters.
+  decoder.Feed("[1;5", t0 + 10ms);
+  EXPECT_FALSE(decoder.Next(t0 + 20ms));
+  decoder.Feed("C", t0 + 20ms);
+  const auto key = decoder.Next(t0 + 20ms);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->code, 0x74);
+  EXPECT_TRUE(key->extended);
+  EXPECT_FALSE(decoder.Deadline());
+
+  // Esc alone: nothing before the wait is over, Esc when it is.
+  decoder.Feed("\x1b", t0 + 100ms);
+  EXPECT_FALSE(decoder.Next(t0 + 100ms + KeyDecoder::kEscWait - 1ms));
+  const auto esc = decoder.Next(t0 + 100ms + KeyDecoder::kEscWait);
+  ASSERT_TRUE(esc);
+  EXPECT_EQ(esc->code, 0x1b);
+  EXPECT_FALSE(esc->extended);
+}
+
+TEST(KeyDecoder, AltLetterArrivingLateIsStillOneKey) {
+  KeyDecoder decoder;
+  const Clock::time_point t0{};
+  decoder.Feed("\x1b", t0);
+  EXPECT_FALSE(decoder.Next(t0 + 5ms));
+  decoder.Feed("c", t0 + 10ms);
+  const auto key = decoder.Next(t0 + 10ms);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->code, 0x2e);
+  EXPECT_TRUE(key->extended);
+}
+
+TEST(KeyDecoder, AnUnfinishedSequenceIsDroppedWhole) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(DecodeAll(decoder, "\x1b[1;5").empty());
+  KeyDecoder split_utf8;
+  EXPECT_TRUE(DecodeAll(split_utf8, "\xc3").empty());
+}
+
+}  // namespace
+}  // namespace bv::console

@@ -1,0 +1,114 @@
+// Lays a parsed book out in the two blocks: every line stored plain and packed, the smaller
+// text block wins, then the header is filled in.
+#include "tools/book_compiler.h"
+
+#include <algorithm>
+
+#include "tools/book_error.h"
+#include "tools/book_model.h"
+#include "tools/packer.h"
+
+namespace bv::tools {
+namespace {
+
+constexpr std::uint8_t kHeaderFiller = 0x49;
+constexpr std::uint8_t kTextFiller = 0x20;
+
+std::string StoredLine(const BookLine& line, bool packed) {
+  if (line.is_run_line) return line.run_bytes;
+  if (!packed) return line.text.bytes;
+  if (line.text.needs_literal || line.force_literal) {
+    return static_cast<char>(book::kLiteralMark) + line.text.bytes;
+  }
+  return PackText(line.text, line.prefix);
+}
+
+std::size_t TextBytes(const std::vector<std::string>& lines) {
+  std::size_t total = 0;
+  for (const std::string& l : lines) total += l.size() + 1;
+  return total;
+}
+
+void PutWord(book::HeaderBlock& h, std::size_t at, unsigned v) {
+  h[at] = static_cast<std::uint8_t>(v & 0xFF);
+  h[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutString(book::HeaderBlock& h, std::size_t at, const std::string& s) {
+  h[at] = static_cast<std::uint8_t>(s.size());
+  std::copy(s.begin(), s.end(), h.begin() + static_cast<std::ptrdiff_t>(at + 1));
+}
+
+void FillHeader(const BookModel& book, bool packed, const std::vector<std::size_t>& offsets,
+                book::HeaderBlock& h) {
+  namespace off = book::offset;
+  h.fill(kHeaderFiller);
+  h[0] = 1;
+  h[off::kLeftMargin] = static_cast<std::uint8_t>(book.margin);
+  h[off::kColourScheme] = static_cast<std::uint8_t>(book.scheme);
+  PutString(h, off::kTitle, book.title);
+  h[off::kHeadingCount] = static_cast<std::uint8_t>(book.headings.size());
+  for (std::size_t i = 0; i < book.headings.size(); ++i) {
+    PutString(h, off::kMenuHeadings + 41 * i, book.headings[i]);
+  }
+  h[off::kMenuStyle] = static_cast<std::uint8_t>(book.menu_style);
+  h[off::kEntryCount] = static_cast<std::uint8_t>(book.sections.size());
+  h[off::kSectionCount] = static_cast<std::uint8_t>(book.sections.size());
+  for (std::size_t i = 0; i < book.sections.size(); ++i) {
+    PutString(h, off::kEntries + 41 * i, book.sections[i].entry);
+    PutWord(h, off::kSectionStart + 2 * i, static_cast<unsigned>(book.sections[i].first_line));
+  }
+  std::fill_n(h.begin() + off::kLineCountCopy, 14, 0);
+  PutWord(h, off::kLineCountCopy, static_cast<unsigned>(offsets.size()));
+  PutWord(h, off::kLineCount, static_cast<unsigned>(offsets.size()));
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    PutWord(h, off::kLineIndex + 2 * i, static_cast<unsigned>(offsets[i]));
+  }
+  h[off::kPacked] = packed ? 1 : 0;
+  h[off::kCreditCount] = static_cast<std::uint8_t>(book.credits.size());
+  for (std::size_t i = 0; i < book.credits.size(); ++i) {
+    PutString(h, off::kCreditLines + 59 * i, book.credits[i]);
+  }
+  h[off::kOutputRights] = static_cast<std::uint8_t>(book.output_rights);
+  std::fill(h.begin() + off::kOutputRights + 1, h.end(), 0);
+}
+
+}  // namespace
+
+Blocks CompileBook(std::string_view source, const std::string& file_name) {
+  const BookModel book = ParseBookSource(source, file_name);
+  auto where = [&](const BookLine& l) {
+    return file_name + ":" + std::to_string(l.source_line) + ": ";
+  };
+
+  if (book.lines.size() > static_cast<std::size_t>(book::kMaxLines)) {
+    throw BookError(where(book.lines[book::kMaxLines]) + "more than 16800 lines");
+  }
+  std::vector<std::string> plain, packed;
+  for (const BookLine& l : book.lines) {
+    plain.push_back(StoredLine(l, false));
+    packed.push_back(StoredLine(l, true));
+  }
+  const bool use_packed = TextBytes(packed) < TextBytes(plain);
+  const std::vector<std::string>& lines = use_packed ? packed : plain;
+
+  Blocks blocks;
+  blocks.text.fill(kTextFiller);
+  std::vector<std::size_t> offsets;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (used + lines[i].size() + 1 > book::kTextSize) {
+      throw BookError(where(book.lines[i]) + "the text does not fit in 64512 bytes (" +
+                      std::to_string(TextBytes(lines)) + " needed)");
+    }
+    offsets.push_back(used);
+    std::copy(lines[i].begin(), lines[i].end(),
+              blocks.text.begin() + static_cast<std::ptrdiff_t>(used));
+    used += lines[i].size();
+    blocks.text[used++] = book::kCR;
+  }
+  FillHeader(book, use_packed, offsets, blocks.header);
+  return blocks;
+}
+
+}  // namespace bv::tools

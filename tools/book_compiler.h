@@ -1,0 +1,20 @@
+// Compiles a book source (docs/book-format.md) into the two blocks of a book image.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "book/image.h"
+
+namespace bv::tools {
+
+struct Blocks {
+  book::HeaderBlock header{};
+  book::TextBlock text{};
+};
+
+// Throws BookError naming `file_name` and the source line on any fault of the source or any
+// capacity of the image it breaks.
+Blocks CompileBook(std::string_view source, const std::string& file_name);
+
+}  // namespace bv::tools

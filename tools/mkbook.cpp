@@ -1,0 +1,142 @@
+// mkbook: compiles a book source into a new viewer, or moves raw blocks in and out of one.
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/book_compiler.h"
+#include "tools/book_error.h"
+#include "tools/line_listing.h"
+#include "tools/viewer_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bv::tools::BookError;
+using bv::tools::Bytes;
+
+constexpr const char* kUsage =
+    "usage: mkbook SOURCE -o OUT [--viewer VIEWER]\n"
+    "       mkbook --blocks HEADER TEXT -o OUT [--viewer VIEWER]\n"
+    "       mkbook --extract VIEWER HEADER TEXT\n"
+    "       mkbook --lines VIEWER\n"
+    "       mkbook --embed SOURCE OUT.cpp   (the viewer's build: the blocks as C++ data)\n";
+
+struct UsageError {};
+
+struct Args {
+  std::vector<std::string> positional;
+  std::optional<std::string> out;
+  std::optional<std::string> viewer;
+};
+
+Args ParseArgs(const std::vector<std::string>& argv) {
+  Args args;
+  for (std::size_t i = 0; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (a == "-o" || a == "--viewer") {
+      if (i + 1 >= argv.size()) throw UsageError{};
+      (a == "-o" ? args.out : args.viewer) = argv[++i];
+    } else {
+      args.positional.push_back(a);
+    }
+  }
+  return args;
+}
+
+std::string Text(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
+
+fs::path DefaultViewer() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return (ec ? fs::path(".") : self.parent_path()) / "bookview";
+}
+
+void WriteViewer(const bv::tools::Blocks& blocks, const Args& args) {
+  const fs::path viewer = args.viewer ? fs::path(*args.viewer) : DefaultViewer();
+  Bytes image = bv::tools::ReadFileBytes(viewer);
+  bv::tools::ReplaceBlocks(image, viewer.string(), blocks);
+  std::error_code ec;
+  const fs::perms mode = fs::status(viewer, ec).permissions();
+  bv::tools::WriteFileAtomically(*args.out, image, ec ? fs::perms(0755) : mode);
+}
+
+bv::tools::Blocks ReadBlocks(const std::string& header_file, const std::string& text_file) {
+  const Bytes header = bv::tools::ReadFileBytes(header_file);
+  const Bytes text = bv::tools::ReadFileBytes(text_file);
+  auto check = [](const Bytes& b, std::size_t size, const std::string& name, const char* what) {
+    if (b.size() != size) {
+      throw BookError(name + ": a " + what + " block must be " + std::to_string(size) +
+                      " bytes, not " + std::to_string(b.size()));
+    }
+  };
+  check(header, bv::book::kHeaderSize, header_file, "header");
+  check(text, bv::book::kTextSize, text_file, "text");
+  bv::tools::Blocks blocks;
+  std::copy(header.begin(), header.end(), blocks.header.begin());
+  std::copy(text.begin(), text.end(), blocks.text.begin());
+  return blocks;
+}
+
+template <std::size_t N>
+void WriteBlock(const std::string& path, const std::array<std::uint8_t, N>& block) {
+  using P = fs::perms;
+  bv::tools::WriteFileAtomically(path, Bytes(block.begin(), block.end()),
+                                 P::owner_read | P::owner_write | P::group_read | P::others_read);
+}
+
+int Run(const std::vector<std::string>& argv) {
+  const Args args = ParseArgs(argv);
+  const auto& pos = args.positional;
+  if (pos.empty()) throw UsageError{};
+  const std::string& mode = pos[0];
+  if (mode == "--lines" && pos.size() == 2 && !args.out && !args.viewer) {
+    bv::tools::Blocks blocks = bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
+    bv::tools::ListLines(std::cout, bv::book::BookImage(blocks.header, blocks.text));
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+  if (mode == "--extract" && pos.size() == 4 && !args.out && !args.viewer) {
+    const bv::tools::Blocks blocks =
+        bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
+    WriteBlock(pos[2], blocks.header);
+    WriteBlock(pos[3], blocks.text);
+    return 0;
+  }
+  if (mode == "--blocks" && pos.size() == 3 && args.out) {
+    WriteViewer(ReadBlocks(pos[1], pos[2]), args);
+    return 0;
+  }
+  if (mode == "--embed" && pos.size() == 3 && !args.out && !args.viewer) {
+    const bv::tools::Blocks blocks =
+        bv::tools::CompileBook(Text(bv::tools::ReadFileBytes(pos[1])), pos[1]);
+    const std::string source = bv::tools::EmbeddingSource(blocks);
+    bv::tools::WriteFileAtomically(pos[2], Bytes(source.begin(), source.end()),
+                                   fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read);
+    return 0;
+  }
+  if (!mode.starts_with("--") && pos.size() == 1 && args.out) {
+    WriteViewer(bv::tools::CompileBook(Text(bv::tools::ReadFileBytes(mode)), mode), args);
+    return 0;
+  }
+  throw UsageError{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError&) {
+    std::cerr << kUsage;
+  } catch (const BookError& e) {
+    std::cerr << "mkbook: " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "mkbook: " << e.what() << "\n";
+  }
+  return 1;
+}
