@@ -1,23 +1,23 @@
 #include "viewer/commands.h"
 
+#include "menu/contents_menu.h"
+#include "search/find_text.h"
 #include "viewer/bars.h"
 #include "viewer/renderer.h"
 
 namespace bv::viewer {
 
 void RunContentsMenu(Context& ctx) {
-  // menu::ContentsMenu(ctx) goes here; until then the page stays in view.
-  DrawBars(ctx);
-  DrawPage(ctx);
+  menu::ContentsMenu(ctx);
 }
 
 void RunFindText(Context& ctx) {
-  (void)ctx;  // search::FindText(ctx) goes here.
+  search::FindText(ctx);
 }
 
 void RunRepeatSearch(Context& ctx) {
   ctx.search.repeat = true;
-  // search::FindText(ctx) goes here.
+  search::FindText(ctx);
   ctx.search.repeat = false;
 }
 

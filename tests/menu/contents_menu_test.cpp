@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutScreen{"n56", 56, 0, 3, 3, 25}, LayoutScreen{"n40_width30", 40, 30, 1, 8, 25},
         LayoutScreen{"n17_50rows", 17, 0, 3, 5, 50}, LayoutScreen{"n56_24rows", 56, 0, 3, 9, 24},
         LayoutScreen{"style0", 6, 0, 2, 0, 25}, LayoutScreen{"style51", 6, 0, 1, 51, 25}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(ContentsMenu, MonochromeScreenShowsWhiteOnBlackAndKeepsAStyleAbove50) {
   TestBook book;

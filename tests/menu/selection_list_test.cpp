@@ -35,7 +35,9 @@ TEST(ComputeLayout, PlacesTheEntriesAroundRowFourteen) {
     EXPECT_EQ(layout.column_at, c.column_at);
     EXPECT_EQ(layout.top_row, c.top_row);
     EXPECT_EQ(layout.rows1, c.rows1);
-    if (c.columns > 1) EXPECT_EQ(layout.rows12, c.rows12);
+    if (c.columns > 1) {
+      EXPECT_EQ(layout.rows12, c.rows12);
+    }
   }
 }
 

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"ScrolledPastTheHitStart", "abcdef", 5, 7, "bcde", {2, 3}},
         MarkCase{"ScrolledRunLine", std::string("\x00-\x05X\x03", 5), 5, 4, "-x", {2}},
         MarkCase{"AtTheRightEdge", std::string(74, 'x') + "abc", 5, 0, "xabc", {79, 80}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(FindTextScreens, ScreenOnlyAndLinkLinesAreMarkedOnTheirShownText) {
   TestBook book;
@@ -261,7 +261,9 @@ TEST_P(LocalRangeTest, LocalSearchScansTheCurrentSection) {
   EXPECT_EQ(viewer.ctx.search.range_first, c.range_first);
   EXPECT_EQ(viewer.ctx.search.range_last, c.range_last);
   EXPECT_EQ(viewer.ctx.search.resume_line, c.hit_line == 0 ? 0 : c.hit_line + 1);
-  if (c.hit_line == 0) EXPECT_TRUE(Shown(viewer, Centred("- Local search unsuccessful -")));
+  if (c.hit_line == 0) {
+    EXPECT_TRUE(Shown(viewer, Centred("- Local search unsuccessful -")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RangeCase{"BeforeTheFirstSection", true, "line 5", 30, 59, 50},
                       RangeCase{"NothingInTheSection", true, "line 7", 30, 59, 0},
                       RangeCase{"NoSections", false, "line 5", 1, 100, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(FindText, LocalRepeatKeepsTheSectionOfItsSearch) {
   TestBook book;
@@ -348,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscCase{"DuringTheScan", "line 399\rg\x1b", "line 399", true, 400, 1, 5, 13},
                       EscCase{"OtherKeysDuringTheScanAreDropped", "line 399\rgx", "line 399", true,
                               400, 389, 400, 13}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(FindText, EscAtTheQuestionLeavesARepeatReady) {
   TestBook book;
