@@ -2,6 +2,8 @@
 
 #include "menu/contents_menu.h"
 #include "search/find_text.h"
+#include "output/print_text.h"
+#include "output/send_to_file.h"
 #include "viewer/bars.h"
 #include "viewer/renderer.h"
 
@@ -21,13 +23,9 @@ void RunRepeatSearch(Context& ctx) {
   ctx.search.repeat = false;
 }
 
-void RunSendToFile(Context& ctx) {
-  (void)ctx;  // output::SendToFile(ctx) goes here.
-}
+void RunSendToFile(Context& ctx) { output::SendToFile(ctx); }
 
-void RunPrintText(Context& ctx) {
-  (void)ctx;  // output::PrintText(ctx) goes here.
-}
+void RunPrintText(Context& ctx) { output::PrintText(ctx); }
 
 void RunLauncher(Context& ctx) {
   (void)ctx;  // launch::OpenLauncher(ctx) goes here.

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/terminal_backend.h"
 #include "data/embedded_book.h"
+#include "output/printer.h"
 #include "viewer/command_loop.h"
 #include "viewer/context.h"
 #include "viewer/schemes.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     console.InitKeyboard();
     bv::viewer::Context ctx(bv::book::BookImage(*header, bv::data::EmbeddedText()), console,
                             std::move(args));
+    const auto printer = bv::output::PrinterFromEnvironment();
+    ctx.printer = printer.get();
     return bv::viewer::RunViewer(ctx);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bookview: %s\n", e.what());
