@@ -5,8 +5,9 @@
 //   rows 3..n-1 text lines
 //   row n       the status line: rows, and the last key read
 // Keys: c underline cursor at (10, 5), b block cursor at (3, 4), h hidden cursor, s scroll the
-// text up one line, p a new page of text, m a message on the bottom row, x std::exit(3),
-// q quit. With --blink bit 7 blinks instead of giving a bright background.
+// text up one line (S the same without telling the back end), p a new page of text, m a message on
+// the bottom row, x std::exit(3), q quit. With --blink bit 7 blinks instead of giving a bright
+// background.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,13 +66,21 @@ class Demo {
         SetCursor(1, 1, {0, 0});
         break;
       case 's':
-        ScrollText();
+        ScrollText(true);
+        break;
+      case 'S':
+        ScrollText(false);
         break;
       case 'p':
         NewPage();
         break;
       case 'm':
-        Write(1, rows_, 0x4f, "  Message " + std::to_string(++messages_) + ".  Press Esc.  ");
+        if (messages_shown_++ % 2 == 0) {
+          Write(1, rows_, 0x4f,
+                "  Message " + std::to_string(messages_shown_ / 2 + 1) + ".  Press Esc.  ");
+        } else {
+          Status();
+        }
         break;
       case 'x':
         std::exit(3);
@@ -123,13 +132,15 @@ class Demo {
     Write(1, rows_, 0x70, status);
   }
 
-  void ScrollText() {
+  void ScrollText(bool hint) {
     const int top = 3, bottom = rows_ - 1;
     if (bottom <= top) return;
     auto at = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(r - 1) * kColumns; };
     std::copy(at(top + 1), at(bottom + 1), at(top));
-    terminal_.Scrolled(top, bottom, -1);
-    Write(1, bottom, 0x17, "scrolled " + std::to_string(++scrolls_) + TextLine(bottom).substr(12));
+    if (hint) terminal_.Scrolled(top, bottom, -1);
+    ++scrolls_;
+    Write(1, bottom, 0x17,
+          "scrolled " + std::to_string(scrolls_) + TextLine(100 + scrolls_).substr(12));
   }
 
   void NewPage() {
@@ -171,7 +182,7 @@ class Demo {
   std::string last_key_;
   int cursor_col_ = 1, cursor_row_ = 1;
   bv::console::CursorShape shape_{};
-  int pages_ = 0, scrolls_ = 0, messages_ = 0;
+  int pages_ = 0, scrolls_ = 0, messages_shown_ = 0;
 };
 
 }  // namespace
