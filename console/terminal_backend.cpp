@@ -144,6 +144,8 @@ struct TerminalBackend::Impl {
   short PairFor(int fg, int bg);
   void DrawCell(int row, int col, Cell cell, bool bright_backgrounds);
   void ShowCursor(const Frame& frame);
+  void Update();
+  void ResetCursorShape();
   void Repaint();
   void Forget();
   std::optional<InputEvent> OnSignal(int sig);
@@ -172,6 +174,7 @@ struct TerminalBackend::Impl {
   CursorShape shown_shape{};
   bool shape_known = false;
   bool shape_changed = false;
+  std::string pending_shape;  // a cursor style to send after the next update
   Clock::time_point last_present{};
   bool deferred = false;
 };
@@ -206,9 +209,7 @@ TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
 
 TerminalBackend::Impl::~Impl() {
   if (!released) {
-    if (shape_changed) {
-      if (const char* se = StringCap("Se")) putp(se);
-    }
+    ResetCursorShape();
     endwin();
   }
   delscreen(screen);
@@ -299,7 +300,7 @@ void TerminalBackend::Impl::ShowCursor(const Frame& frame) {
       const bool underline = shape.end >= shape.start && shape.end - shape.start <= 2;
       if (const char* ss = StringCap("Ss")) {
         curs_set(1);
-        putp(tiparm(ss, underline ? 3 : 1));
+        pending_shape = tiparm(ss, underline ? 3 : 1);
         shape_changed = true;
       } else {
         curs_set(underline ? 1 : 2);
@@ -313,6 +314,26 @@ void TerminalBackend::Impl::ShowCursor(const Frame& frame) {
     const int col = std::clamp(frame.cursor_col - 1, 0, std::max(0, std::min(COLS, kColumns) - 1));
     wmove(stdscr, row, col);
   }
+}
+
+// ncurses sends what changed; a cursor style goes after it, on the same stream.
+void TerminalBackend::Impl::Update() {
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (!pending_shape.empty()) {
+    std::fputs(pending_shape.c_str(), out.get());
+    std::fflush(out.get());
+    pending_shape.clear();
+  }
+}
+
+void TerminalBackend::Impl::ResetCursorShape() {
+  if (!shape_changed) return;
+  if (const char* se = StringCap("Se")) {
+    std::fputs(se, out.get());
+    std::fflush(out.get());
+  }
+  shape_changed = false;
 }
 
 // The terminal's size may have changed, or what it shows may have been lost: ncurses learns
@@ -359,9 +380,7 @@ std::optional<InputEvent> TerminalBackend::Impl::OnSignal(int sig) {
 void TerminalBackend::Impl::Suspend() {
   const bool was_released = released;
   if (!was_released) {
-    if (shape_changed) {
-      if (const char* se = StringCap("Se")) putp(se);
-    }
+    ResetCursorShape();
     endwin();
     released = true;
   }
@@ -379,7 +398,7 @@ void TerminalBackend::Impl::Suspend() {
   if (!was_released) {
     released = false;
     Repaint();
-    doupdate();
+    Update();
   }
 }
 
@@ -443,8 +462,7 @@ void TerminalBackend::Present(const Frame& frame, bool settled) {
     m.deferred = true;
     return;
   }
-  wnoutrefresh(stdscr);
-  doupdate();
+  m.Update();
   m.last_present = now;
   m.deferred = false;
 }
@@ -480,8 +498,7 @@ void TerminalBackend::Scrolled(int top, int bottom, int lines) {
 std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> timeout) {
   Impl& m = *impl_;
   if (m.deferred && !m.released) {
-    wnoutrefresh(stdscr);
-    doupdate();
+    m.Update();
     m.deferred = false;
   }
   const auto start = Clock::now();
@@ -532,9 +549,7 @@ void TerminalBackend::Bell() {
 void TerminalBackend::Release() {
   Impl& m = *impl_;
   if (m.released) return;
-  if (m.shape_changed) {
-    if (const char* se = StringCap("Se")) putp(se);
-  }
+  m.ResetCursorShape();
   endwin();
   m.released = true;
 }
@@ -545,7 +560,7 @@ void TerminalBackend::Acquire() {
   m.released = false;
   reset_prog_mode();
   m.Repaint();
-  doupdate();
+  m.Update();
 }
 
 }  // namespace bv::console

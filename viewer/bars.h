@@ -11,8 +11,7 @@ namespace bv::viewer {
 
 void DrawBars(Context& ctx);
 void ShowPosition(Context& ctx);
-void CentreText(Context& ctx, int left, int right, int row, std::uint8_t attr,
-                std::string_view s);
+void CentreText(Context& ctx, int left, int right, int row, std::uint8_t attr, std::string_view s);
 void WriteAtCursor(Context& ctx, std::string_view s);
 void UseTextColour(Context& ctx);
 

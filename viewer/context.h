@@ -2,7 +2,9 @@
 // program entry (or a test) and passed by reference to every operation.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -38,10 +40,23 @@ struct ViewState {
   int entry_width = 0;
   bool enter_repeats = false;
 
+  // Whether the viewer holds the terminal: back ends take it over when they are made, ShutDown
+  // gives it back and SetupScreen takes it again.
+  bool screen_taken = true;
+  // Set while the command loop waits for its next key: a resize is drawn at once then, and
+  // otherwise once the command in progress has finished.
+  bool awaiting_command = false;
+  bool redraw_pending = false;
+
   void SetFirstLine(int line) {
     first_line = line;
     top_line = line - 1;
   }
+  // Rows 2 to screen_rows - 1 carry the book; a terminal of one or two rows has none.
+  int TextRows() const { return std::max(0, screen_rows - 2); }
+  // A page step keeps one line of the old page in view; it never stands still or goes back,
+  // however small the terminal.
+  int PageStep() const { return std::max(1, screen_rows - 3); }
 };
 
 struct SchemeState {
@@ -50,7 +65,7 @@ struct SchemeState {
   std::uint8_t emphasis2 = 0x0A;  // after 10h
   std::uint8_t emphasis3 = 0x0F;  // after 03h
   std::uint8_t bar = 0x70;
-  std::uint8_t status = 0x1F;     // bottom-row dialogues
+  std::uint8_t status = 0x1F;  // bottom-row dialogues
 };
 
 struct SearchState {
@@ -96,6 +111,9 @@ struct Context {
   book::BookImage book;
   console::Console& con;
   std::vector<std::string> args;  // command-line arguments, without the program name
+  // Where the refusal of a bad colour number goes, before the terminal is taken over.
+  // Null stands for the process's standard output.
+  std::ostream* standard_output = nullptr;
 
   ViewState view;
   SchemeState scheme;

@@ -1,1 +1,47 @@
-int main() { return 0; }
+// bookview: the book built into this program, shown in the terminal it was started in.
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "book/image.h"
+#include "console/console.h"
+#include "console/terminal_backend.h"
+#include "data/embedded_book.h"
+#include "output/printer.h"
+#include "viewer/command_loop.h"
+#include "viewer/context.h"
+#include "viewer/schemes.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // A refused colour number is told in the shell, before the terminal is taken over.
+  if (bv::viewer::ReadSchemeArgument(args).refused) {
+    std::cout << bv::viewer::kRefusalMessage << std::flush;
+    return 0;
+  }
+
+  // The viewer changes a few header fields in memory, so it works on a copy of the header.
+  auto header = std::make_unique<bv::book::HeaderBlock>();
+  const auto embedded = bv::data::EmbeddedHeader();
+  std::copy(embedded.begin(), embedded.end(), header->begin());
+
+  try {
+    bv::console::TerminalBackend terminal;
+    bv::console::Console console(terminal);
+    console.InitScreen();
+    console.InitWindows();
+    console.InitKeyboard();
+    bv::viewer::Context ctx(bv::book::BookImage(*header, bv::data::EmbeddedText()), console,
+                            std::move(args));
+    const auto printer = bv::output::PrinterFromEnvironment();
+    ctx.printer = printer.get();
+    return bv::viewer::RunViewer(ctx);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bookview: %s\n", e.what());
+    return 1;
+  }
+}

@@ -166,6 +166,7 @@ TEST_F(PrintTextTest, PausingAsksBeforeEachNewPage) {
   EXPECT_FALSE(Run(PrintText));
   EXPECT_EQ(BottomRow().substr(0, go_on.size()), go_on);
   EXPECT_EQ(backend->LastFrame().cursor_col, 34);
+  EXPECT_FALSE(printer.in_job);  // ended on the way out
 }
 
 TEST_F(PrintTextTest, PlainLineDrawingIsOfferedAsLastAnswered) {

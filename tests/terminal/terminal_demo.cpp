@@ -5,8 +5,9 @@
 //   rows 3..n-1 text lines
 //   row n       the status line: rows, and the last key read
 // Keys: c underline cursor at (10, 5), b block cursor at (3, 4), h hidden cursor, s scroll the
-// text up one line, p a new page of text, m a message on the bottom row, x std::exit(3),
-// q quit. With --blink bit 7 blinks instead of giving a bright background.
+// text up one line (S the same without telling the back end), p a new page of text, m a message on
+// the bottom row, x std::exit(3), q quit. With --blink bit 7 blinks instead of giving a bright
+// background.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,14 +40,13 @@ class Demo {
       if (!event || event->type == InputEvent::Type::kClosed) return 0;
       if (event->type == InputEvent::Type::kResize) {
         Layout();
-      } else if (!event->extended && !Command(static_cast<char>(event->code))) {
-        return 0;
-      } else {
+      } else if (event->extended) {
         char text[32];
-        std::snprintf(text, sizeof text, event->extended ? "key ext %02X" : "key %02X",
-                      event->code);
+        std::snprintf(text, sizeof text, "key ext %02X", event->code);
         last_key_ = text;
         Status();
+      } else if (!Command(static_cast<char>(event->code))) {
+        return 0;
       }
       Show();
     }
@@ -66,13 +66,21 @@ class Demo {
         SetCursor(1, 1, {0, 0});
         break;
       case 's':
-        ScrollText();
+        ScrollText(true);
+        break;
+      case 'S':
+        ScrollText(false);
         break;
       case 'p':
         NewPage();
         break;
       case 'm':
-        Write(1, rows_, 0x4f, "  Message " + std::to_string(++messages_) + ".  Press Esc.  ");
+        if (messages_shown_++ % 2 == 0) {
+          Write(1, rows_, 0x4f,
+                "  Message " + std::to_string(messages_shown_ / 2 + 1) + ".  Press Esc.  ");
+        } else {
+          Status();
+        }
         break;
       case 'x':
         std::exit(3);
@@ -102,9 +110,19 @@ class Demo {
     Status();
   }
 
+  // Text that differs from line to line and page to page, as a book's does.
   std::string TextLine(int n) const {
     std::string line = "page " + std::to_string(pages_) + " line " + std::to_string(n) + ":";
-    while (line.size() < kColumns) line += " the quick brown fox jumps over the lazy dog";
+    unsigned seed = static_cast<unsigned>(pages_ * 7919 + n * 104729 + 1);
+    while (line.size() < kColumns) {
+      seed = seed * 1103515245u + 12345u;
+      const std::size_t length = 2 + (seed >> 16) % 8;
+      line += ' ';
+      for (std::size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        line += static_cast<char>('a' + (seed >> 16) % 26);
+      }
+    }
     return line.substr(0, kColumns);
   }
 
@@ -114,18 +132,20 @@ class Demo {
     Write(1, rows_, 0x70, status);
   }
 
-  void ScrollText() {
+  void ScrollText(bool hint) {
     const int top = 3, bottom = rows_ - 1;
     if (bottom <= top) return;
     auto at = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(r - 1) * kColumns; };
     std::copy(at(top + 1), at(bottom + 1), at(top));
-    terminal_.Scrolled(top, bottom, -1);
-    Write(1, bottom, 0x17, "scrolled " + std::to_string(++scrolls_) + TextLine(bottom).substr(12));
+    if (hint) terminal_.Scrolled(top, bottom, -1);
+    ++scrolls_;
+    Write(1, bottom, 0x17,
+          "scrolled " + std::to_string(scrolls_) + TextLine(100 + scrolls_).substr(12));
   }
 
   void NewPage() {
     ++pages_;
-    for (int r = 3; r < rows_; ++r) Write(1, r, 0x17, TextLine(r - 3 + pages_));
+    for (int r = 3; r < rows_; ++r) Write(1, r, 0x17, TextLine(r - 3));
   }
 
   void SetCursor(int col, int row, bv::console::CursorShape shape) {
@@ -162,7 +182,7 @@ class Demo {
   std::string last_key_;
   int cursor_col_ = 1, cursor_row_ = 1;
   bv::console::CursorShape shape_{};
-  int pages_ = 0, scrolls_ = 0, messages_ = 0;
+  int pages_ = 0, scrolls_ = 0, messages_shown_ = 0;
 };
 
 }  // namespace

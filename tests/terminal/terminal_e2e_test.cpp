@@ -1,12 +1,223 @@
+// The terminal back end end to end: the demo program in a pseudo-terminal, its screen read back
+// through a terminal emulator.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
 #include "tests/e2e/harness/pty_session.h"
+
 namespace bv::e2e {
-TEST(Smoke, Runs) {
-  PtySession s({TERMINAL_DEMO}, {.env = {"LC_ALL=C.UTF-8"}});
-  ASSERT_TRUE(s.WaitForText("rows 25"));
-  s.Send("q");
-  ASSERT_TRUE(s.WaitExit());
-  EXPECT_EQ(s.ExitCode(), 0);
-  EXPECT_TRUE(s.TerminalRestored());
+namespace {
+
+const std::string kUtf8 = "LC_ALL=C.UTF-8";
+
+// The text of a row from `column` on, `length` cells long.
+std::string Cells(const PtySession& s, int column, int row, int length) {
+  std::string text;
+  for (int c = column; c < column + length; ++c) text += s.CellAt(c, row).text;
+  return text;
 }
+
+class Demo : public testing::Test {
+ protected:
+  void Start(std::vector<std::string> env, std::vector<std::string> args = {},
+             PtyOptions options = {}) {
+    std::vector<std::string> argv = {TERMINAL_DEMO};
+    argv.insert(argv.end(), args.begin(), args.end());
+    options.env = std::move(env);
+    session_.emplace(argv, options);
+    ASSERT_TRUE(session_->WaitForText("rows " + std::to_string(options.rows)));
+    ASSERT_TRUE(session_->WaitQuiet());
+  }
+  void Key(std::string_view bytes) {
+    session_->Send(bytes);
+    ASSERT_TRUE(session_->WaitQuiet());
+  }
+  PtySession& s() { return *session_; }
+
+  std::optional<PtySession> session_;
+};
+
+TEST_F(Demo, CodePage437IsShownAsUnicode) {
+  Start({kUtf8});
+  EXPECT_EQ(Cells(s(), 8, 1, 21), "┌─┐│└┘╔═╗║╚╝↑↓§░▒▓█☺⌂");
+}
+
+TEST_F(Demo, WithoutUtf8BoxesUseTheLineDrawingSet) {
+  Start({"LC_ALL=C"});
+  EXPECT_EQ(Cells(s(), 8, 1, 12), "┌─┐│└┘┌─┐│└┘");
+  EXPECT_EQ(Cells(s(), 22, 1, 1), "S");  // the section mark as a look-alike
+  EXPECT_EQ(Cells(s(), 23, 1, 3), "▒▒▒");
+}
+
+struct Look {
+  const char* letter;
+  int fg, bg;  // PC colours; -1 the terminal's default
+  bool bold, blink, reverse, underline;
+};
+
+void ExpectLooks(const PtySession& s, const std::vector<Look>& looks) {
+  for (const Look& want : looks) {
+    const int column = 9 + (want.letter[0] - 'A');
+    const ScreenCell cell = s.CellAt(column, 2);
+    SCOPED_TRACE(want.letter);
+    EXPECT_EQ(cell.text, want.letter);
+    EXPECT_EQ(PtySession::PcColour(cell.fg), want.fg);
+    EXPECT_EQ(PtySession::PcColour(cell.bg), want.bg);
+    EXPECT_EQ(cell.bold, want.bold);
+    EXPECT_EQ(cell.blink, want.blink);
+    EXPECT_EQ(cell.reverse, want.reverse);
+    EXPECT_EQ(cell.underline, want.underline);
+  }
+}
+
+// The letters A-G stand in attributes 1Fh 4Eh CFh 70h 09h 0Fh 01h.
+TEST_F(Demo, AttributesBecomeTheSixteenColoursWithBrightBackgrounds) {
+  Start({kUtf8});
+  ExpectLooks(s(), {
+                       {"A", 15, 1, false, false, false, false},
+                       {"B", 14, 4, false, false, false, false},
+                       {"C", 15, 12, false, false, false, false},
+                       {"D", 0, 7, false, false, false, false},
+                       {"E", 9, 0, false, false, false, false},
+                       {"G", 1, 0, false, false, false, false},
+                   });
+}
+
+TEST_F(Demo, BitSevenBlinksWhenBrightBackgroundsAreOff) {
+  Start({kUtf8}, {"--blink"});
+  ExpectLooks(s(), {{"C", 15, 4, false, true, false, false}});
+}
+
+TEST_F(Demo, EightColourTerminalsShowBrightForegroundsBold) {
+  PtyOptions options;
+  options.term = "xterm";
+  Start({kUtf8}, {}, options);
+  ExpectLooks(s(), {
+                       {"A", 7, 1, true, false, false, false},
+                       {"C", 7, 4, true, false, false, false},  // the nearest background
+                   });
+}
+
+TEST_F(Demo, MonochromeWithNoColourOrWithoutColours) {
+  for (const bool no_color : {true, false}) {
+    SCOPED_TRACE(no_color ? "NO_COLOR" : "vt100");
+    PtyOptions options;
+    if (!no_color) options.term = "vt100";
+    Start({kUtf8, no_color ? "NO_COLOR=1" : "NO_COLOR"}, {}, options);
+    ExpectLooks(s(), {
+                         {"A", -1, -1, true, false, false, false},  // 1Fh: bright
+                         {"D", -1, -1, false, false, true, false},  // 70h: light background
+                         {"E", -1, -1, true, false, false, true},   // 09h: bright underline
+                         {"F", -1, -1, true, false, false, false},  // 0Fh: bright
+                         {"G", -1, -1, false, false, false, true},  // 01h: underline
+                     });
+  }
+}
+
+TEST_F(Demo, CursorHiddenShownAndPlaced) {
+  Start({kUtf8});
+  EXPECT_FALSE(s().CursorVisible());
+  Key("c");
+  EXPECT_TRUE(s().CursorVisible());
+  EXPECT_EQ(s().CursorColumn(), 10);
+  EXPECT_EQ(s().CursorRow(), 5);
+  EXPECT_EQ(s().Cursor(), CursorShape::kUnderline);
+  Key("b");
+  EXPECT_EQ(s().CursorColumn(), 3);
+  EXPECT_EQ(s().CursorRow(), 4);
+  EXPECT_EQ(s().Cursor(), CursorShape::kBlock);
+  Key("h");
+  EXPECT_FALSE(s().CursorVisible());
+}
+
+TEST_F(Demo, KeysArriveAsPcKeys) {
+  Start({kUtf8});
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"\x1b[1;5D", "key ext 73"},
+      {"\x1bOP", "key ext 3B"},
+      {"\x1b", "key 1B"},
+      {"\xc3\xa9", "key 82"},
+      {"\x1b"
+       "c",
+       "key ext 2E"},
+  };
+  for (const auto& [bytes, shown] : keys) {
+    s().Send(bytes);
+    EXPECT_TRUE(s().WaitForText(shown)) << shown;
+  }
+}
+
+TEST_F(Demo, AResizeIsReportedAndTheGridStaysAtTheLeft) {
+  Start({kUtf8});
+  const std::string line = s().Row(3);
+  s().Resize(100, 30);
+  ASSERT_TRUE(s().WaitForText("rows 30"));
+  ASSERT_TRUE(s().WaitQuiet());
+  EXPECT_EQ(Cells(s(), 1, 30, 7), "rows 30");
+  EXPECT_EQ(Cells(s(), 1, 3, 100), line + std::string(20, ' '));
+  s().Resize(60, 20);
+  ASSERT_TRUE(s().WaitForText("rows 20"));
+  ASSERT_TRUE(s().WaitQuiet());
+  EXPECT_EQ(Cells(s(), 1, 1, 8), "GLYPHS ┌");
+  EXPECT_EQ(s().Row(3), line.substr(0, 60));
+}
+
+TEST_F(Demo, OneLineScrolledCostsFarLessThanAPage) {
+  Start({kUtf8});
+  const std::string second_line = s().Row(4);
+  std::size_t before = s().BytesReceived();
+  Key("s");
+  const std::size_t scroll = s().BytesReceived() - before;
+  EXPECT_EQ(s().Row(3), second_line);
+  EXPECT_NE(s().Row(24).find("scrolled 1"), std::string::npos);
+  before = s().BytesReceived();
+  Key("p");
+  const std::size_t page = s().BytesReceived() - before;
+  EXPECT_LT(scroll * 8, page) << "scroll " << scroll << " bytes, page " << page << " bytes";
+}
+
+struct Ending {
+  const char* name;
+  std::string keys;  // sent, or empty
+  int signal;        // sent, or 0
+  int exit_code;
+};
+
+TEST_F(Demo, EveryWayOutGivesTheTerminalBack) {
+  const std::vector<Ending> endings = {
+      {"quit", "q", 0, 0},       {"Ctrl-C", "\x03", 0, 0},  {"SIGTERM", "", SIGTERM, 0},
+      {"SIGHUP", "", SIGHUP, 0}, {"SIGINT", "", SIGINT, 0}, {"std::exit", "x", 0, 3},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    Start({kUtf8});
+    Key("c");  // an underline cursor to give back too
+    EXPECT_TRUE(s().AlternateScreen());
+    EXPECT_FALSE(s().TerminalCooked());
+    if (!e.keys.empty()) s().Send(e.keys);
+    if (e.signal != 0) s().Signal(e.signal);
+    ASSERT_TRUE(s().WaitExit());
+    EXPECT_EQ(s().ExitCode(), e.exit_code);
+    EXPECT_TRUE(s().TerminalRestored());
+  }
+}
+
+TEST_F(Demo, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
+  Start({kUtf8});
+  const std::size_t before = s().BytesReceived();
+  // The demo's process group has no shell to stop it for, so it goes on at once, as after fg.
+  Key("\x1a");
+  EXPECT_GT(s().BytesReceived(), before + 2000);  // the whole screen again
+  EXPECT_TRUE(s().AlternateScreen());
+  EXPECT_FALSE(s().TerminalCooked());
+  EXPECT_EQ(Cells(s(), 8, 1, 3), "┌─┐");
+  s().Send("q");
+  ASSERT_TRUE(s().WaitExit());
+  EXPECT_TRUE(s().TerminalRestored());
+}
+
+}  // namespace
 }  // namespace bv::e2e

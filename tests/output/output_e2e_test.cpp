@@ -1,0 +1,99 @@
+// T and P in the real viewer in a pseudo-terminal: the file it writes and the job a file
+// printer receives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "temp_dir.h"
+#include "tests/e2e/harness/pty_session.h"
+
+namespace bv::e2e {
+namespace {
+
+using namespace std::string_literals;
+using bv::testing::ReadAll;
+using bv::testing::TempDir;
+
+class OutputEndToEnd : public ::testing::Test {
+ protected:
+  OutputEndToEnd() : old_dir_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.Path());
+  }
+  ~OutputEndToEnd() override { std::filesystem::current_path(old_dir_); }
+
+  // Answers each question once it stands on the screen.
+  static void Answer(PtySession& s, std::string_view question, std::string_view keys) {
+    ASSERT_TRUE(s.WaitForText(question)) << question << "\n" << s.Text();
+    s.Send(keys);
+  }
+  // Keys typed while text goes out are dropped, so Q is sent until the viewer ends.
+  static void Quit(PtySession& s) {
+    bool ended = false;
+    for (int i = 0; i < 20 && !ended; ++i) {
+      s.Send("q");
+      ended = s.WaitExit(milliseconds{500});
+    }
+    ASSERT_TRUE(ended) << s.Text();
+    EXPECT_EQ(s.ExitCode(), 0);
+    EXPECT_TRUE(s.TerminalRestored());
+  }
+
+  TempDir dir;
+
+ private:
+  std::filesystem::path old_dir_;
+};
+
+TEST_F(OutputEndToEnd, SendsTheBookToAFile) {
+  PtySession s({OUTPUT_E2E_VIEWER}, {.env = {"LC_ALL=C.UTF-8"}});
+  ASSERT_TRUE(s.WaitForText("First line"));
+  s.Send("t");
+  Answer(s, "<W>hole manuscript", "w");
+  Answer(s, "Filename to send to:", "out.txt\r");
+  Quit(s);
+  EXPECT_EQ(ReadAll("out.txt"), "\r\n\r\n   First line\r\n   A <bold> word\r\n   Last line\r\n");
+}
+
+TEST_F(OutputEndToEnd, PrintsToAFilePrinter) {
+  const std::string job = dir / "printer.out";
+  bv::testing::WriteAll(job, "earlier job\n");
+  PtySession s({OUTPUT_E2E_VIEWER}, {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER=" + job}});
+  ASSERT_TRUE(s.WaitForText("First line"));
+  s.Send("p");
+  Answer(s, "<E>pson dot matrix", "e");
+  Answer(s, "<W>hole manuscript", "w");
+  Answer(s, "Printing page length:", "\r");
+  Answer(s, "Pause after each page", "\r");
+  Answer(s, "Use alternative line drawing", "\r");
+  Quit(s);
+  std::string expected =
+      "earlier job\n\x1b"
+      "C\x42" +
+      std::string(72, ' ') + "1." + "\r\n\r\n\r\n\r\n\r\n\r\n" +
+      "   First line\r\n   A \x1b"
+      "Ebold\x1b"
+      "F word\r\n   Last line\r\n";
+  for (int i = 0; i < 57; ++i) expected += "\r\n";
+  EXPECT_EQ(ReadAll(job), expected);
+}
+
+TEST_F(OutputEndToEnd, WithoutAPrinterPrintingIsRefused) {
+  PtySession s({OUTPUT_E2E_VIEWER},
+               {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER", "PATH=" + dir.Path().string()}});
+  ASSERT_TRUE(s.WaitForText("First line"));
+  s.Send("p");
+  ASSERT_TRUE(s.WaitForText("Printer not ready.  Press Esc."));
+  s.Send("\x1b");
+  // A lone Esc needs a moment to stand alone before the next key; wait until it has acted.
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    s.WaitQuiet();
+    gone = s.Row(25).find("Printer not ready") == std::string::npos;
+  }
+  ASSERT_TRUE(gone) << s.Text();
+  Quit(s);
+}
+
+}  // namespace
+}  // namespace bv::e2e

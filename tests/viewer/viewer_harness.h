@@ -1,0 +1,119 @@
+// A viewer on the headless console: a test book, scripted keys, the cells read back.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/headless.h"
+#include "tests/support/golden.h"
+#include "tests/support/test_book.h"
+#include "viewer/command_loop.h"
+#include "viewer/context.h"
+
+namespace bv::testing {
+
+struct ViewerOptions {
+  int rows = 25;
+  bool colour = true;
+  std::vector<std::string> args = {};
+};
+
+class Viewer {
+ public:
+  explicit Viewer(TestBook& book, ViewerOptions options = {})
+      : backend(options.rows, options.colour),
+        con(backend),
+        ctx(book.Image(), con, std::move(options.args)) {
+    con.InitScreen();
+    con.InitWindows();
+    con.InitKeyboard();
+    ctx.standard_output = &out;
+  }
+
+  // Start-up up to the first page (or the contents menu).
+  bool Start() { return viewer::StartUp(ctx); }
+  // Start-up, leaving the contents menu at once where the book opens in it.
+  bool StartOnPage() {
+    if (ctx.book.EntryCount() >= 2) backend.Keys("\x1B");
+    return Start();
+  }
+  // Runs the command loop over the keys queued so far; returns true when it ended by itself
+  // (a quit) and false when the keys ran out, with the screen as the reader last saw it.
+  bool Loop() {
+    try {
+      viewer::CommandLoop(ctx);
+      return true;
+    } catch (const console::InputClosed&) {
+      return false;
+    }
+  }
+  // Start-up, then the keys.
+  Viewer& Keys(std::string_view keys) {
+    backend.Keys(keys);
+    return *this;
+  }
+  Viewer& Ext(std::uint8_t scan) {
+    backend.Extended(scan);
+    return *this;
+  }
+  Viewer& Ext(std::uint8_t scan, int times) {
+    for (int i = 0; i < times; ++i) backend.Extended(scan);
+    return *this;
+  }
+
+  // Row r as UTF-8 text, and its attributes as runs ("07*5 0E*75").
+  std::string Text(int row) const {
+    std::string s;
+    for (int col = 1; col <= console::kColumns; ++col) AppendUtf8(s, con.CellAt(col, row).ch);
+    return s;
+  }
+  std::string Attrs(int row) const {
+    std::string s;
+    int col = 1;
+    while (col <= console::kColumns) {
+      const std::uint8_t a = con.CellAt(col, row).attr;
+      int n = 0;
+      while (col <= console::kColumns && con.CellAt(col, row).attr == a) ++col, ++n;
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%s%02X*%d", s.empty() ? "" : " ", a, n);
+      s += buf;
+    }
+    return s;
+  }
+  // Row r as its code page 437 bytes.
+  std::string Bytes(int row) const { return RowText(con, row); }
+  std::uint8_t AttrAt(int col, int row) const { return con.CellAt(col, row).attr; }
+
+  static void AppendUtf8(std::string& s, std::uint8_t ch) {
+    const char32_t c = console::kCp437[ch];
+    if (c < 0x80) {
+      s += static_cast<char>(c);
+    } else if (c < 0x800) {
+      s += static_cast<char>(0xC0 | (c >> 6));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      s += static_cast<char>(0xE0 | (c >> 12));
+      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+
+  console::HeadlessBackend backend;
+  console::Console con;
+  viewer::Context ctx;
+  std::ostringstream out;
+};
+
+// Pads UTF-8 text with blanks to 80 characters (counting characters, not bytes).
+inline std::string Row(std::string_view text) {
+  int chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+  return std::string(text) + std::string(static_cast<std::size_t>(std::max(0, 80 - chars)), ' ');
+}
+
+}  // namespace bv::testing

@@ -1,0 +1,27 @@
+#include "viewer/command_loop.h"
+#include "viewer/screen.h"
+
+namespace bv::viewer {
+
+int RunViewer(Context& ctx) {
+  // The handler that start-up installs refers to this context; it must not outlive the run.
+  struct ResizeHandlerReset {
+    console::Console& con;
+    ~ResizeHandlerReset() { con.SetResizeHandler(nullptr); }
+  } reset{ctx.con};
+  int code = 0;
+  try {
+    if (StartUp(ctx)) CommandLoop(ctx);
+  } catch (const ProgramExit& exit) {
+    code = exit.code;  // the command has given the terminal back already
+  } catch (const console::InputClosed&) {
+    // A terminating signal or the end of the input: an ordinary end.
+  } catch (...) {
+    if (ctx.view.screen_taken) ShutDown(ctx);
+    throw;
+  }
+  if (ctx.view.screen_taken) ShutDown(ctx);
+  return code;
+}
+
+}  // namespace bv::viewer

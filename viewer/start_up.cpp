@@ -1,0 +1,90 @@
+#include "viewer/start_up.h"
+
+#include <string>
+
+#include "viewer/bars.h"
+#include "viewer/command_loop.h"
+#include "viewer/commands.h"
+#include "viewer/renderer.h"
+#include "viewer/schemes.h"
+#include "viewer/screen.h"
+
+namespace bv::viewer {
+
+namespace {
+
+constexpr std::size_t kMaxMargin = console::kColumns;
+
+void OnResize(Context& ctx) {
+  ctx.view.screen_rows = ctx.con.Rows();
+  if (!ctx.view.screen_taken) return;
+  if (ctx.view.awaiting_command) {
+    RedrawScreen(ctx);
+  } else {
+    // A command owns the screen now (a window, a question on the bottom row): it is drawn
+    // again once the command is over.
+    ctx.view.redraw_pending = true;
+  }
+}
+
+}  // namespace
+
+void PadEntries(Context& ctx) {
+  const int count = ctx.book.EntryCount();
+  int width = 0;
+  for (int i = 1; i <= count; ++i) {
+    std::string_view entry = ctx.book.Entry(i);
+    const std::size_t end = entry.find_last_not_of(' ');
+    entry = end == std::string_view::npos ? std::string_view() : entry.substr(0, end + 1);
+    width = std::max(width, static_cast<int>(entry.size()));
+    ctx.book.SetEntry(i, entry);
+  }
+  ctx.view.entry_width = width;
+  for (int i = 1; i <= count; ++i) {
+    std::string entry(ctx.book.Entry(i));
+    entry.resize(static_cast<std::size_t>(width), ' ');
+    ctx.book.SetEntry(i, entry);
+  }
+}
+
+void RedrawScreen(Context& ctx) {
+  ctx.view.redraw_pending = false;
+  DrawBars(ctx);
+  DrawPage(ctx);
+}
+
+bool StartUp(Context& ctx) {
+  console::Console& con = ctx.con;
+  SetupScreen(ctx);
+  ctx.view.start_attr = con.TextAttr();
+  if (!ChooseScheme(ctx)) return false;
+
+  ctx.view.line_count = ctx.book.LineCount();
+  ctx.search.text.clear();
+  ctx.view.column_offset = 0;
+  UseTextColour(ctx);
+  if (con.IsColourScreen()) {
+    ctx.view.found_attr = 0x30;
+    SetStatusAttr(ctx);
+  } else {
+    ctx.view.found_attr = 0x70;
+    ctx.scheme.status = 0x0F;
+  }
+  con.FillRect(1, 1, console::kColumns, ctx.view.screen_rows, 7, 0, ' ');
+  con.HideCursor();
+  ctx.view.SetFirstLine(1);
+  ctx.view.current_entry = 1;
+  ctx.view.margin.assign(std::min<std::size_t>(ctx.book.LeftMargin(), kMaxMargin), ' ');
+  PadEntries(ctx);
+  con.SetResizeHandler([&ctx] { OnResize(ctx); });
+
+  if (ctx.book.EntryCount() >= 2) {
+    RunContentsMenu(ctx);  // draws the bars and the page when it closes
+  } else {
+    DrawBars(ctx);
+    DrawPage(ctx);
+  }
+  return true;
+}
+
+}  // namespace bv::viewer

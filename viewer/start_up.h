@@ -1,0 +1,15 @@
+// The steps of start-up that other parts of the viewer also need.
+#pragma once
+
+#include "viewer/context.h"
+
+namespace bv::viewer {
+
+// Trims the trailing blanks of every contents entry and pads them all to the widest, so that
+// every section name covers the one shown before it (in memory only).
+void PadEntries(Context& ctx);
+
+// Draws the title row, the legend and the page again after the terminal changed its height.
+void RedrawScreen(Context& ctx);
+
+}  // namespace bv::viewer
