@@ -1,0 +1,170 @@
+// mkbook as other tools call it: the program itself, run on files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Spit(const fs::path& p, const std::string& s) {
+  std::ofstream(p, std::ios::binary) << s;
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+class MkbookCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("mkbook_cli_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  Result Mkbook(const std::string& args) const {
+    const std::string cmd = std::string(MKBOOK) + " " + args + " >" + Path("out.txt").string() +
+                            " 2>" + Path("err.txt").string();
+    Result r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(Path("out.txt"));
+    r.err = Slurp(Path("err.txt"));
+    return r;
+  }
+
+  // Runs a viewer-like program and returns what it prints.
+  std::string RunProbe(const fs::path& exe) const {
+    const std::string cmd = exe.string() + " >" + Path("probe.txt").string();
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return Slurp(Path("probe.txt"));
+  }
+
+  fs::path dir_;
+};
+
+const char* kSource =
+    "@title Round trip\n"
+    "@section One\n"
+    "Plain \\1colour\\0 and a back\\\\slash, caf\xC3\xA9.\n"
+    "@frame\n"
+    "boxed\n"
+    "@end\n"
+    "@link date | The date\n";
+
+const char* kLines =
+    "Plain \\x06colour\\x05 and a back\\x5cslash, caf\\x82.\n"
+    "     \\xda\\xc4\\xc4\\xc4\\xc4\\xc4\\xc4\\xc4\\xbf\n"
+    "     \\xb3 boxed \\xb3\n"
+    "     \\xc0\\xc4\\xc4\\xc4\\xc4\\xc4\\xc4\\xc4\\xd9\n"
+    "[X:date]The date\n";
+
+TEST_F(MkbookCli, SourceToViewerAndBack) {
+  Spit(Path("book.src"), kSource);
+  const Result made =
+      Mkbook(Path("book.src").string() + " -o " + Path("viewer").string() + " --viewer " + PROBE);
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(fs::status(Path("viewer")).permissions(), fs::status(PROBE).permissions());
+
+  // The patched program really reads the new book at run time.
+  EXPECT_EQ(RunProbe(Path("viewer")), std::string("Round trip\n") + kLines);
+  const Result lines = Mkbook("--lines " + Path("viewer").string());
+  ASSERT_EQ(lines.status, 0) << lines.err;
+  EXPECT_EQ(lines.out, kLines);
+
+  // Blocks out, blocks in: the same book again.
+  ASSERT_EQ(Mkbook("--extract " + Path("viewer").string() + " " + Path("h").string() + " " +
+                   Path("t").string())
+                .status,
+            0);
+  EXPECT_EQ(fs::file_size(Path("h")), 36960u);
+  EXPECT_EQ(fs::file_size(Path("t")), 64512u);
+  ASSERT_EQ(Mkbook("--blocks " + Path("h").string() + " " + Path("t").string() + " -o " +
+                   Path("again").string() + " --viewer " + PROBE)
+                .status,
+            0);
+  EXPECT_EQ(Slurp(Path("again")), Slurp(Path("viewer")));
+}
+
+TEST_F(MkbookCli, DefaultViewerIsBookviewBesideMkbook) {
+  Spit(Path("book.src"), kSource);
+  ASSERT_EQ(Mkbook(Path("book.src").string() + " -o " + Path("viewer").string()).status, 0);
+  EXPECT_EQ(fs::file_size(Path("viewer")), fs::file_size(BOOKVIEW));
+  EXPECT_EQ(Mkbook("--lines " + Path("viewer").string()).out, kLines);
+  EXPECT_NE(Mkbook(std::string("--lines ") + BOOKVIEW).out, kLines);  // bookview is untouched
+}
+
+TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
+  Spit(Path("bad.src"), "@title ok\nfine\n@scheme 99\n");
+  Spit(Path("short"), std::string(100, 'h'));
+  Spit(Path("h"), std::string(36960, 'h'));
+  Spit(Path("t"), std::string(64512, ' '));
+  Spit(Path("nobook"), "not a viewer");
+  struct Case {
+    std::string args, message;
+  };
+  const std::string out = " -o " + Path("out").string();
+  const std::string viewer = std::string(" --viewer ") + PROBE;
+  const Case cases[] = {
+      {Path("bad.src").string() + out + viewer, Path("bad.src").string() + ":3: "},
+      {Path("missing.src").string() + out + viewer, Path("missing.src").string() + ": cannot open"},
+      {Path("bad.src").string() + out, "bad.src:3:"},
+      {"--blocks " + Path("short").string() + " " + Path("t").string() + out + viewer,
+       Path("short").string() + ": a header block must be 36960 bytes, not 100"},
+      {"--blocks " + Path("h").string() + " " + Path("short").string() + out + viewer,
+       Path("short").string() + ": a text block must be 64512 bytes, not 100"},
+      {"--blocks " + Path("h").string() + " " + Path("t").string() + out + " --viewer " +
+           Path("nobook").string(),
+       Path("nobook").string() + ": carries no book"},
+      {"--blocks " + Path("h").string() + " " + Path("t").string() + out + " --viewer " +
+           Path("gone").string(),
+       Path("gone").string() + ": cannot open"},
+      {"--extract " + Path("nobook").string() + " " + Path("out").string() + " " +
+           Path("out2").string(),
+       "carries no book"},
+      {"--lines " + Path("gone").string(), "cannot open"},
+      {"--lines", "usage:"},
+      {"", "usage:"},
+      {Path("bad.src").string(), "usage:"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Mkbook(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(Path("out"))) << c.args;
+    EXPECT_FALSE(fs::exists(Path("out2"))) << c.args;
+  }
+  // Nothing else was left in the directory either (no temporary files).
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 7u);  // the five inputs, out.txt and err.txt
+}
+
+// The marker must appear exactly once in the viewer, or no copy could be patched safely.
+TEST_F(MkbookCli, BookviewCarriesTheDefaultBook) {
+  const Result r = Mkbook(std::string("--lines ") + BOOKVIEW);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("mkbook"), std::string::npos);
+  EXPECT_NE(r.out.find("[X"), std::string::npos);
+}
+
+}  // namespace
