@@ -1,5 +1,7 @@
 #include "viewer/commands.h"
 
+#include "menu/contents_menu.h"
+#include "search/find_text.h"
 #include "output/print_text.h"
 #include "output/send_to_file.h"
 #include "viewer/bars.h"
@@ -8,18 +10,16 @@
 namespace bv::viewer {
 
 void RunContentsMenu(Context& ctx) {
-  // menu::ContentsMenu(ctx) goes here; until then the page stays in view.
-  DrawBars(ctx);
-  DrawPage(ctx);
+  menu::ContentsMenu(ctx);
 }
 
 void RunFindText(Context& ctx) {
-  (void)ctx;  // search::FindText(ctx) goes here.
+  search::FindText(ctx);
 }
 
 void RunRepeatSearch(Context& ctx) {
   ctx.search.repeat = true;
-  // search::FindText(ctx) goes here.
+  search::FindText(ctx);
   ctx.search.repeat = false;
 }
 

@@ -6,7 +6,8 @@
 //   row n       the status line: rows, and the last key read
 // Keys: c underline cursor at (10, 5), b block cursor at (3, 4), h hidden cursor, s scroll the
 // text up one line (S the same without telling the back end), p a new page of text, m a message on
-// the bottom row, x std::exit(3), q quit. With --blink bit 7 blinks instead of giving a bright
+// the bottom row, r give the terminal back until
+// Enter is typed, x std::exit(3), q quit. With --blink bit 7 blinks instead of giving a bright
 // background.
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,9 @@ class Demo {
           Status();
         }
         break;
+      case 'r':
+        RunOutside();
+        break;
       case 'x':
         std::exit(3);
       case 'q':
@@ -94,6 +98,15 @@ class Demo {
       }
     }
     return true;
+  }
+
+  // As a program run does: the terminal given back, a line read in its ordinary mode, taken again.
+  void RunOutside() {
+    terminal_.Release();
+    std::fputs("released, press Enter\n", stdout);
+    std::fflush(stdout);
+    for (int c = 0; c != EOF && c != '\n';) c = std::getchar();
+    terminal_.Acquire();
   }
 
   void Layout() {

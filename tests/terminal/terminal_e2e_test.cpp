@@ -219,5 +219,21 @@ TEST_F(Demo, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
   EXPECT_TRUE(s().TerminalRestored());
 }
 
+TEST_F(Demo, ReleaseGivesTheTerminalBackAndAcquireTakesItAgain) {
+  Start({kUtf8});
+  const std::string glyphs = s().Row(1);
+  s().Send("r");
+  ASSERT_TRUE(s().WaitForText("released, press Enter"));
+  EXPECT_TRUE(s().TerminalRestored());
+  s().Send("\r");
+  ASSERT_TRUE(s().WaitForText("rows 25"));
+  ASSERT_TRUE(s().WaitQuiet());
+  EXPECT_TRUE(s().AlternateScreen());
+  EXPECT_FALSE(s().TerminalCooked());
+  EXPECT_EQ(s().Row(1), glyphs);
+  Key("\x1b[A");
+  EXPECT_NE(s().Row(25).find("key ext 48"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace bv::e2e
