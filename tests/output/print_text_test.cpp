@@ -307,6 +307,8 @@ TEST(ReadPageLengthTest, WholeDecimalNumbersOnly) {
                {"abc", std::nullopt},
                {"12a", std::nullopt},
                {"-", std::nullopt},
+               {"--5", std::nullopt},
+               {"+-5", std::nullopt},
                {" 66", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(ReadPageLength(c.text), c.value) << c.text;
 }
