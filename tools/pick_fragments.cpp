@@ -27,15 +27,15 @@ bool Usable(char c) {
   return c >= 0x20 && c <= 0x7D;
 }  // printable, not "~"
 
-// Fragments for prose: a word piece with at least one letter, or blanks, or a punctuation
-// mark and its blank. Rows of "*" or "=" in the sample are decoration, not English.
+// Fragments for prose: letters and blanks, or a punctuation mark and its blank. Markup,
+// numbers and rows of "*" or "=" in the sample are not English.
 bool ProseLike(const std::string& s) {
-  const bool letter = std::any_of(
-      s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-  const bool blanks = s.find_first_not_of(' ') == std::string::npos;
+  const bool words = std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == ' ';
+  });
   const bool mark =
       s.size() == 2 && std::string_view(".,;:").find(s[0]) != std::string_view::npos && s[1] == ' ';
-  return letter || blanks || mark;
+  return words || mark;
 }
 
 // Bytes that the sample would take when packed with `table`: each line separately, as books
