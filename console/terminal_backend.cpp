@@ -182,7 +182,7 @@ struct TerminalBackend::Impl {
 
 TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
   if (!isatty(options.output_fd)) throw std::runtime_error("the output is not a terminal");
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");  // the characters only: numbers stay as the program writes them
   utf8 = Utf8Locale();
   out = OpenStream(options.output_fd, "w");
   in = OpenStream(options.input_fd, "r");

@@ -10,6 +10,7 @@
 #include "book/decoder.h"
 #include "search/dialogues.h"
 #include "search/hit_columns.h"
+#include "search/match.h"
 #include "search/sections.h"
 #include "viewer/bars.h"
 #include "viewer/renderer.h"
@@ -24,10 +25,6 @@ constexpr int kHitRow = 12;         // screen row that a hit is brought to
 constexpr auto kFailurePause = 1500ms;
 
 enum class Outcome { kHit, kNoHit, kCancelled };
-
-void UpperCaseInPlace(std::string& s) {
-  for (char& c : s) c = static_cast<char>(console::UpperCase(static_cast<std::uint8_t>(c)));
-}
 
 // Asks for the text and the range. Returns false when the command ends here: Esc at the text
 // keeps the old text; Esc at the global or local question keeps the new text and the range, so
@@ -113,12 +110,9 @@ Outcome Scan(viewer::Context& ctx, std::string::size_type& hit_pos) {
       ShowProgress(ctx);
     }
     book::LineText(ctx.book, s.search_line, false, text);
-    UpperCaseInPlace(text);
     ++s.search_line;
-    if (!key.empty()) {
-      hit_pos = std::string_view(text).find(key);
-      if (hit_pos != std::string_view::npos) return Outcome::kHit;
-    }
+    hit_pos = FindIgnoringCase(text, key);
+    if (hit_pos != std::string_view::npos) return Outcome::kHit;
   }
   return Outcome::kNoHit;
 }

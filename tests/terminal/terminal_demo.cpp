@@ -3,10 +3,10 @@
 //   row 1       the glyph line: box drawing, arrows, the section mark, shades, 01h and 7Fh
 //   row 2       the colour line: letters A-G in attributes 1Fh 4Eh CFh 70h 09h 0Fh 01h
 //   rows 3..n-1 text lines
-//   row n       the status line: rows, and the last key read
+//   row n       the status line: rows, the number of events handled, the last key read
 // Keys: c underline cursor at (10, 5), b block cursor at (3, 4), h hidden cursor, s scroll the
-// text up one line (S the same without telling the back end), p a new page of text, m a message on
-// the bottom row, r give the terminal back until
+// text up one line (S the same without telling the back end), p a new page of text, m a message
+// on the bottom row (m again: the status line back), g the bell, r give the terminal back until
 // Enter is typed, x std::exit(3), q quit. With --blink bit 7 blinks instead of giving a bright
 // background.
 #include <cstdio>
@@ -49,6 +49,8 @@ class Demo {
       } else if (!Command(static_cast<char>(event->code))) {
         return 0;
       }
+      ++done_;
+      if (messages_shown_ % 2 == 0) Status();
       Show();
     }
   }
@@ -85,6 +87,9 @@ class Demo {
         break;
       case 'r':
         RunOutside();
+        break;
+      case 'g':
+        terminal_.Bell();
         break;
       case 'x':
         std::exit(3);
@@ -140,7 +145,8 @@ class Demo {
   }
 
   void Status() {
-    std::string status = "rows " + std::to_string(rows_) + " " + last_key_;
+    std::string status =
+        "rows " + std::to_string(rows_) + " done " + std::to_string(done_) + " " + last_key_;
     status.resize(kColumns, ' ');
     Write(1, rows_, 0x70, status);
   }
@@ -196,6 +202,7 @@ class Demo {
   int cursor_col_ = 1, cursor_row_ = 1;
   bv::console::CursorShape shape_{};
   int pages_ = 0, scrolls_ = 0, messages_shown_ = 0;
+  int done_ = 0;  // events handled, shown so that a test knows its key has been
 };
 
 }  // namespace

@@ -49,6 +49,10 @@ struct VTermCallbacks {
     }
     return 1;
   }
+  static int Bell(void* user) {
+    ++static_cast<PtySession*>(user)->bells_;
+    return 1;
+  }
   // The emulator's answers to the program's queries go back to the program.
   static void Output(const char* bytes, std::size_t len, void* user) {
     auto* s = static_cast<PtySession*>(user);
@@ -141,6 +145,7 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
   vt_->screen = vterm_obtain_screen(vt_->vt);
   vterm_screen_enable_altscreen(vt_->screen, 1);
   vt_->callbacks.settermprop = &VTermCallbacks::SetTermProp;
+  vt_->callbacks.bell = &VTermCallbacks::Bell;
   vterm_screen_set_callbacks(vt_->screen, &vt_->callbacks, this);
   vterm_screen_reset(vt_->screen, 1);
 }
@@ -183,7 +188,7 @@ void PtySession::Signal(int sig) {
 }
 
 void PtySession::HangUp() {
-  if (!exit_code_) kill(pid_, SIGHUP);
+  Signal(SIGHUP);
 }
 
 bool PtySession::Pump(milliseconds wait) {
@@ -209,16 +214,22 @@ void PtySession::Reap(bool block) {
 }
 
 bool PtySession::WaitForText(std::string_view text, std::optional<milliseconds> deadline) {
+  return WaitUntil([&] { return Text().find(text) != std::string::npos; }, deadline);
+}
+
+bool PtySession::WaitUntil(const std::function<bool()>& condition,
+                           std::optional<milliseconds> deadline) {
   const auto end = Clock::now() + Deadline(deadline);
   for (;;) {
-    if (Text().find(text) != std::string::npos) return true;
+    if (condition()) return true;
     const auto now = Clock::now();
     if (now >= end) return false;
     Pump(std::min(std::chrono::ceil<milliseconds>(end - now), milliseconds{50}));
     if (!exit_code_) Reap(false);
     if (exit_code_) {
-      Pump(milliseconds{0});
-      return Text().find(text) != std::string::npos;
+      while (Pump(milliseconds{0})) {
+      }
+      return condition();
     }
   }
 }

@@ -3,7 +3,7 @@
 //
 //   bv::e2e::PtySession s({BOOKVIEW_BINARY}, {.rows = 25, .env = {"NO_COLOR=1"}});
 //   ASSERT_TRUE(s.WaitForText("Contents"));
-//   s.Send("\x1b[B");                      // keys as the terminal sends them (Down)
+//   s.Send(bv::e2e::keys::kDown);          // keys as the terminal sends them
 //   ASSERT_TRUE(s.WaitQuiet());
 //   EXPECT_EQ(s.Row(2).substr(0, 5), "Intro");
 //   EXPECT_TRUE(s.CellAt(1, 1).reverse);
@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,24 @@ struct ScreenCell {
 
 enum class CursorShape { kBlock, kUnderline, kBar };
 
+// What an xterm sends for the keys, for Send().
+namespace keys {
+inline constexpr std::string_view kEsc = "\x1b", kEnter = "\r", kBackspace = "\x7f", kTab = "\t";
+inline constexpr std::string_view kUp = "\x1b[A", kDown = "\x1b[B", kRight = "\x1b[C",
+                                  kLeft = "\x1b[D";
+inline constexpr std::string_view kHome = "\x1b[H", kEnd = "\x1b[F", kPgUp = "\x1b[5~",
+                                  kPgDn = "\x1b[6~";
+inline constexpr std::string_view kIns = "\x1b[2~", kDel = "\x1b[3~";
+inline constexpr std::string_view kF1 = "\x1bOP", kF10 = "\x1b[21~", kCtrlC = "\x03";
+inline constexpr std::string_view kCtrlHome = "\x1b[1;5H", kCtrlEnd = "\x1b[1;5F";
+inline constexpr std::string_view kCtrlPgUp = "\x1b[5;5~", kCtrlPgDn = "\x1b[6;5~";
+inline constexpr std::string_view kCtrlLeft = "\x1b[1;5D", kCtrlRight = "\x1b[1;5C";
+// Alt and a letter: Esc then the letter.
+inline std::string Alt(char letter) {
+  return std::string("\x1b") + letter;
+}
+}  // namespace keys
+
 class PtySession {
  public:
   // Starts argv[0] (looked up on PATH when it has no slash) with argv[1...].
@@ -64,11 +83,13 @@ class PtySession {
   void Send(std::string_view bytes);
   void Resize(int columns, int rows);
   void Signal(int sig);
-  // Closes the terminal's side: the program sees a hang-up.
+  // What the program gets when its terminal goes away: SIGHUP.
   void HangUp();
 
   // True once `text` stands somewhere on the screen (within one row).
   bool WaitForText(std::string_view text, std::optional<milliseconds> deadline = {});
+  // True once `condition` holds (it is asked again whenever output has arrived).
+  bool WaitUntil(const std::function<bool()>& condition, std::optional<milliseconds> deadline = {});
   // True once nothing has arrived for `quiet`.
   bool WaitQuiet(milliseconds quiet = milliseconds{60}, std::optional<milliseconds> deadline = {});
   // True once the program has ended; what it wrote until then is read.
@@ -84,6 +105,7 @@ class PtySession {
   bool CursorVisible() const { return cursor_visible_; }
   CursorShape Cursor() const { return cursor_shape_; }
   bool AlternateScreen() const { return alternate_screen_; }
+  int Bells() const { return bells_; }
   // The pseudo-terminal is in its ordinary line mode again (canonical input, echo): no exit
   // path may leave it raw.
   bool TerminalCooked() const;
@@ -116,6 +138,7 @@ class PtySession {
   std::size_t bytes_received_ = 0;
   bool cursor_visible_ = true;
   bool alternate_screen_ = false;
+  int bells_ = 0;
   CursorShape cursor_shape_ = CursorShape::kBlock;
   VTermParts* vt_ = nullptr;
 };
