@@ -7,6 +7,7 @@
 #include "launch/launch_services.h"
 #include "launch/program_link.h"
 #include "launch/program_runner.h"
+#include "launch/program_start.h"
 #include "viewer/bars.h"
 #include "viewer/screen.h"
 
@@ -81,12 +82,15 @@ void RunLinkedProgram(viewer::Context& ctx, std::string& link_text) {
   // ShutDown gives the terminal back; the line goes into the cells for the pause to stand
   // over, and onto the terminal itself for the reader to see while the program starts.
   viewer::ShutDown(ctx);
-  const std::string executing = "Executing " + link.name;
-  ctx.con.WriteLn(executing);
-  if (ctx.launch_services != nullptr && ctx.launch_services->announce)
-    ctx.launch_services->announce(executing);
-
-  ctx.launch.run_result = Run(ctx, link);
+  {
+    // From the moment the terminal is the program's, Ctrl-C and Ctrl-\ are the program's too.
+    ShellSignals ignored_while_released;
+    const std::string executing = "Executing " + link.name;
+    ctx.con.WriteLn(executing);
+    if (ctx.launch_services != nullptr && ctx.launch_services->announce)
+      ctx.launch_services->announce(executing);
+    ctx.launch.run_result = Run(ctx, link);
+  }
 
   if (ctx.launch.run_result != kRunOk) {
     ShowRunFailure(ctx, link.name, static_cast<std::uint16_t>(ctx.launch.run_result));

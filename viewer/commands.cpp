@@ -1,5 +1,7 @@
 #include "viewer/commands.h"
 
+#include "launch/launcher.h"
+
 #include "menu/contents_menu.h"
 #include "search/find_text.h"
 #include "output/print_text.h"
@@ -27,8 +29,6 @@ void RunSendToFile(Context& ctx) { output::SendToFile(ctx); }
 
 void RunPrintText(Context& ctx) { output::PrintText(ctx); }
 
-void RunLauncher(Context& ctx) {
-  (void)ctx;  // launch::OpenLauncher(ctx) goes here.
-}
+void RunLauncher(Context& ctx) { launch::OpenLauncher(ctx); }
 
 }  // namespace bv::viewer
