@@ -28,7 +28,8 @@ class LaunchE2eTest : public ::testing::Test {
         "if stty -a | grep -q -- ' icanon'; then t=cooked; else t=raw; fi\n"
         "echo \"$f $t\" > \"$REPORT\"\n",
         0755);
-    bin_.File("wait.sh", "#!/bin/sh\necho started\nsleep 30\n", 0755);
+    // Waits for a line from the terminal: only an interrupt ends it.
+    bin_.File("wait.sh", "#!/bin/sh\necho started\nread line\n", 0755);
   }
 
   void Start(const std::string& binary, std::vector<std::string> env = {}) {
@@ -110,14 +111,8 @@ TEST_F(LaunchE2eTest, CtrlCEndsTheProgramButNotTheViewer) {
   ASSERT_TRUE(s().WaitQuiet());
   s().Send("\r");
   ASSERT_TRUE(s().WaitForText("started"));
-  // A ^C that lands while the shell is starting sleep reaches only the shell, which then waits
-  // for sleep; so the reader presses it again until the program has gone.
-  bool back = false;
-  for (int tries = 0; tries < 50 && !back; ++tries) {
-    s().Send("\x03");
-    back = s().WaitForText(kPause, milliseconds{200});
-  }
-  ASSERT_TRUE(back) << s().Text();
+  s().Send("\x03");
+  ASSERT_TRUE(s().WaitForText(kPause)) << s().Text();
   EXPECT_FALSE(s().Exited());
 }
 
