@@ -26,7 +26,8 @@ class LaunchE2eTest : public ::testing::Test {
         "#!/bin/sh\n"
         "if [ -s \"$BOOKVIEW_SWAPDIR/lxswap1.\\$\\$\\$\" ]; then f=present; else f=absent; fi\n"
         "if stty -a | grep -q -- ' icanon'; then t=cooked; else t=raw; fi\n"
-        "echo \"$f $t\" > \"$REPORT\"\n",
+        "echo \"$f $t\" > \"$REPORT\"\n"
+        "echo 'what the program wrote'\n",
         0755);
     // Waits for a line from the terminal: only an interrupt ends it.
     bin_.File("wait.sh", "#!/bin/sh\necho started\nread line\n", 0755);
@@ -67,8 +68,11 @@ TEST_F(LaunchE2eTest, RunsThroughTheSwapFileWithTheTerminalGivenBack) {
   ASSERT_TRUE(s().WaitForText("Select program to execute"));
   s().Send("\r");
   ASSERT_TRUE(s().WaitForText(kPause));
+  // The pause stands on the terminal as the program left it, its output still to be read.
   EXPECT_EQ(s().Row(1).substr(0, 18), "Executing CHECK.SH");
+  EXPECT_EQ(s().Row(2).substr(0, 22), "what the program wrote");
   EXPECT_EQ(s().Row(24).find(kPause), 21u);
+  EXPECT_FALSE(s().AlternateScreen());
   EXPECT_EQ(ReadReport(), "present cooked");
   s().Send(" ");
   ASSERT_TRUE(s().WaitForText("Check the swap file"));
