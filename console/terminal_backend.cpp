@@ -329,7 +329,7 @@ void TerminalBackend::Impl::ShowCursor(const Frame& frame) {
   }
 }
 
-// ncurses sends what changed; a cursor style goes after it, on the same stream.
+// ncurses sends what changed; a new cursor style follows on the same stream.
 void TerminalBackend::Impl::Update() {
   wnoutrefresh(stdscr);
   doupdate();

@@ -352,6 +352,27 @@ INSTANTIATE_TEST_SUITE_P(
                               400, 389, 400, 13}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
+TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
+  TestBook book;
+  book.NumberedLines(30);
+  Viewer viewer(book);
+  viewer.Start();
+  Find(viewer, "line 3", 'l');
+  viewer.backend.bottom_rows.clear();
+  viewer.backend.cursors.clear();
+  Find(viewer, "line 4");  // Enter keeps the local choice
+  EXPECT_FALSE(viewer.ctx.search.global);
+  const std::string question = " <G>lobal or <L>ocal search? L ";
+  const auto& rows = viewer.backend.bottom_rows;
+  const auto asked = std::find_if(
+      rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(question); });
+  ASSERT_NE(asked, rows.end());
+  EXPECT_EQ(viewer.backend.cursors[static_cast<std::size_t>(asked - rows.begin())],
+            (testing::RecordingBackend::Cursor{30, 25, true}));
+  // The rest of the row keeps the legend that stood there.
+  EXPECT_EQ(asked->substr(question.size()), RowText(viewer.con, 25).substr(question.size()));
+}
+
 TEST(FindText, EscAtTheQuestionLeavesARepeatReady) {
   TestBook book;
   book.NumberedLines(50);
@@ -362,6 +383,26 @@ TEST(FindText, EscAtTheQuestionLeavesARepeatReady) {
   Repeat(viewer);
   EXPECT_EQ(viewer.ctx.search.resume_line, 43);
   EXPECT_EQ(viewer.ctx.view.first_line, 32);
+}
+
+}  // namespace
+}  // namespace bv::search
+
+namespace bv::search {
+namespace {
+
+TEST(FindTextInTheCommandLoop, FThenEnterAndRRepeat) {
+  TestBook book;
+  book.NumberedLines(60);
+  Viewer viewer(book);
+  viewer.Keys("fline 1\r\r");  // line 1
+  viewer.Keys("\r");           // Enter repeats: line 10
+  viewer.Keys("r");            // line 11
+  viewer.Keys(" \r");          // another key ends the repeating; Enter then does nothing
+  viewer.Keys("q");
+  EXPECT_EQ(viewer::RunViewer(viewer.ctx), 0);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 12);
+  EXPECT_FALSE(viewer.ctx.view.enter_repeats);
 }
 
 }  // namespace

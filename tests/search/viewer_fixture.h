@@ -28,6 +28,7 @@ class RecordingBackend final : public console::Backend {
     std::string row;
     for (const console::Cell& cell : last_row) row.push_back(static_cast<char>(cell.ch));
     bottom_rows.push_back(row);
+    cursors.push_back({frame.cursor_col, frame.cursor_row, !frame.cursor.Hidden()});
     inner.Present(frame, settled);
   }
   std::optional<console::InputEvent> Wait(
@@ -39,8 +40,15 @@ class RecordingBackend final : public console::Backend {
   void Release() override { inner.Release(); }
   void Acquire() override { inner.Acquire(); }
 
+  struct Cursor {
+    int col, row;
+    bool visible;
+    friend bool operator==(const Cursor&, const Cursor&) = default;
+  };
+
   console::HeadlessBackend inner;
   std::vector<std::string> bottom_rows;  // code page 437 bytes, one per frame shown
+  std::vector<Cursor> cursors;           // the cursor of each frame shown
 };
 
 struct Viewer {

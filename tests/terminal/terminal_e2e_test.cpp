@@ -128,15 +128,17 @@ TEST_F(Demo, MonochromeWithNoColourOrWithoutColours) {
 TEST_F(Demo, CursorHiddenShownAndPlaced) {
   Start({kUtf8});
   EXPECT_FALSE(s().CursorVisible());
+  // The cursor's style may follow the rest of the update in a write of its own.
+  auto cursor_is = [&](bool visible, int col, int row, CursorShape shape) {
+    return s().WaitUntil([&] {
+      return s().CursorVisible() == visible && s().CursorColumn() == col &&
+             s().CursorRow() == row && s().Cursor() == shape;
+    });
+  };
   Key("c");
-  EXPECT_TRUE(s().CursorVisible());
-  EXPECT_EQ(s().CursorColumn(), 10);
-  EXPECT_EQ(s().CursorRow(), 5);
-  EXPECT_EQ(s().Cursor(), CursorShape::kUnderline);
+  EXPECT_TRUE(cursor_is(true, 10, 5, CursorShape::kUnderline));
   Key("b");
-  EXPECT_EQ(s().CursorColumn(), 3);
-  EXPECT_EQ(s().CursorRow(), 4);
-  EXPECT_EQ(s().Cursor(), CursorShape::kBlock);
+  EXPECT_TRUE(cursor_is(true, 3, 4, CursorShape::kBlock));
   Key("h");
   EXPECT_FALSE(s().CursorVisible());
 }
