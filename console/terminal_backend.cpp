@@ -188,13 +188,20 @@ TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
   in = OpenStream(options.input_fd, "r");
   if (options.catch_signals) CatchSignals();  // before ncurses, so that it leaves them to us
   screen = newterm(options.term.empty() ? nullptr : options.term.c_str(), out.get(), in.get());
+  const char* term = options.term.empty() ? std::getenv("TERM") : options.term.c_str();
+  const std::string refusal =
+      "cannot use the terminal of type \"" + std::string(term != nullptr ? term : "") + "\"";
   if (screen == nullptr) {
     RestoreSignals();
-    const char* term = options.term.empty() ? std::getenv("TERM") : options.term.c_str();
-    throw std::runtime_error("cannot use the terminal of type \"" +
-                             std::string(term != nullptr ? term : "") + "\"");
+    throw std::runtime_error(refusal);
   }
   set_term(screen);
+  if (StringCap("cup") == nullptr) {  // a grid needs a cursor that can be placed
+    endwin();
+    delscreen(screen);
+    RestoreSignals();
+    throw std::runtime_error(refusal + ": it cannot place the cursor");
+  }
   static std::once_flag at_exit;
   std::call_once(at_exit, [] { std::atexit(GiveBackAtExit); });
   raw();

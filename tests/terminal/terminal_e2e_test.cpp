@@ -243,6 +243,18 @@ TEST_F(Demo, ReleaseGivesTheTerminalBackAndAcquireTakesItAgain) {
   EXPECT_NE(s().Row(25).find("key ext 48"), std::string::npos);
 }
 
+TEST(DemoRefused, ATerminalThatCannotShowTheGridIsRefusedAndLeftAsItWas) {
+  for (const char* term : {"nosuchterm", "dumb"}) {
+    SCOPED_TRACE(term);
+    PtySession s({TERMINAL_DEMO}, {.term = term, .env = {}});
+    ASSERT_TRUE(s.WaitExit());
+    EXPECT_EQ(s.ExitCode(), 2);
+    EXPECT_NE(s.Text().find("cannot use the terminal of type \"" + std::string(term) + "\""),
+              std::string::npos);
+    EXPECT_TRUE(s.TerminalRestored());
+  }
+}
+
 TEST_F(Demo, TheBellRings) {
   Start({kUtf8});
   Key("g");

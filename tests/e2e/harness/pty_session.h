@@ -4,7 +4,7 @@
 //   bv::e2e::PtySession s({BOOKVIEW_BINARY}, {.rows = 25, .env = {"NO_COLOR=1"}});
 //   ASSERT_TRUE(s.WaitForText("Contents"));
 //   s.Send(bv::e2e::keys::kDown);          // keys as the terminal sends them
-//   ASSERT_TRUE(s.WaitQuiet());
+//   ASSERT_TRUE(s.WaitForText("Intro") && s.WaitQuiet());
 //   EXPECT_EQ(s.Row(2).substr(0, 5), "Intro");
 //   EXPECT_TRUE(s.CellAt(1, 1).reverse);
 //   s.Send("q");
@@ -12,7 +12,9 @@
 //   EXPECT_EQ(s.ExitCode(), 0);
 //   EXPECT_TRUE(s.TerminalRestored());
 //
-// Every wait polls the pseudo-terminal with a deadline; none sleeps a fixed time. Positions are
+// Every wait polls the pseudo-terminal with a deadline; none sleeps a fixed time. Wait for what a
+// key must change (WaitForText, WaitUntil) before WaitQuiet: a busy machine may answer later than
+// the quiet time, and the quiet wait then passes before anything has changed. Positions are
 // 1-based, column first. Colours are the terminal's palette numbers (0 black, 1 red, 2 green,
 // 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 bright), -1 for the default colour;
 // PcColour() turns one back into the PC's order.
