@@ -1,6 +1,7 @@
 #include "book/decoder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "book/fragment_table.h"
 
@@ -44,10 +45,25 @@ void AppendCapped(std::string& out, std::size_t n, char c) {
   const std::size_t room = kMaxLineText - out.size();
   out.append(std::min(n, room), c);
 }
-void AppendCapped(std::string& out, std::string_view s) {
-  const std::size_t room = kMaxLineText - out.size();
-  out.append(s.substr(0, std::min(s.size(), room)));
-}
+
+// How LineText treats a byte of an ordinary line.
+enum class PlainClass : std::uint8_t { kCharacter, kEnd, kTab, kColourSwitch, kFragment };
+constexpr std::array<PlainClass, 256> kPlainClasses = [] {
+  std::array<PlainClass, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == kCR) {
+      classes[byte] = PlainClass::kEnd;
+    } else if (byte == kTabByte) {
+      classes[byte] = PlainClass::kTab;
+    } else if (IsColourSwitch(byte)) {
+      classes[byte] = PlainClass::kColourSwitch;
+    } else if (IsFragmentCode(byte)) {
+      classes[byte] = PlainClass::kFragment;
+    }
+  }
+  return classes;
+}();
 
 bool Full(const std::string& out) {
   return out.size() >= kMaxLineText;
@@ -142,15 +158,33 @@ LineFlags LineText(const BookImage& book, int line, bool keep_controls, std::str
     flags.literal = true;
     ++pos;
   }
-  for (std::uint8_t c = ByteAt(book, pos); c != kCR && !Full(out); c = ByteAt(book, ++pos)) {
-    if (c == kTabByte) {
-      AppendCapped(out, 8, ' ');
-    } else if (IsFragmentCode(c) && book.Packed() && !flags.literal) {
-      AppendCapped(out, Fragment(c));
-    } else if (keep_controls || !IsColourSwitch(c)) {
-      AppendCapped(out, 1, static_cast<char>(c));
+  // The search decodes every line of the book this way, so the loop works on a buffer of the
+  // longest text, sizes the string once, and takes an ordinary character in one table look-up.
+  char buffer[kMaxLineText];
+  std::size_t used = 0;
+  const bool expand = book.Packed() && !flags.literal;
+  const auto text = book.Text();
+  for (; used < kMaxLineText && pos < kTextSize; ++pos) {
+    const std::uint8_t c = text[pos];
+    const PlainClass kind = kPlainClasses[c];
+    if (kind == PlainClass::kCharacter) {
+      buffer[used++] = static_cast<char>(c);
+    } else if (kind == PlainClass::kEnd) {
+      break;
+    } else if (kind == PlainClass::kTab) {
+      const std::size_t n = std::min<std::size_t>(8, kMaxLineText - used);
+      std::fill_n(buffer + used, n, ' ');
+      used += n;
+    } else if (kind == PlainClass::kFragment && expand) {
+      const std::string_view fragment = Fragment(c);
+      const std::size_t n = std::min(fragment.size(), kMaxLineText - used);
+      std::copy_n(fragment.data(), n, buffer + used);
+      used += n;
+    } else if (kind == PlainClass::kFragment || keep_controls) {
+      buffer[used++] = static_cast<char>(c);
     }
   }
+  out.assign(buffer, used);
   return flags;
 }
 

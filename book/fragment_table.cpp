@@ -3,20 +3,24 @@
 namespace bv::book {
 namespace {
 
-// Chosen by measurement on English prose (see tools/pick_fragments.cpp): each entry is the
-// substring that saved the most bytes under an optimal parse, given the entries before it.
+// Chosen by tools/pick_fragments.cpp on 358 KB of English (five licences other than the GPL,
+// rendered manual pages, FAQs and program documentation; only the pieces found in most of
+// the sample files were candidates): each entry is the piece that saved the most bytes under
+// an optimal parse, given the entries before it. The sample packs 41.7% smaller.
 constexpr std::array<std::string_view, kFragmentCount> kTable = {
-    "the ",  "e ",    "s ",    "t ",  "in",  "er",  "an",   "on",   "re",   "d ",   "or",   "en",
-    "at",    "ti",    "of ",   "to ", "y ",  "es",  "al",   "ar",   "ed",   "nd",   "is",   "le",
-    "it",    "st",    "ou",    "ic",  "se",  "co",  "ion",  "ng",   "ro",   "ra",   "te",   "ri",
-    "de",    "ve",    "ce",    "ma",  "ent", "li",  "ha",   "as",   "me",   "el",   "un",   "ne",
-    "hi",    "ac",    "la",    "ll",  "ta",  "pr",  "tr",   "ch",   "di",   "ca",   "om",   "us",
-    "ec",    "ur",    "il",    "si",  ", ",  ". ",  "  ",   "and ", "for ", "The ", "ing ", "tion",
-    "that ", "with ", "this ", "be ", "a ",  "or ", "you ", "are ", "not ", "by ",  "on ",  "is ",
-    "as ",   "it ",   "an ",   "in ", "at ", "of",  "ow",   "ly",   "ea",   "pe",   "ge",   "io",
-    "lo",    "ol",    "wh",    "ut",  "mo",  "no",  "so",   "ad",   "ab",   "am",   "ap",   "ay",
-    "bl",    "ct",    "do",    "em",  "ex",  "fo",  "fi",   "gh",   "ho",   "id",   "ig",   "im",
-    "ir",    "iv",    "ke",    "ld",  "mp",  "ns",  "pa",   "ee",
+    " the ",  "   ",    "e ",     "tion",   "s ",     "in",    "er",    "t ",     "or",     "d ",
+    "an",     "en",     "th",     ", ",     "re",     "on",    " to ",  "file",   "ar",     "al",
+    "at",     " of ",   "y ",     "ing ",   "st",     "  ",    "se",    "com",    "is ",    "ed ",
+    "ou",     "or ",    "      ", "tribut", "es",     "ic",    "ec",    "it",     " and ",  "a ",
+    "op",     "ment",   "ac",     "ex",     "il",     " with", "sion",  "name",   "pro",    "de",
+    "di",     "able",   "The ",   " c",     "no",     "er ",   "ed",    "age",    "us",     ". ",
+    "as",     "all",    " that ", "ation",  "pl",     "form",  " be",   "ch",     "specif", " m",
+    "ig",     "from",   "ow",     "su",     " the",   "un",    "ing",   "el",     "is",     "ver",
+    "to",     "icense", " will ", "ter",    "ol",     "in ",   " for ", "defaul", "of",     "pres",
+    "script", "output", "ur",     "ect",    "and",    "con",   "es ",   "includ", "system", "li",
+    "am",     "excep",  "tr",     " is ",   " a",     "iv",    " wh",   "TION",   " p",     " s",
+    "valu",   "the ",   "if",     "bu",     "object", "le",    " are ", "source", "im",     "id",
+    "an ",    "right",  "ent",    "ed by ", "ack",    "lo",    "ad",    "od",
 };
 
 }  // namespace

@@ -140,6 +140,7 @@ struct TerminalBackend::Impl {
 
   void CatchSignals();
   void RestoreSignals();
+  void CatchStop(bool catch_it);
   void SetUpColours();
   short PairFor(int fg, int bg);
   void DrawCell(int row, int col, Cell cell, bool bright_backgrounds);
@@ -180,19 +181,27 @@ struct TerminalBackend::Impl {
 };
 
 TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
-  std::setlocale(LC_ALL, "");
+  if (!isatty(options.output_fd)) throw std::runtime_error("the output is not a terminal");
+  std::setlocale(LC_CTYPE, "");  // the characters only: numbers stay as the program writes them
   utf8 = Utf8Locale();
   out = OpenStream(options.output_fd, "w");
   in = OpenStream(options.input_fd, "r");
   if (options.catch_signals) CatchSignals();  // before ncurses, so that it leaves them to us
   screen = newterm(options.term.empty() ? nullptr : options.term.c_str(), out.get(), in.get());
+  const char* term = options.term.empty() ? std::getenv("TERM") : options.term.c_str();
+  const std::string refusal =
+      "cannot use the terminal of type \"" + std::string(term != nullptr ? term : "") + "\"";
   if (screen == nullptr) {
     RestoreSignals();
-    throw std::runtime_error(
-        "cannot use the terminal (TERM " +
-        std::string(options.term.empty() ? "from the environment" : options.term) + ")");
+    throw std::runtime_error(refusal);
   }
   set_term(screen);
+  if (StringCap("cup") == nullptr) {  // a grid needs a cursor that can be placed
+    endwin();
+    delscreen(screen);
+    RestoreSignals();
+    throw std::runtime_error(refusal + ": it cannot place the cursor");
+  }
   static std::once_flag at_exit;
   std::call_once(at_exit, [] { std::atexit(GiveBackAtExit); });
   raw();
@@ -239,6 +248,17 @@ void TerminalBackend::Impl::RestoreSignals() {
   }
   signal_pipe = -1;
   signals_caught = false;
+}
+
+void TerminalBackend::Impl::CatchStop(bool catch_it) {
+  if (!signals_caught) return;
+  const auto i = static_cast<std::size_t>(
+      std::find(kCaughtSignals.begin(), kCaughtSignals.end(), SIGTSTP) - kCaughtSignals.begin());
+  struct sigaction sa {};
+  sa.sa_handler = ::bv::console::OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, catch_it ? &sa : &old_actions[i], nullptr);
 }
 
 void TerminalBackend::Impl::SetUpColours() {
@@ -316,7 +336,7 @@ void TerminalBackend::Impl::ShowCursor(const Frame& frame) {
   }
 }
 
-// ncurses sends what changed; a cursor style goes after it, on the same stream.
+// ncurses sends what changed; a new cursor style follows on the same stream.
 void TerminalBackend::Impl::Update() {
   wnoutrefresh(stdscr);
   doupdate();
@@ -552,12 +572,15 @@ void TerminalBackend::Release() {
   m.ResetCursorShape();
   endwin();
   m.released = true;
+  // Ctrl-Z while another program has the terminal stops both, as a shell would.
+  m.CatchStop(false);
 }
 
 void TerminalBackend::Acquire() {
   Impl& m = *impl_;
   if (!m.released) return;
   m.released = false;
+  m.CatchStop(true);
   reset_prog_mode();
   m.Repaint();
   m.Update();

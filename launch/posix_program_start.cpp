@@ -13,28 +13,6 @@ extern char** environ;
 namespace bv::launch {
 namespace {
 
-// Ignores SIGINT and SIGQUIT for its lifetime and puts the old dispositions back.
-class ShellSignals {
- public:
-  ShellSignals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_int_);
-    sigaction(SIGQUIT, &ignore, &old_quit_);
-  }
-  ~ShellSignals() {
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGQUIT, &old_quit_, nullptr);
-  }
-  ShellSignals(const ShellSignals&) = delete;
-  ShellSignals& operator=(const ShellSignals&) = delete;
-
- private:
-  struct sigaction old_int_ {};
-  struct sigaction old_quit_ {};
-};
-
 class Pipe {
  public:
   Pipe() {
@@ -103,6 +81,19 @@ void WaitFor(pid_t pid) {
 }
 
 }  // namespace
+
+ShellSignals::ShellSignals() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int_);
+  sigaction(SIGQUIT, &ignore, &old_quit_);
+}
+
+ShellSignals::~ShellSignals() {
+  sigaction(SIGINT, &old_int_, nullptr);
+  sigaction(SIGQUIT, &old_quit_, nullptr);
+}
 
 std::uint16_t LoadErrorFor(int error) {
   switch (error) {

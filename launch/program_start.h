@@ -2,6 +2,8 @@
 // (no shell), and the outcome comes back as the old system's load error codes.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +28,20 @@ std::uint16_t LoadErrorFor(int error);
 
 // The command line cut to 126 characters and split on blanks.
 std::vector<std::string> SplitCommandLine(std::string_view command_line);
+
+// Ignores SIGINT and SIGQUIT for its lifetime, as a shell does while a program has the
+// terminal, and puts the old dispositions back. Scopes may nest.
+class ShellSignals {
+ public:
+  ShellSignals();
+  ~ShellSignals();
+  ShellSignals(const ShellSignals&) = delete;
+  ShellSignals& operator=(const ShellSignals&) = delete;
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_quit_ {};
+};
 
 class ProgramStarter {
  public:

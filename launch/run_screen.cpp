@@ -7,6 +7,7 @@
 #include "launch/launch_services.h"
 #include "launch/program_link.h"
 #include "launch/program_runner.h"
+#include "launch/program_start.h"
 #include "viewer/bars.h"
 #include "viewer/screen.h"
 
@@ -51,13 +52,19 @@ void TakeTerminalBack(viewer::Context& ctx) {
 
 void ReturnToText(viewer::Context& ctx) {
   console::Console& con = ctx.con;
-  TakeTerminalBack(ctx);
-  con.HideCursor();
-  if (!ctx.launch.no_pause) {
-    // Over whatever the program left, one row above the bottom.
-    viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr,
-                       "Press any key to return to text viewer");
-    con.GetKey();
+  constexpr std::string_view kPause = "Press any key to return to text viewer";
+  LaunchServices* services = ctx.launch_services;
+  if (!ctx.launch.no_pause && services != nullptr && services->pause) {
+    // On the terminal as the program left it, so that its output can be read.
+    services->pause(kPause);
+  } else {
+    TakeTerminalBack(ctx);
+    con.HideCursor();
+    if (!ctx.launch.no_pause) {
+      // Over whatever the program left, one row above the bottom.
+      viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, kPause);
+      con.GetKey();
+    }
   }
   viewer::SetupScreen(ctx);
   viewer::DrawBars(ctx);
@@ -81,12 +88,15 @@ void RunLinkedProgram(viewer::Context& ctx, std::string& link_text) {
   // ShutDown gives the terminal back; the line goes into the cells for the pause to stand
   // over, and onto the terminal itself for the reader to see while the program starts.
   viewer::ShutDown(ctx);
-  const std::string executing = "Executing " + link.name;
-  ctx.con.WriteLn(executing);
-  if (ctx.launch_services != nullptr && ctx.launch_services->announce)
-    ctx.launch_services->announce(executing);
-
-  ctx.launch.run_result = Run(ctx, link);
+  {
+    // From the moment the terminal is the program's, Ctrl-C and Ctrl-\ are the program's too.
+    ShellSignals ignored_while_released;
+    const std::string executing = "Executing " + link.name;
+    ctx.con.WriteLn(executing);
+    if (ctx.launch_services != nullptr && ctx.launch_services->announce)
+      ctx.launch_services->announce(executing);
+    ctx.launch.run_result = Run(ctx, link);
+  }
 
   if (ctx.launch.run_result != kRunOk) {
     ShowRunFailure(ctx, link.name, static_cast<std::uint16_t>(ctx.launch.run_result));

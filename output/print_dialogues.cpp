@@ -29,15 +29,15 @@ std::optional<int> ReadPageLength(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  const bool starts_with_digit = !text.empty() && text.front() >= '0' && text.front() <= '9';
+  if (!starts_with_digit || error != std::errc() || stop != end) return std::nullopt;
+  if (negative) value = -value;
   // A page length is a 16-bit number; anything beyond is not a number either.
-  if (error != std::errc() || end != text.data() + text.size() || value > 32768)
-    return std::nullopt;
-  value = negative ? -value : value;
-  if (value > 32767) return std::nullopt;
-  return value;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 }  // namespace bv::output

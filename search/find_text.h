@@ -1,10 +1,17 @@
+// The F command (and R, its repeat): find a text in the book or in the current section, turn
+// the page to the line with the hit and mark the hit's characters.
 #pragma once
 
 #include "viewer/context.h"
 
 namespace bv::search {
 
-// The F command; with ctx.search.repeat set by the caller, the repeat.
+// The F command; with ctx.search.repeat set by the caller, the repeat, which asks nothing and
+// goes on from the line after the last hit with the text and range of the last F.
 void FindText(viewer::Context& ctx);
+
+enum class SearchKind { kSearch, kRepeat };
+// The failure message of a search, centred on the bottom row in yellow on black.
+void ReportNotFound(viewer::Context& ctx, SearchKind kind);
 
 }  // namespace bv::search

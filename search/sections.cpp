@@ -5,7 +5,9 @@
 namespace bv::search {
 namespace {
 
-int LineCount(const viewer::Context& ctx) { return ctx.book.LineCount(); }
+int LineCount(const viewer::Context& ctx) {
+  return ctx.book.LineCount();
+}
 
 int RawSectionFirstLine(const viewer::Context& ctx) {
   const auto& book = ctx.book;

@@ -108,6 +108,12 @@ Blocks CompileBook(std::string_view source, const std::string& file_name) {
     blocks.text[used++] = book::kCR;
   }
   FillHeader(book, use_packed, offsets, blocks.header);
+  for (const BookLine& l : book.lines) {
+    if (!l.is_run_line && book.margin + l.columns > 80) {
+      blocks.warnings.push_back(where(l) + "line is " + std::to_string(book.margin + l.columns) +
+                                " columns wide with the margin; the screen shows 80");
+    }
+  }
   return blocks;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "book/image.h"
 
@@ -11,6 +12,8 @@ namespace bv::tools {
 struct Blocks {
   book::HeaderBlock header{};
   book::TextBlock text{};
+  // Faults the book may keep, such as a line wider than the screen ("file:line: ...").
+  std::vector<std::string> warnings;
 };
 
 // Throws BookError naming `file_name` and the source line on any fault of the source or any

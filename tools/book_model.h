@@ -16,6 +16,7 @@ struct BookLine {
   MarkedText text;         // an ordinary line
   std::size_t prefix = 0;  // bytes of "-C-" or the link prefix, kept raw when packing
   bool force_literal = false;
+  int columns = 0;  // screen columns of the visible part, margin not included
 };
 
 struct Section {

@@ -64,6 +64,13 @@ void WriteViewer(const bv::tools::Blocks& blocks, const Args& args) {
   bv::tools::WriteFileAtomically(*args.out, image, ec ? fs::perms(0755) : mode);
 }
 
+bv::tools::Blocks Compile(const std::string& source_file) {
+  bv::tools::Blocks blocks =
+      bv::tools::CompileBook(Text(bv::tools::ReadFileBytes(source_file)), source_file);
+  for (const std::string& w : blocks.warnings) std::cerr << "mkbook: warning: " << w << "\n";
+  return blocks;
+}
+
 bv::tools::Blocks ReadBlocks(const std::string& header_file, const std::string& text_file) {
   const Bytes header = bv::tools::ReadFileBytes(header_file);
   const Bytes text = bv::tools::ReadFileBytes(text_file);
@@ -111,8 +118,7 @@ int Run(const std::vector<std::string>& argv) {
     return 0;
   }
   if (mode == "--embed" && pos.size() == 3 && !args.out && !args.viewer) {
-    const bv::tools::Blocks blocks =
-        bv::tools::CompileBook(Text(bv::tools::ReadFileBytes(pos[1])), pos[1]);
+    const bv::tools::Blocks blocks = Compile(pos[1]);
     const std::string source = bv::tools::EmbeddingSource(blocks);
     bv::tools::WriteFileAtomically(pos[2], Bytes(source.begin(), source.end()),
                                    fs::perms::owner_read | fs::perms::owner_write |
@@ -120,7 +126,7 @@ int Run(const std::vector<std::string>& argv) {
     return 0;
   }
   if (!mode.starts_with("--") && pos.size() == 1 && args.out) {
-    WriteViewer(bv::tools::CompileBook(Text(bv::tools::ReadFileBytes(mode)), mode), args);
+    WriteViewer(Compile(mode), args);
     return 0;
   }
   throw UsageError{};

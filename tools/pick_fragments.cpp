@@ -27,15 +27,15 @@ bool Usable(char c) {
   return c >= 0x20 && c <= 0x7D;
 }  // printable, not "~"
 
-// Fragments for prose: a word piece with at least one letter, or blanks, or a punctuation
-// mark and its blank. Rows of "*" or "=" in the sample are decoration, not English.
+// Fragments for prose: letters and blanks, or a punctuation mark and its blank. Markup,
+// numbers and rows of "*" or "=" in the sample are not English.
 bool ProseLike(const std::string& s) {
-  const bool letter = std::any_of(
-      s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-  const bool blanks = s.find_first_not_of(' ') == std::string::npos;
+  const bool words = std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == ' ';
+  });
   const bool mark =
       s.size() == 2 && std::string_view(".,;:").find(s[0]) != std::string_view::npos && s[1] == ' ';
-  return letter || blanks || mark;
+  return words || mark;
 }
 
 // Bytes that the sample would take when packed with `table`: each line separately, as books
@@ -63,28 +63,35 @@ std::size_t PackedSize(const std::vector<std::string>& lines,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Candidates must be common to most sample files, so that the table packs English in
+  // general rather than the words of one sample.
   std::vector<std::string> lines;
   std::size_t raw = 0;
+  std::unordered_map<std::string, std::size_t> counts;
+  std::unordered_map<std::string, int> files_with;
+  const int files = argc - 1;
   for (int a = 1; a < argc; ++a) {
     std::ifstream in(argv[a]);
+    std::unordered_set<std::string> seen;
     for (std::string line; std::getline(in, line);) {
       raw += line.size() + 1;
-      lines.push_back(line);
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        for (std::size_t len = 2; len <= kMaxLength && i + len <= line.size(); ++len) {
+          if (!Usable(line[i + len - 1])) break;
+          if (!Usable(line[i])) continue;
+          std::string sub = line.substr(i, len);
+          ++counts[sub];
+          if (seen.insert(sub).second) ++files_with[sub];
+        }
+      }
+      lines.push_back(std::move(line));
     }
   }
 
-  std::unordered_map<std::string, std::size_t> counts;
-  for (const std::string& s : lines) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      for (std::size_t len = 2; len <= kMaxLength && i + len <= s.size(); ++len) {
-        if (!Usable(s[i + len - 1])) break;
-        if (Usable(s[i])) ++counts[s.substr(i, len)];
-      }
-    }
-  }
   std::vector<std::pair<std::size_t, std::string>> ranked;
   for (const auto& [sub, n] : counts) {
-    if (ProseLike(sub)) ranked.emplace_back(n * (sub.size() - 1), sub);
+    if (ProseLike(sub) && 2 * files_with[sub] > files)
+      ranked.emplace_back(n * (sub.size() - 1), sub);
   }
   std::sort(ranked.rbegin(), ranked.rend());
   if (ranked.size() > kCandidates) ranked.resize(kCandidates);

@@ -248,6 +248,19 @@ class Parser {
     return 0;
   }
 
+  static int VisibleColumns(const std::string& bytes, std::size_t prefix) {
+    int columns = 0;
+    for (std::size_t i = prefix; i < bytes.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(bytes[i]);
+      if (b == book::kTabByte) {
+        columns += 8;
+      } else if (!book::IsColourSwitch(b) && b != book::kHiddenMarkByte) {
+        ++columns;
+      }
+    }
+    return columns;
+  }
+
   void AddLine(MarkedText text, std::size_t prefix, bool literal) {
     std::size_t width = 0;
     for (char c : text.bytes) width += c == '\t' ? 8 : 1;
@@ -255,6 +268,7 @@ class Parser {
       Fail("line is longer than 255 characters (" + std::to_string(width) + ")");
     }
     BookLine line;
+    line.columns = VisibleColumns(text.bytes, prefix);
     line.text = std::move(text);
     line.prefix = prefix;
     line.force_literal = literal;

@@ -51,9 +51,15 @@ std::string TextMarker() {
 Bytes ReadFileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw BookError(SystemError(path, "cannot open"));
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw BookError(SystemError(path, "cannot read"));
-  return bytes;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw BookError(path.string() + ": cannot read: Is a directory");
+  try {
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw BookError(SystemError(path, "cannot read"));
+    return bytes;
+  } catch (const std::ios_base::failure&) {
+    throw BookError(SystemError(path, "cannot read"));
+  }
 }
 
 void WriteFileAtomically(const fs::path& path, const Bytes& bytes, fs::perms mode) {

@@ -1,5 +1,9 @@
 #include "viewer/commands.h"
 
+#include "launch/launcher.h"
+
+#include "menu/contents_menu.h"
+#include "search/find_text.h"
 #include "output/print_text.h"
 #include "output/send_to_file.h"
 #include "viewer/bars.h"
@@ -8,18 +12,16 @@
 namespace bv::viewer {
 
 void RunContentsMenu(Context& ctx) {
-  // menu::ContentsMenu(ctx) goes here; until then the page stays in view.
-  DrawBars(ctx);
-  DrawPage(ctx);
+  menu::ContentsMenu(ctx);
 }
 
 void RunFindText(Context& ctx) {
-  (void)ctx;  // search::FindText(ctx) goes here.
+  search::FindText(ctx);
 }
 
 void RunRepeatSearch(Context& ctx) {
   ctx.search.repeat = true;
-  // search::FindText(ctx) goes here.
+  search::FindText(ctx);
   ctx.search.repeat = false;
 }
 
@@ -31,8 +33,6 @@ void RunPrintText(Context& ctx) {
   output::PrintText(ctx);
 }
 
-void RunLauncher(Context& ctx) {
-  (void)ctx;  // launch::OpenLauncher(ctx) goes here.
-}
+void RunLauncher(Context& ctx) { launch::OpenLauncher(ctx); }
 
 }  // namespace bv::viewer

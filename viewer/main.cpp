@@ -10,6 +10,8 @@
 #include "console/console.h"
 #include "console/terminal_backend.h"
 #include "data/embedded_book.h"
+#include "launch/book_arena.h"
+#include "launch/posix_launch.h"
 #include "output/printer.h"
 #include "viewer/command_loop.h"
 #include "viewer/context.h"
@@ -23,19 +25,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The viewer changes a few header fields in memory, so it works on a copy of the header.
-  auto header = std::make_unique<bv::book::HeaderBlock>();
-  const auto embedded = bv::data::EmbeddedHeader();
-  std::copy(embedded.begin(), embedded.end(), header->begin());
-
   try {
+    // The viewer changes a few header fields in memory, so it works on a copy of the header;
+    // both blocks are copied onto pages of their own, which a program run swaps out.
+    bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
     bv::console::TerminalBackend terminal;
     bv::console::Console console(terminal);
     console.InitScreen();
     console.InitWindows();
     console.InitKeyboard();
-    bv::viewer::Context ctx(bv::book::BookImage(*header, bv::data::EmbeddedText()), console,
-                            std::move(args));
+    bv::viewer::Context ctx(book.Image(), console, std::move(args));
+    bv::launch::PosixLaunch launch(&book.Region());
+    ctx.launch_services = &launch.Services();
     const auto printer = bv::output::PrinterFromEnvironment();
     ctx.printer = printer.get();
     return bv::viewer::RunViewer(ctx);

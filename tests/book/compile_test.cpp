@@ -158,6 +158,16 @@ TEST(CompileBook, StaysPlainWhenPackingDoesNotPay) {
   EXPECT_EQ(c.Stored(2), "the");
 }
 
+TEST(CompileBook, WarnsOfLinesWiderThanTheScreen) {
+  const std::string fits = "\\1" + std::string(75, 'a') + "\\0~";  // 5 + 75 columns
+  const Compiled c = Compile(fits + "\n" + std::string(76, 'b') + "\n\t" + std::string(68, 'c') +
+                             "\n@screen " + std::string(75, 'd') + "\n@rule 80 indent=0\n");
+  ASSERT_EQ(c.blocks.warnings.size(), 2u);
+  EXPECT_TRUE(c.blocks.warnings[0].starts_with("test.book:2: line is 81 columns"))
+      << c.blocks.warnings[0];
+  EXPECT_TRUE(c.blocks.warnings[1].starts_with("test.book:3: line is 81 columns"));
+}
+
 struct ErrorCase {
   const char* name;
   std::string source;

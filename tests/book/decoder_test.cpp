@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,29 @@ TEST(ReadRun, IncompleteRunEndsLine) {
   // An escape cut by the CR stops at the CR instead of running into the next line.
   const std::vector<DecodedRun> expected = {{0x1F, 'x', 0, 4}};
   EXPECT_EQ(Runs("\x1B\x1Fx\x00\x00"s, 0), expected);
+}
+
+}  // namespace
+}  // namespace bv::book
+
+namespace bv::book {
+namespace {
+
+// Every fragment must read back as the characters it stands for: printable, never a control
+// byte, "~" or a fragment code itself, and no two alike.
+TEST(FragmentTable, EntriesArePlainAndDistinct) {
+  const auto& table = FragmentTable();
+  std::set<std::string_view> seen;
+  for (std::string_view f : table) {
+    EXPECT_GE(f.size(), 1u);
+    EXPECT_LE(f.size(), static_cast<std::size_t>(kMaxFragmentLength));
+    for (char c : f) EXPECT_TRUE(c >= 0x20 && c < 0x7E) << f;
+    EXPECT_TRUE(seen.insert(f).second) << f;
+  }
+  EXPECT_EQ(Fragment(0x7F), table.front());
+  EXPECT_EQ(Fragment(0xFE), table.back());
+  EXPECT_EQ(Fragment(0xFF), "");
+  EXPECT_EQ(Fragment('a'), "");
 }
 
 }  // namespace

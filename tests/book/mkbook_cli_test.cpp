@@ -142,6 +142,11 @@ TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
            Path("out2").string(),
        "carries no book"},
       {"--lines " + Path("gone").string(), "cannot open"},
+      {"--lines " + dir_.string(), dir_.string() + ": cannot read"},
+      {Path("bad.src").string() + " -o " + Path("no/such/dir/out").string() + viewer, "bad.src:3:"},
+      {"--blocks " + Path("h").string() + " " + Path("t").string() + " -o " +
+           Path("no/such/dir/out").string() + viewer,
+       "no/such/dir/out: cannot create"},
       {"--lines", "usage:"},
       {"", "usage:"},
       {Path("bad.src").string(), "usage:"},

@@ -46,51 +46,63 @@ struct MoveCase {
   int row;
 };
 
-TEST_F(LauncherMenuTest, MovesWithWrapAroundAndGivesTheOldRowItsLookBack) {
-  const MoveCase cases[] = {
-      {{scan::kDown}, 6},
-      {{scan::kDown, scan::kDown}, 10},
-      {{scan::kDown, scan::kDown, scan::kDown}, 4},  // from the third to the first
-      {{scan::kUp}, 10},                             // from the first to the third
-      {{scan::kRight, scan::kRight}, 10},
-      {{scan::kLeft, scan::kLeft}, 6},
-  };
-  for (const MoveCase& c : cases) {
-    Open();
-    const std::uint8_t page_attr = Attr(1, 6);
-    for (std::uint8_t s : c.scans) backend_.Extended(s);
-    EXPECT_FALSE(Launch());
-    EXPECT_EQ(RowInAttr(kHighlight), c.row);
-    for (int row : {4, 6, 10})
-      if (row != c.row) EXPECT_EQ(Attr(1, row), page_attr) << row;
+class LauncherMoveTest : public LauncherMenuTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(LauncherMoveTest, MovesWithWrapAroundAndGivesTheOldRowItsLookBack) {
+  Open();
+  const std::uint8_t page_attr = Attr(1, 6);
+  for (std::uint8_t s : GetParam().scans) backend_.Extended(s);
+  EXPECT_FALSE(Launch());
+  EXPECT_EQ(RowInAttr(kHighlight), GetParam().row);
+  for (int row : {4, 6, 10}) {
+    if (row != GetParam().row) {
+      EXPECT_EQ(Attr(1, row), page_attr) << row;
+    }
   }
 }
 
-TEST_F(LauncherMenuTest, RunsTheHighlightedLinkOnEnterOrX) {
-  for (const char* key : {"\r", "x", "X"}) {
-    Open();
-    backend_.Extended(scan::kDown).Keys(key).Keys("\r");  // the last key ends the pause
-    EXPECT_TRUE(Launch());
-    EXPECT_EQ(Ran(), "TWO") << key;
-    starter_.paths.clear();
-  }
+INSTANTIATE_TEST_SUITE_P(Keys, LauncherMoveTest,
+                         ::testing::Values(MoveCase{{scan::kDown}, 6},
+                                           MoveCase{{scan::kDown, scan::kDown}, 10},
+                                           // from the third to the first, and back
+                                           MoveCase{{scan::kDown, scan::kDown, scan::kDown}, 4},
+                                           MoveCase{{scan::kUp}, 10},
+                                           MoveCase{{scan::kRight, scan::kRight}, 10},
+                                           MoveCase{{scan::kLeft, scan::kLeft}, 6}));
+
+class LauncherRunKeyTest : public LauncherMenuTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LauncherRunKeyTest, RunsTheHighlightedLink) {
+  Open();
+  backend_.Extended(scan::kDown).Keys(GetParam()).Keys("\r");  // the last key ends the pause
+  EXPECT_TRUE(Launch());
+  EXPECT_EQ(Ran(), "TWO");
 }
 
-TEST_F(LauncherMenuTest, EscAndExtendedLookAlikesRunNothing) {
-  for (int way = 0; way < 3; ++way) {
-    Open();
-    if (way == 0) backend_.Keys("\x1b");
-    if (way == 1) backend_.Extended(scan::kShiftF5);  // 58h, as "X"
-    if (way == 2) backend_.Key(console::kKeyEnter, true);
-    backend_.Keys("q");  // ignored keys would be left over
-    EXPECT_TRUE(Launch());
-    EXPECT_TRUE(starter_.paths.empty());
-    EXPECT_FALSE(backend_.ScriptDone());
-    // The legend and the page are drawn again.
-    EXPECT_EQ(RowInAttr(kHighlight), 0);
-    EXPECT_NE(Attr(1, 25), 0x4E);
-  }
+INSTANTIATE_TEST_SUITE_P(EnterOrX, LauncherRunKeyTest, ::testing::Values("\r", "x", "X"));
+
+class LauncherLeaveTest : public LauncherMenuTest,
+                          public ::testing::WithParamInterface<console::InputEvent> {};
+
+TEST_P(LauncherLeaveTest, RunsNothing) {
+  Open();
+  backend_.Key(GetParam().code, GetParam().extended).Keys("q");
+  EXPECT_TRUE(Launch());
+  EXPECT_TRUE(starter_.paths.empty());
+  EXPECT_FALSE(backend_.ScriptDone());  // the q is left over
+  // The legend and the page are drawn again.
+  EXPECT_EQ(RowInAttr(kHighlight), 0);
+  EXPECT_NE(Attr(1, 25), 0x4E);
 }
+
+// Esc, and the extended keys whose codes read as Esc, Enter or "X" (Shift-F5 is 58h).
+INSTANTIATE_TEST_SUITE_P(
+    EscAndLookAlikes, LauncherLeaveTest,
+    ::testing::Values(console::InputEvent{console::InputEvent::Type::kKey, 0x1B, false},
+                      console::InputEvent{console::InputEvent::Type::kKey, scan::kShiftF5, true},
+                      console::InputEvent{console::InputEvent::Type::kKey, 0x0D, true},
+                      console::InputEvent{console::InputEvent::Type::kKey, 0x1B, true}));
 
 TEST_F(LauncherMenuTest, ALightGreyPromptAndHighlightOnAMonochromeScreen) {
   console::HeadlessBackend mono(25, false);
@@ -128,12 +140,16 @@ TEST_F(LauncherPageTest, OneLinkRunsAtOnce) {
   EXPECT_EQ(starter_.arguments.back(), std::vector<std::string>{"arg"});
 }
 
-TEST_F(LauncherPageTest, SkipsTheEmptyRowsBelowTheLastLine) {
+TEST_F(LauncherPageTest, SkipsTheEmptyRowsBelowTheLastLineGoingDown) {
   book_.NumberedLines(40).Line("[X:a]A").Line("[X:b]B");
   Open(35);  // lines 35..42 on rows 2..9, rows 10..24 empty
   backend_.Extended(scan::kDown).Extended(scan::kDown);
   EXPECT_FALSE(Launch());
   EXPECT_EQ(RowInAttr(kHighlight), 8);
+}
+
+TEST_F(LauncherPageTest, SkipsTheEmptyRowsBelowTheLastLineGoingUp) {
+  book_.NumberedLines(40).Line("[X:a]A").Line("[X:b]B");
   Open(35);
   backend_.Extended(scan::kUp);
   EXPECT_FALSE(Launch());

@@ -62,7 +62,8 @@ TEST_F(RunScreenTest, GivesTheTerminalBackForTheRunAndShowsThePause) {
   EXPECT_EQ(starter_.arguments.back(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Row(1).substr(0, 15), "Executing PROG ");
   EXPECT_EQ(Row(24), Centred("Press any key to return to text viewer"));
-  EXPECT_EQ(Attr(21, 24), kYellowOnBlack);
+  EXPECT_EQ(Attr(22, 24), kYellowOnBlack);
+  EXPECT_EQ(Attr(59, 24), kYellowOnBlack);
   ExpectScreen(con_, "tests/launch/golden/pause.txt");
 }
 
@@ -98,21 +99,23 @@ struct FailureCase {
   std::string golden;
 };
 
-TEST_F(RunScreenTest, ShowsTheThreeFailureScreens) {
-  const FailureCase cases[] = {
-      {"[X:nowhere]", launch::kFileNotFound, "not_found"},
-      {"[X:big]", launch::kNotEnoughMemory, "not_enough_memory"},
-      {"[X:odd]", launch::kAccessDenied, "cannot_execute"},
-      {"[X:swapper]", launch::kSwapFailed, "swap_failed"},
-  };
-  for (const FailureCase& c : cases) {
-    Open();
-    starter_.on_run = [&](auto&, auto&) { return c.result; };
-    EXPECT_FALSE(RunTo(c.link));
-    EXPECT_EQ(ctx_->launch.run_result, c.result);
-    ExpectScreen(con_, "tests/launch/golden/" + c.golden + ".txt");
-  }
+class RunFailureTest : public RunScreenTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RunFailureTest, ShowsItsScreen) {
+  const FailureCase& c = GetParam();
+  Open();
+  starter_.on_run = [&](auto&, auto&) { return c.result; };
+  EXPECT_FALSE(RunTo(c.link));
+  EXPECT_EQ(ctx_->launch.run_result, c.result);
+  ExpectScreen(con_, "tests/launch/golden/" + c.golden + ".txt");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RunFailureTest,
+    ::testing::Values(FailureCase{"[X:nowhere]", launch::kFileNotFound, "not_found"},
+                      FailureCase{"[X:big]", launch::kNotEnoughMemory, "not_enough_memory"},
+                      FailureCase{"[X:odd]", launch::kAccessDenied, "cannot_execute"},
+                      FailureCase{"[X:swapper]", launch::kSwapFailed, "swap_failed"}));
 
 TEST_F(RunScreenTest, BadLinksEndOnTheNotFoundScreen) {
   const std::string long_name(252, 'A');
@@ -132,26 +135,31 @@ TEST_F(RunScreenTest, BadLinksEndOnTheNotFoundScreen) {
 }
 
 // Real programs that cannot run, or that die: the viewer lives on.
-TEST_F(RunScreenTest, RealProgramsThatFailOrDie) {
+class RealProgramTest : public RunScreenTest,
+                        public ::testing::WithParamInterface<std::pair<std::string, std::string>> {
+};
+
+TEST_P(RealProgramTest, EndsOnItsScreen) {
   TempDir dir;
   dir.File("Plain.sh", "#!/bin/sh\nexit 0\n", 0644);
   dir.File("killed.sh", "#!/bin/sh\nkill -KILL $$\n", 0755);
   dir.Dir("folder");
   InDirectory here(dir.Path());
+  Open();
   launch::PosixProgramStarter real;
   services_.starter = &real;
-  const std::pair<std::string, std::string> cases[] = {
-      {"[X:plain.sh]", Centred("Cannot execute PLAIN.SH   Press any key.")},
-      {"[X:folder]", Centred("FOLDER not found.  Press any key.")},
-      {"[X:killed.sh]", std::string(80, ' ')},
-  };
-  for (const auto& [link, row10] : cases) {
-    Open();
-    EXPECT_FALSE(RunTo(link));
-    EXPECT_EQ(Row(10), row10) << link;
-  }
-  EXPECT_EQ(Row(24), Centred("Press any key to return to text viewer"));
+  EXPECT_FALSE(RunTo(GetParam().first));
+  EXPECT_EQ(Row(10), Centred(GetParam().second));
 }
+
+INSTANTIATE_TEST_SUITE_P(FailOrDie, RealProgramTest,
+                         ::testing::Values(
+                             std::pair<std::string, std::string>{
+                                 "[X:plain.sh]", "Cannot execute PLAIN.SH   Press any key."},
+                             std::pair<std::string, std::string>{
+                                 "[X:folder]", "FOLDER not found.  Press any key."},
+                             // killed: the ordinary pause, nothing on row 10
+                             std::pair<std::string, std::string>{"[X:killed.sh]", ""}));
 
 }  // namespace
 }  // namespace bv::testing

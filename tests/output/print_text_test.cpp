@@ -166,6 +166,7 @@ TEST_F(PrintTextTest, PausingAsksBeforeEachNewPage) {
   EXPECT_FALSE(Run(PrintText));
   EXPECT_EQ(BottomRow().substr(0, go_on.size()), go_on);
   EXPECT_EQ(backend->LastFrame().cursor_col, 34);
+  EXPECT_FALSE(printer.in_job);  // ended on the way out
 }
 
 TEST_F(PrintTextTest, PlainLineDrawingIsOfferedAsLastAnswered) {
@@ -306,6 +307,8 @@ TEST(ReadPageLengthTest, WholeDecimalNumbersOnly) {
                {"abc", std::nullopt},
                {"12a", std::nullopt},
                {"-", std::nullopt},
+               {"--5", std::nullopt},
+               {"+-5", std::nullopt},
                {" 66", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(ReadPageLength(c.text), c.value) << c.text;
 }

@@ -3,10 +3,11 @@
 //   row 1       the glyph line: box drawing, arrows, the section mark, shades, 01h and 7Fh
 //   row 2       the colour line: letters A-G in attributes 1Fh 4Eh CFh 70h 09h 0Fh 01h
 //   rows 3..n-1 text lines
-//   row n       the status line: rows, and the last key read
+//   row n       the status line: rows, the number of events handled, the last key read
 // Keys: c underline cursor at (10, 5), b block cursor at (3, 4), h hidden cursor, s scroll the
-// text up one line (S the same without telling the back end), p a new page of text, m a message on
-// the bottom row, x std::exit(3), q quit. With --blink bit 7 blinks instead of giving a bright
+// text up one line (S the same without telling the back end), p a new page of text, m a message
+// on the bottom row (m again: the status line back), g the bell, r give the terminal back until
+// Enter is typed, x std::exit(3), q quit. With --blink bit 7 blinks instead of giving a bright
 // background.
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,8 @@ class Demo {
       } else if (!Command(static_cast<char>(event->code))) {
         return 0;
       }
+      ++done_;
+      if (messages_shown_ % 2 == 0) Status();
       Show();
     }
   }
@@ -82,6 +85,12 @@ class Demo {
           Status();
         }
         break;
+      case 'r':
+        RunOutside();
+        break;
+      case 'g':
+        terminal_.Bell();
+        break;
       case 'x':
         std::exit(3);
       case 'q':
@@ -94,6 +103,15 @@ class Demo {
       }
     }
     return true;
+  }
+
+  // As a program run does: the terminal given back, a line read in its ordinary mode, taken again.
+  void RunOutside() {
+    terminal_.Release();
+    std::fputs("released, press Enter\n", stdout);
+    std::fflush(stdout);
+    for (int c = 0; c != EOF && c != '\n';) c = std::getchar();
+    terminal_.Acquire();
   }
 
   void Layout() {
@@ -127,7 +145,8 @@ class Demo {
   }
 
   void Status() {
-    std::string status = "rows " + std::to_string(rows_) + " " + last_key_;
+    std::string status =
+        "rows " + std::to_string(rows_) + " done " + std::to_string(done_) + " " + last_key_;
     status.resize(kColumns, ' ');
     Write(1, rows_, 0x70, status);
   }
@@ -183,6 +202,7 @@ class Demo {
   int cursor_col_ = 1, cursor_row_ = 1;
   bv::console::CursorShape shape_{};
   int pages_ = 0, scrolls_ = 0, messages_shown_ = 0;
+  int done_ = 0;  // events handled, shown so that a test knows its key has been
 };
 
 }  // namespace

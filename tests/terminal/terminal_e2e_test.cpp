@@ -28,16 +28,24 @@ class Demo : public testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     options.env = std::move(env);
     session_.emplace(argv, options);
-    ASSERT_TRUE(session_->WaitForText("rows " + std::to_string(options.rows)));
+    done_ = 0;
+    ASSERT_TRUE(session_->WaitForText("rows " + std::to_string(options.rows) + " done 0 "));
     ASSERT_TRUE(session_->WaitQuiet());
   }
-  void Key(std::string_view bytes) {
+  // Sends keys and waits until the demo has handled them and what it drew has arrived.
+  void Key(std::string_view bytes, int events = 1) {
     session_->Send(bytes);
-    ASSERT_TRUE(session_->WaitQuiet());
+    Handled(events);
+  }
+  void Handled(int events = 1) {
+    done_ += events;
+    ASSERT_TRUE(session_->WaitForText(" done " + std::to_string(done_) + " "));
+    ASSERT_TRUE(session_->WaitQuiet(std::chrono::milliseconds{30}));
   }
   PtySession& s() { return *session_; }
 
   std::optional<PtySession> session_;
+  int done_ = 0;  // the events the demo has handled
 };
 
 TEST_F(Demo, CodePage437IsShownAsUnicode) {
@@ -120,15 +128,17 @@ TEST_F(Demo, MonochromeWithNoColourOrWithoutColours) {
 TEST_F(Demo, CursorHiddenShownAndPlaced) {
   Start({kUtf8});
   EXPECT_FALSE(s().CursorVisible());
+  // The cursor's style may follow the rest of the update in a write of its own.
+  auto cursor_is = [&](bool visible, int col, int row, CursorShape shape) {
+    return s().WaitUntil([&] {
+      return s().CursorVisible() == visible && s().CursorColumn() == col &&
+             s().CursorRow() == row && s().Cursor() == shape;
+    });
+  };
   Key("c");
-  EXPECT_TRUE(s().CursorVisible());
-  EXPECT_EQ(s().CursorColumn(), 10);
-  EXPECT_EQ(s().CursorRow(), 5);
-  EXPECT_EQ(s().Cursor(), CursorShape::kUnderline);
+  EXPECT_TRUE(cursor_is(true, 10, 5, CursorShape::kUnderline));
   Key("b");
-  EXPECT_EQ(s().CursorColumn(), 3);
-  EXPECT_EQ(s().CursorRow(), 4);
-  EXPECT_EQ(s().Cursor(), CursorShape::kBlock);
+  EXPECT_TRUE(cursor_is(true, 3, 4, CursorShape::kBlock));
   Key("h");
   EXPECT_FALSE(s().CursorVisible());
 }
@@ -145,8 +155,8 @@ TEST_F(Demo, KeysArriveAsPcKeys) {
        "key ext 2E"},
   };
   for (const auto& [bytes, shown] : keys) {
-    s().Send(bytes);
-    EXPECT_TRUE(s().WaitForText(shown)) << shown;
+    Key(bytes);
+    EXPECT_NE(s().Row(25).find(shown), std::string::npos) << shown;
   }
 }
 
@@ -154,13 +164,12 @@ TEST_F(Demo, AResizeIsReportedAndTheGridStaysAtTheLeft) {
   Start({kUtf8});
   const std::string line = s().Row(3);
   s().Resize(100, 30);
-  ASSERT_TRUE(s().WaitForText("rows 30"));
-  ASSERT_TRUE(s().WaitQuiet());
+  Handled();
   EXPECT_EQ(Cells(s(), 1, 30, 7), "rows 30");
   EXPECT_EQ(Cells(s(), 1, 3, 100), line + std::string(20, ' '));
   s().Resize(60, 20);
-  ASSERT_TRUE(s().WaitForText("rows 20"));
-  ASSERT_TRUE(s().WaitQuiet());
+  Handled();
+  EXPECT_EQ(Cells(s(), 1, 20, 7), "rows 20");
   EXPECT_EQ(Cells(s(), 1, 1, 8), "GLYPHS ┌");
   EXPECT_EQ(s().Row(3), line.substr(0, 60));
 }
@@ -172,7 +181,7 @@ TEST_F(Demo, OneLineScrolledCostsFarLessThanAPage) {
   Key("s");
   const std::size_t scroll = s().BytesReceived() - before;
   EXPECT_EQ(s().Row(3), second_line);
-  EXPECT_NE(s().Row(24).find("scrolled 1"), std::string::npos);
+  EXPECT_EQ(s().Row(24).substr(0, 10), "scrolled 1");
   before = s().BytesReceived();
   Key("p");
   const std::size_t page = s().BytesReceived() - before;
@@ -217,6 +226,40 @@ TEST_F(Demo, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
   s().Send("q");
   ASSERT_TRUE(s().WaitExit());
   EXPECT_TRUE(s().TerminalRestored());
+}
+
+TEST_F(Demo, ReleaseGivesTheTerminalBackAndAcquireTakesItAgain) {
+  Start({kUtf8});
+  const std::string glyphs = s().Row(1);
+  s().Send("r");
+  ASSERT_TRUE(s().WaitForText("released, press Enter"));
+  EXPECT_TRUE(s().TerminalRestored());
+  s().Send("\r");
+  Handled();
+  EXPECT_TRUE(s().AlternateScreen());
+  EXPECT_FALSE(s().TerminalCooked());
+  EXPECT_EQ(s().Row(1), glyphs);
+  Key("\x1b[A");
+  EXPECT_NE(s().Row(25).find("key ext 48"), std::string::npos);
+}
+
+TEST(DemoRefused, ATerminalThatCannotShowTheGridIsRefusedAndLeftAsItWas) {
+  for (const char* term : {"nosuchterm", "dumb"}) {
+    SCOPED_TRACE(term);
+    PtySession s({TERMINAL_DEMO},
+                 {.term = term, .env = {"LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS}});
+    ASSERT_TRUE(s.WaitExit());
+    EXPECT_EQ(s.ExitCode(), 2);
+    EXPECT_NE(s.Text().find("cannot use the terminal of type \"" + std::string(term) + "\""),
+              std::string::npos);
+    EXPECT_TRUE(s.TerminalRestored());
+  }
+}
+
+TEST_F(Demo, TheBellRings) {
+  Start({kUtf8});
+  Key("g");
+  EXPECT_EQ(s().Bells(), 1);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 extern char** environ;
@@ -21,12 +23,6 @@ extern char** environ;
 namespace bv::e2e {
 
 using Clock = std::chrono::steady_clock;
-
-struct PtySession::VTermParts {
-  VTerm* vt = nullptr;
-  VTermScreen* screen = nullptr;
-  VTermScreenCallbacks callbacks{};
-};
 
 struct VTermCallbacks {
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
@@ -47,6 +43,10 @@ struct VTermCallbacks {
       default:
         break;
     }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<PtySession*>(user)->bells_;
     return 1;
   }
   // The emulator's answers to the program's queries go back to the program.
@@ -95,6 +95,94 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
+// libvterm (0.1.4) takes a REP that ends on the last column but one as if it had filled the last
+// column, so that the character written next into the last column lands on the next row. The
+// terminals the programs meet do not; the harness writes each REP out as the characters it
+// stands for before the emulator sees it.
+class RepeatExpander {
+ public:
+  std::string Filter(std::string_view in) {
+    std::string out;
+    for (const char c : in) Take(static_cast<unsigned char>(c), out);
+    return out;
+  }
+
+ private:
+  enum class State { kText, kEsc, kEscIntermediate, kCsi, kString };
+
+  void Take(unsigned char b, std::string& out) {
+    switch (state_) {
+      case State::kText:
+        if (b == 0x1b) {
+          Begin(b, State::kEsc);
+        } else {
+          out += static_cast<char>(b);
+          if (b >= 0x20 && b < 0x7f) {
+            last_.assign(1, static_cast<char>(b));
+          } else if (b >= 0xc0) {
+            last_.assign(1, static_cast<char>(b));
+          } else if (b >= 0x80) {
+            last_ += static_cast<char>(b);
+          }
+        }
+        break;
+      case State::kEsc:
+        sequence_ += static_cast<char>(b);
+        if (b == '[') {
+          state_ = State::kCsi;
+        } else if (b == ']' || b == 'P' || b == '_' || b == '^') {
+          state_ = State::kString;
+        } else if (b >= 0x20 && b <= 0x2f) {
+          state_ = State::kEscIntermediate;
+        } else {
+          Emit(out);
+        }
+        break;
+      case State::kEscIntermediate:
+        sequence_ += static_cast<char>(b);
+        if (b >= 0x30 && b <= 0x7e) Emit(out);
+        break;
+      case State::kCsi:
+        sequence_ += static_cast<char>(b);
+        if (b >= 0x40 && b <= 0x7e) {
+          if (b == 'b' && IsRepeat()) {
+            const int n = sequence_.size() > 3 ? std::atoi(sequence_.c_str() + 2) : 1;
+            for (int i = 0; i < std::clamp(n, 1, 1000); ++i) out += last_;
+            sequence_.clear();
+            state_ = State::kText;
+          } else {
+            Emit(out);
+          }
+        }
+        break;
+      case State::kString:
+        sequence_ += static_cast<char>(b);
+        if (b == 0x07 || (b == '\\' && sequence_[sequence_.size() - 2] == '\x1b')) Emit(out);
+        break;
+    }
+  }
+
+  bool IsRepeat() const {
+    for (std::size_t i = 2; i + 1 < sequence_.size(); ++i) {
+      if (sequence_[i] < '0' || sequence_[i] > '9') return false;
+    }
+    return true;
+  }
+  void Begin(unsigned char b, State state) {
+    sequence_.assign(1, static_cast<char>(b));
+    state_ = state;
+  }
+  void Emit(std::string& out) {
+    out += sequence_;
+    sequence_.clear();
+    state_ = State::kText;
+  }
+
+  State state_ = State::kText;
+  std::string sequence_;  // the escape sequence being read
+  std::string last_;      // the last character shown, as its bytes
+};
+
 int ColourIndex(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
@@ -102,6 +190,13 @@ int ColourIndex(const VTermColor& c, bool foreground) {
 }
 
 }  // namespace
+
+struct PtySession::VTermParts {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  VTermScreenCallbacks callbacks{};
+  RepeatExpander expander;
+};
 
 PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
     : options_(std::move(options)), columns_(options_.columns), rows_(options_.rows) {
@@ -141,6 +236,7 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
   vt_->screen = vterm_obtain_screen(vt_->vt);
   vterm_screen_enable_altscreen(vt_->screen, 1);
   vt_->callbacks.settermprop = &VTermCallbacks::SetTermProp;
+  vt_->callbacks.bell = &VTermCallbacks::Bell;
   vterm_screen_set_callbacks(vt_->screen, &vt_->callbacks, this);
   vterm_screen_reset(vt_->screen, 1);
 }
@@ -183,7 +279,7 @@ void PtySession::Signal(int sig) {
 }
 
 void PtySession::HangUp() {
-  if (!exit_code_) kill(pid_, SIGHUP);
+  Signal(SIGHUP);
 }
 
 bool PtySession::Pump(milliseconds wait) {
@@ -196,7 +292,9 @@ bool PtySession::Pump(milliseconds wait) {
     if (n <= 0) break;
     got = true;
     bytes_received_ += static_cast<std::size_t>(n);
-    vterm_input_write(vt_->vt, buffer, static_cast<std::size_t>(n));
+    const std::string text =
+        vt_->expander.Filter(std::string_view(buffer, static_cast<std::size_t>(n)));
+    vterm_input_write(vt_->vt, text.data(), text.size());
   }
   return got;
 }
@@ -209,16 +307,22 @@ void PtySession::Reap(bool block) {
 }
 
 bool PtySession::WaitForText(std::string_view text, std::optional<milliseconds> deadline) {
+  return WaitUntil([&] { return Text().find(text) != std::string::npos; }, deadline);
+}
+
+bool PtySession::WaitUntil(const std::function<bool()>& condition,
+                           std::optional<milliseconds> deadline) {
   const auto end = Clock::now() + Deadline(deadline);
   for (;;) {
-    if (Text().find(text) != std::string::npos) return true;
+    if (condition()) return true;
     const auto now = Clock::now();
     if (now >= end) return false;
     Pump(std::min(std::chrono::ceil<milliseconds>(end - now), milliseconds{50}));
     if (!exit_code_) Reap(false);
     if (exit_code_) {
-      Pump(milliseconds{0});
-      return Text().find(text) != std::string::npos;
+      while (Pump(milliseconds{0})) {
+      }
+      return condition();
     }
   }
 }

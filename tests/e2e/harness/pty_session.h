@@ -3,8 +3,8 @@
 //
 //   bv::e2e::PtySession s({BOOKVIEW_BINARY}, {.rows = 25, .env = {"NO_COLOR=1"}});
 //   ASSERT_TRUE(s.WaitForText("Contents"));
-//   s.Send("\x1b[B");                      // keys as the terminal sends them (Down)
-//   ASSERT_TRUE(s.WaitQuiet());
+//   s.Send(bv::e2e::keys::kDown);          // keys as the terminal sends them
+//   ASSERT_TRUE(s.WaitForText("Intro") && s.WaitQuiet());
 //   EXPECT_EQ(s.Row(2).substr(0, 5), "Intro");
 //   EXPECT_TRUE(s.CellAt(1, 1).reverse);
 //   s.Send("q");
@@ -12,7 +12,9 @@
 //   EXPECT_EQ(s.ExitCode(), 0);
 //   EXPECT_TRUE(s.TerminalRestored());
 //
-// Every wait polls the pseudo-terminal with a deadline; none sleeps a fixed time. Positions are
+// Every wait polls the pseudo-terminal with a deadline; none sleeps a fixed time. Wait for what a
+// key must change (WaitForText, WaitUntil) before WaitQuiet: a busy machine may answer later than
+// the quiet time, and the quiet wait then passes before anything has changed. Positions are
 // 1-based, column first. Colours are the terminal's palette numbers (0 black, 1 red, 2 green,
 // 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 bright), -1 for the default colour;
 // PcColour() turns one back into the PC's order.
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +56,24 @@ struct ScreenCell {
 
 enum class CursorShape { kBlock, kUnderline, kBar };
 
+// What an xterm sends for the keys, for Send().
+namespace keys {
+inline constexpr std::string_view kEsc = "\x1b", kEnter = "\r", kBackspace = "\x7f", kTab = "\t";
+inline constexpr std::string_view kUp = "\x1b[A", kDown = "\x1b[B", kRight = "\x1b[C",
+                                  kLeft = "\x1b[D";
+inline constexpr std::string_view kHome = "\x1b[H", kEnd = "\x1b[F", kPgUp = "\x1b[5~",
+                                  kPgDn = "\x1b[6~";
+inline constexpr std::string_view kIns = "\x1b[2~", kDel = "\x1b[3~";
+inline constexpr std::string_view kF1 = "\x1bOP", kF10 = "\x1b[21~", kCtrlC = "\x03";
+inline constexpr std::string_view kCtrlHome = "\x1b[1;5H", kCtrlEnd = "\x1b[1;5F";
+inline constexpr std::string_view kCtrlPgUp = "\x1b[5;5~", kCtrlPgDn = "\x1b[6;5~";
+inline constexpr std::string_view kCtrlLeft = "\x1b[1;5D", kCtrlRight = "\x1b[1;5C";
+// Alt and a letter: Esc then the letter.
+inline std::string Alt(char letter) {
+  return std::string("\x1b") + letter;
+}
+}  // namespace keys
+
 class PtySession {
  public:
   // Starts argv[0] (looked up on PATH when it has no slash) with argv[1...].
@@ -64,11 +85,13 @@ class PtySession {
   void Send(std::string_view bytes);
   void Resize(int columns, int rows);
   void Signal(int sig);
-  // Closes the terminal's side: the program sees a hang-up.
+  // What the program gets when its terminal goes away: SIGHUP.
   void HangUp();
 
   // True once `text` stands somewhere on the screen (within one row).
   bool WaitForText(std::string_view text, std::optional<milliseconds> deadline = {});
+  // True once `condition` holds (it is asked again whenever output has arrived).
+  bool WaitUntil(const std::function<bool()>& condition, std::optional<milliseconds> deadline = {});
   // True once nothing has arrived for `quiet`.
   bool WaitQuiet(milliseconds quiet = milliseconds{60}, std::optional<milliseconds> deadline = {});
   // True once the program has ended; what it wrote until then is read.
@@ -84,6 +107,7 @@ class PtySession {
   bool CursorVisible() const { return cursor_visible_; }
   CursorShape Cursor() const { return cursor_shape_; }
   bool AlternateScreen() const { return alternate_screen_; }
+  int Bells() const { return bells_; }
   // The pseudo-terminal is in its ordinary line mode again (canonical input, echo): no exit
   // path may leave it raw.
   bool TerminalCooked() const;
@@ -116,6 +140,7 @@ class PtySession {
   std::size_t bytes_received_ = 0;
   bool cursor_visible_ = true;
   bool alternate_screen_ = false;
+  int bells_ = 0;
   CursorShape cursor_shape_ = CursorShape::kBlock;
   VTermParts* vt_ = nullptr;
 };

@@ -1,0 +1,213 @@
+#include "menu/selection_list.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "viewer/bars.h"
+#include "viewer/screen.h"
+
+namespace bv::menu {
+namespace {
+
+constexpr std::string_view kPrompt =
+    " Select with arrow keys, Enter to accept, Esc to cancel, Q to quit ";
+constexpr int kMiddleWidth = 41;  // banner between the two edges
+constexpr std::uint8_t kUpperHalf = 0xDF, kLowerHalf = 0xDC, kLight = 0xB0, kMedium = 0xB1,
+                       kDark = 0xB2, kFull = 0xDB;
+constexpr int kYellow = 14;
+
+std::string Repeat(int count, std::uint8_t ch) {
+  return std::string(static_cast<std::size_t>(count), static_cast<char>(ch));
+}
+
+// The bar on one entry of the list, drawn or taken away.
+class SelectionList {
+ public:
+  SelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight)
+      : ctx_(ctx), normal_(console::MakeAttr(fg, bg)), highlight_(highlight) {}
+
+  int Count() const { return ctx_.book.EntryCount(); }
+  int& Current() { return ctx_.view.current_entry; }
+  const SelectionLayout& Layout() const { return layout_; }
+
+  // Worked out afresh at every opening; three columns lower a wider entry width to 22 for good.
+  void Lay() {
+    layout_ = ComputeLayout(Count(), ctx_.view.entry_width);
+    if (layout_.columns == 3 && ctx_.view.entry_width > kThreeColumnWidth) {
+      for (int i = 1; i <= Count(); ++i) {
+        const std::string_view entry = ctx_.book.Entry(i);
+        if (entry.size() > kThreeColumnWidth) {
+          ctx_.book.SetEntry(i, entry.substr(0, kThreeColumnWidth));
+        }
+      }
+      ctx_.view.entry_width = kThreeColumnWidth;
+      layout_ = ComputeLayout(Count(), ctx_.view.entry_width);
+    }
+  }
+
+  int EntryColumn() const { return layout_.column_at[static_cast<std::size_t>(ColumnOf() - 1)]; }
+  int EntryRow() const {
+    const int k = ctx_.view.current_entry;
+    switch (ColumnOf()) {
+      case 1:
+        return layout_.top_row + k;
+      case 2:
+        return layout_.top_row + k - layout_.rows1;
+      default:
+        return layout_.top_row + k - layout_.rows12;
+    }
+  }
+  void DrawEntry() { Draw(normal_); }
+  void DrawCurrentEntry() { Draw(highlight_); }
+
+ private:
+  int ColumnOf() const {
+    const int k = ctx_.view.current_entry;
+    if (layout_.columns == 1 || k <= layout_.rows1) return 1;
+    if (layout_.columns == 2 || k <= layout_.rows12) return 2;
+    return 3;
+  }
+  void Draw(std::uint8_t attr) {
+    const int row = EntryRow();
+    if (row < 1 || row > ctx_.view.screen_rows) return;  // a screen too short for the list
+    ctx_.con.FastWrite(EntryColumn(), row, attr, ctx_.book.Entry(ctx_.view.current_entry));
+  }
+
+  viewer::Context& ctx_;
+  std::uint8_t normal_;
+  std::uint8_t highlight_;
+  SelectionLayout layout_;
+};
+
+void DrawBanner(viewer::Context& ctx, std::uint8_t normal, int bg) {
+  const auto& book = ctx.book;
+  const int headings = book.HeadingCount();
+  if (headings == 0) return;
+  const int style = book.MenuStyle();
+  const std::string left = EdgePattern(style, 1);
+  const std::string right = EdgePattern(style, 2);
+  auto& con = ctx.con;
+  con.FastWrite(1, 1, normal, left + Repeat(kMiddleWidth, kUpperHalf) + right);
+  for (int t = 1; t <= headings; ++t) {
+    con.FastWrite(1, t + 1, normal, left + Repeat(kMiddleWidth, ' ') + right);
+    con.WriteCentred(1, console::kColumns, t + 1, kYellow, bg, book.Heading(t));
+  }
+  con.FastWrite(1, headings + 2, normal, left + Repeat(kMiddleWidth, kLowerHalf) + right);
+}
+
+void DrawList(viewer::Context& ctx, SelectionList& list, int fg, int bg) {
+  const std::uint8_t normal = console::MakeAttr(fg, bg);
+  const int rows = ctx.view.screen_rows;
+  ctx.con.DrawBox(1, 1, console::kColumns, rows, fg, bg, console::kFrameSingle);
+  DrawBanner(ctx, normal, bg);
+  const int chosen = list.Current();
+  for (list.Current() = 1; list.Current() <= list.Count(); ++list.Current()) list.DrawEntry();
+  list.Current() = chosen;
+  list.DrawCurrentEntry();
+  ctx.con.SetTextAttr(normal);
+  viewer::CentreText(ctx, 1, console::kColumns, rows, normal, kPrompt);
+}
+
+}  // namespace
+
+SelectionLayout ComputeLayout(int n, int w) {
+  SelectionLayout layout;
+  if (n <= 16) {
+    layout.columns = 1;
+    layout.column_at = {41 - w / 2, 0, 0};
+    layout.top_row = 14 - n / 2 + (n < 7 ? -1 : 0) + (n == 16 ? 1 : 0);
+    layout.rows1 = n;
+    layout.rows12 = n;
+  } else if (n <= 32) {
+    layout.columns = 2;
+    layout.rows1 = n - n / 2;
+    layout.rows12 = n;
+    layout.column_at = {21 - w / 2, 61 - w / 2, 0};
+    layout.top_row = 14 - layout.rows1 / 2 + (n > 30 ? 1 : 0);
+  } else {
+    layout.columns = 3;
+    layout.rows1 = n / 3 + (n % 3 != 0 ? 1 : 0);
+    const int rest = n - layout.rows1;
+    layout.rows12 = layout.rows1 + rest / 2 + (rest % 2 != 0 ? 1 : 0);
+    layout.column_at = {17 - w / 2, 41 - w / 2, 65 - w / 2};
+    layout.top_row = 14 - layout.rows1 / 2;
+  }
+  return layout;
+}
+
+int MoveEntry(const SelectionLayout& layout, int n, int k, std::uint8_t scan) {
+  namespace scan_code = console::scan;
+  const int r1 = layout.rows1;
+  const int r12 = layout.rows12;
+  const int column = (layout.columns == 1 || k <= r1)    ? 1
+                     : (layout.columns == 2 || k <= r12) ? 2
+                                                         : 3;
+  switch (scan) {
+    case scan_code::kUp:
+      return k == 1 ? n : k - 1;
+    case scan_code::kDown:
+      return k == n ? 1 : k + 1;
+    case scan_code::kHome:
+      return 1;
+    case scan_code::kEnd:
+      return n;
+    case scan_code::kLeft:
+    case scan_code::kRight: {
+      const bool left = scan == scan_code::kLeft;
+      if (layout.columns == 1) return k;
+      if (layout.columns == 2) return column == 1 ? std::min(k + r1, n) : k - r1;
+      switch (column) {
+        case 1:
+          return left ? std::min(k + r12, n) : std::min(k + r1, r12);
+        case 2:
+          return left ? k - r1 : std::min(k - r1 + r12, n);
+        default:
+          return left ? k - r12 + r1 : k - r12;
+      }
+    }
+    default:
+      return k;
+  }
+}
+
+std::string EdgePattern(int menu_style, int side) {
+  const int width = side == 1 ? 20 : 19;
+  if (menu_style <= 10) {
+    const std::string gradient = Repeat(side == 1 ? 11 : 10, kLight) + Repeat(5, kMedium) +
+                                 Repeat(3, kDark) + Repeat(1, kFull);
+    return side == 1 ? gradient : std::string(gradient.rbegin(), gradient.rend());
+  }
+  if (menu_style <= 20) return Repeat(width, kLight);
+  if (menu_style <= 30) return Repeat(width, kMedium);
+  if (menu_style <= 40) return Repeat(width, kDark);
+  return Repeat(width, kFull);
+}
+
+void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr) {
+  SelectionList list(ctx, fg, bg, highlight_attr);
+  const int n = list.Count();
+  list.Current() = std::clamp(list.Current(), 1, std::max(1, n));
+  list.Lay();
+  DrawList(ctx, list, fg, bg);
+
+  auto& con = ctx.con;
+  for (;;) {
+    const std::uint8_t key = console::UpperCase(con.GetKey());
+    const bool extended = con.ExtendedKey();
+    list.DrawEntry();
+    if (extended) list.Current() = MoveEntry(list.Layout(), n, list.Current(), key);
+    list.DrawCurrentEntry();
+    if (extended) continue;
+    if (key == console::kKeyEnter || key == console::kKeyEsc) {
+      ctx.search.last_exit_key = key == console::kKeyEsc ? console::kKeyEsc : 0;
+      con.HideCursor();
+      return;
+    }
+    if (key == 'Q') {
+      viewer::ShutDown(ctx);
+      throw viewer::ProgramExit{0};
+    }
+  }
+}
+
+}  // namespace bv::menu

@@ -1,0 +1,38 @@
+// The full-screen pick list over the book's contents entries: one, two or three columns, a
+// highlight bar moved with the cursor keys, the heading banner and the prompt.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "viewer/context.h"
+
+namespace bv::menu {
+
+// Where the entries go for N entries of width W.
+struct SelectionLayout {
+  int columns = 1;                 // 1, 2 or 3
+  std::array<int, 3> column_at{};  // screen column of each column's first character
+  int top_row = 0;                 // the row just above the first row of entries
+  int rows1 = 0;                   // entries in the first column
+  int rows12 = 0;                  // entries in the first two columns (three columns only)
+};
+
+inline constexpr int kThreeColumnWidth = 22;  // room for an entry in three columns
+
+// The layout for n entries of width w, as placed around row 14 whatever the screen height.
+SelectionLayout ComputeLayout(int n, int w);
+// Entry k after the key with scan code `scan` in a list of n entries; k itself for keys that do
+// not move the bar.
+int MoveEntry(const SelectionLayout& layout, int n, int k, std::uint8_t scan);
+// Left (side 1, 20 characters) or right (side 2, 19 characters) edge of a banner row.
+std::string EdgePattern(int menu_style, int side);
+
+// Draws the list over the cleared screen and runs it. Returns with ctx.view.current_entry and
+// ctx.search.last_exit_key set (0 accepted, 27 cancelled). Q ends the program: ShutDown, then
+// viewer::ProgramExit{0} is thrown. Three columns cut every entry longer than 22 characters in
+// the loaded header, and the entry width stays 22 for the rest of the run.
+void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr);
+
+}  // namespace bv::menu

@@ -1,0 +1,175 @@
+#include "search/find_text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "book/decoder.h"
+#include "search/dialogues.h"
+#include "search/hit_columns.h"
+#include "search/match.h"
+#include "search/sections.h"
+#include "viewer/bars.h"
+#include "viewer/renderer.h"
+
+namespace bv::search {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kProgressEvery = 80;  // lines between key checks and progress updates
+constexpr int kHitRow = 12;         // screen row that a hit is brought to
+constexpr auto kFailurePause = 1500ms;
+
+enum class Outcome { kHit, kNoHit, kCancelled };
+
+// Asks for the text and the range. Returns false when the command ends here: Esc at the text
+// keeps the old text; Esc at the global or local question keeps the new text and the range, so
+// that Enter or R then searches with them.
+bool Ask(viewer::Context& ctx) {
+  auto& search = ctx.search;
+  auto& con = ctx.con;
+  search.text = AskLine(ctx, "Text to find: ", search.text);
+  const bool cancelled = search.last_exit_key == console::kKeyEsc;
+  ctx.view.enter_repeats = !cancelled;
+  if (cancelled) {
+    viewer::DrawBars(ctx);
+    return false;
+  }
+  search.key = console::UpperCase(search.text);
+
+  con.SetTextAttr(ctx.scheme.status);
+  con.GotoXY(1, ctx.view.screen_rows);
+  viewer::WriteAtCursor(
+      ctx, std::string(" <G>lobal or <L>ocal search? ") + (search.global ? "G " : "L "));
+  con.GotoXY(con.WhereX() - 2, con.WhereY());
+  con.ShowCursor();
+  for (;;) {
+    const std::uint8_t key = console::UpperCase(con.GetKey());
+    if (con.ExtendedKey()) continue;
+    if (key == console::kKeyEsc) {
+      search.last_exit_key = console::kKeyEsc;
+      break;
+    }
+    if (key == console::kKeyEnter) break;
+    if (key == 'G' || key == 'L') {
+      search.global = key == 'G';
+      break;
+    }
+  }
+  con.HideCursor();
+  viewer::UseTextColour(ctx);
+  viewer::DrawBars(ctx);
+
+  // Worked out even after Esc, so that Enter or R then searches this range.
+  if (search.global) {
+    search.range_first = 1;
+    search.range_last = ctx.book.LineCount();
+  } else {
+    search.range_first = SectionFirstLine(ctx);
+    search.range_last = SectionLastLine(ctx);
+  }
+  if (search.last_exit_key == console::kKeyEsc) {
+    viewer::DrawBars(ctx);
+    return false;
+  }
+  return true;
+}
+
+void ShowProgress(viewer::Context& ctx) {
+  const auto& s = ctx.search;
+  const double share = 100.0 * (s.search_line - s.range_first) /
+                       static_cast<double>(s.range_last - s.range_first + 1);
+  char text[8];
+  std::snprintf(text, sizeof text, "%3ld%%", std::lround(share));
+  ctx.con.FastWrite(13, ctx.view.screen_rows, ctx.scheme.status, text);
+  ctx.con.Present(false);
+}
+
+// True when a plain Esc is waiting; any other waiting key is dropped.
+bool EscPressed(viewer::Context& ctx) {
+  auto& con = ctx.con;
+  if (!con.KeyPressed()) return false;
+  const std::uint8_t key = con.GetKey();
+  return key == console::kKeyEsc && !con.ExtendedKey();
+}
+
+// Scans from search_line to range_last; on a hit, `hit_pos` is its 0-based place in the line.
+Outcome Scan(viewer::Context& ctx, std::string::size_type& hit_pos) {
+  auto& s = ctx.search;
+  ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, " Searching (    ) ");
+  std::string text;
+  text.reserve(book::kMaxLineText);
+  const std::string_view key = s.key;
+  while (s.search_line <= s.range_last) {
+    if (s.search_line % kProgressEvery == 0) {
+      if (EscPressed(ctx)) return Outcome::kCancelled;
+      ShowProgress(ctx);
+    }
+    book::LineText(ctx.book, s.search_line, false, text);
+    ++s.search_line;
+    hit_pos = FindIgnoringCase(text, key);
+    if (hit_pos != std::string_view::npos) return Outcome::kHit;
+  }
+  return Outcome::kNoHit;
+}
+
+void ShowHit(viewer::Context& ctx, std::string::size_type hit_pos) {
+  auto& s = ctx.search;
+  const int hit_line = s.search_line - 1;
+  s.resume_line = hit_line + 1;
+  // On a screen too short for row 12 the hit goes to the last text row.
+  const int hit_row = std::max(2, std::min(kHitRow, ctx.view.screen_rows - 1));
+  const int lines_above = hit_row - 2;
+  ctx.view.SetFirstLine(hit_line > lines_above ? hit_line - lines_above : 1);
+  viewer::DrawPage(ctx);
+  const int mark_row = hit_line - ctx.view.first_line + 2;
+  for (const int column :
+       ShownColumns(ctx, hit_line, static_cast<int>(hit_pos), static_cast<int>(s.text.size()))) {
+    const char shown = static_cast<char>(ctx.con.ReadScreenChar(column, mark_row));
+    ctx.con.FastWrite(column, mark_row, ctx.view.found_attr, std::string_view(&shown, 1));
+  }
+}
+
+}  // namespace
+
+void ReportNotFound(viewer::Context& ctx, SearchKind kind) {
+  const bool global = ctx.search.global;
+  const char* message =
+      kind == SearchKind::kSearch
+          ? (global ? "- Global search unsuccessful -" : "- Local search unsuccessful -")
+          : (global ? "- Repeat (global) search unsuccessful -"
+                    : "- Repeat (local) search unsuccessful -");
+  ctx.con.WriteCentred(1, console::kColumns, ctx.view.screen_rows, 14, 0, message);
+}
+
+void FindText(viewer::Context& ctx) {
+  auto& s = ctx.search;
+  s.last_exit_key = 0;
+  if (!s.repeat && !Ask(ctx)) return;
+
+  // A repeat after a search elsewhere still starts inside the range (and never before line 1).
+  s.search_line = s.repeat ? std::max(s.resume_line, s.range_first) : s.range_first;
+  s.search_line = std::max(s.search_line, 1);
+  std::string::size_type hit_pos = 0;
+  switch (Scan(ctx, hit_pos)) {
+    case Outcome::kCancelled:
+      viewer::DrawBars(ctx);
+      viewer::DrawPage(ctx);
+      return;
+    case Outcome::kNoHit:
+      ClearBottomRow(ctx);
+      ReportNotFound(ctx, s.repeat ? SearchKind::kRepeat : SearchKind::kSearch);
+      ctx.con.Delay(kFailurePause);
+      break;
+    case Outcome::kHit:
+      ShowHit(ctx, hit_pos);
+      break;
+  }
+  viewer::DrawBars(ctx);
+}
+
+}  // namespace bv::search

@@ -1,0 +1,102 @@
+#include "tests/fuzz/book_image_fuzz.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "book/decoder.h"
+
+namespace bv::fuzz {
+namespace {
+
+using namespace bv::book;
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+  }
+}
+
+void PutWord(std::uint8_t* header, std::size_t at, std::size_t value) {
+  header[at] = static_cast<std::uint8_t>(value & 0xFF);
+  header[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+void BuildImage(const std::uint8_t* data, std::size_t size, std::uint8_t* header,
+                std::uint8_t* text) {
+  if (size >= kHeaderSize + kTextSize) {
+    std::copy_n(data, kHeaderSize, header);
+    std::copy_n(data + kHeaderSize, kTextSize, text);
+    return;
+  }
+  std::fill_n(text, kTextSize, kCR);
+  std::fill_n(header, kHeaderSize, 0);
+  if (size == 0) return;
+  for (std::size_t i = 0; i < kHeaderSize; ++i) header[i] = data[i % size];
+  std::copy_n(data, size, text + kTextSize - size);
+  const std::size_t lines = std::min<std::size_t>(size, kMaxLines - 1);
+  PutWord(header, offset::kLineCount, lines + 1);
+  for (std::size_t i = 1; i <= lines; ++i) {
+    PutWord(header, offset::kLineCount + 2 * i, kTextSize - size + (i - 1));
+  }
+  PutWord(header, offset::kLineCount + 2 * (lines + 1), 0xFFFF);  // past the block
+}
+
+void DecodeLine(const BookImage& book, int line, std::string& text) {
+  const OpenedLine opened = OpenLine(book, line);
+  std::size_t pos = opened.pos;
+  if (opened.flags.IsRunLine()) {
+    RunState run;
+    std::size_t before = pos;
+    while (ReadRun(book, pos, opened.flags.kind, 0x07, run)) {
+      Check(pos > before && pos - before == run.consumed, "a run consumed nothing or miscounted");
+      before = pos;
+    }
+  } else {
+    for (;;) {
+      const std::size_t before = pos;
+      const Item item = NextItem(book, pos, opened.flags);
+      if (item.kind == ItemKind::kEnd) break;
+      Check(pos == before + 1, "an item did not move one byte");
+      Check(item.width >= 0 && item.width <= 8, "item width out of range");
+    }
+  }
+  Check(ByteAt(book, pos) == kCR, "decoding stopped short of the line's end");
+  for (const bool keep : {false, true}) {
+    LineText(book, line, keep, text);
+    Check(text.size() <= static_cast<std::size_t>(kMaxLineText), "plain text past 255");
+  }
+}
+
+}  // namespace
+
+void DecodeImage(const std::uint8_t* data, std::size_t size) {
+  const auto header = std::make_unique<std::uint8_t[]>(kHeaderSize);
+  const auto text = std::make_unique<std::uint8_t[]>(kTextSize);
+  BuildImage(data, size, header.get(), text.get());
+  const BookImage book(std::span<std::uint8_t, kHeaderSize>(header.get(), kHeaderSize),
+                       std::span<const std::uint8_t, kTextSize>(text.get(), kTextSize));
+
+  std::size_t sink = book.Title().size();
+  for (int i = 1; i <= book.HeadingCount(); ++i) sink += book.Heading(i).size();
+  for (int i = 1; i <= book.EntryCount(); ++i) sink += book.Entry(i).size();
+  for (int i = 1; i <= book.CreditCount(); ++i) sink += book.CreditLine(i).size();
+  for (int i = 1; i <= book.SectionCount(); ++i) sink += book.SectionStart(i);
+  Check(sink < kHeaderSize * 256, "views");
+
+  std::string line_text;
+  line_text.reserve(kMaxLineText);
+  for (int line = 0; line <= book.LineCount() + 1; ++line) DecodeLine(book, line, line_text);
+}
+
+}  // namespace bv::fuzz
+
+#ifdef BOOKVIEW_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  bv::fuzz::DecodeImage(data, size);
+  return 0;
+}
+#endif

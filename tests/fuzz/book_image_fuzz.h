@@ -1,0 +1,19 @@
+// The fuzz body over book images, shared by the libFuzzer target and its seed test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bv::fuzz {
+
+// Decodes every line of the image that `data` describes, every way the viewer does, and
+// aborts when decoding misbehaves. Reads outside the blocks are caught by the address
+// sanitizer, since the blocks live in heap blocks of exactly their size.
+//
+// An input of at least the size of both blocks is a whole image (header, then text). A
+// shorter input is packed into the end of a text block, and every one of its bytes starts a
+// line, so that every suffix is decoded, running into the end of the block; the header is
+// the input repeated, with LineCount and LineIndex set for those lines.
+void DecodeImage(const std::uint8_t* data, std::size_t size);
+
+}  // namespace bv::fuzz

@@ -1,0 +1,154 @@
+// Program runs end to end: the real viewer in a pseudo-terminal runs the programs its book
+// links to, swapped out to the private file or to expanded memory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness/pty_session.h"
+#include "tests/launch/temp_dir.h"
+
+namespace bv::e2e {
+namespace {
+
+constexpr std::string_view kPause = "Press any key to return to text viewer";
+
+class LaunchE2eTest : public ::testing::Test {
+ protected:
+  LaunchE2eTest() {
+    chmod(swap_dir_.Path().c_str(), 0700);
+    // Reports whether the swap file is there and whether the terminal is in its line mode.
+    bin_.File(
+        "check.sh",
+        "#!/bin/sh\n"
+        "if [ -s \"$BOOKVIEW_SWAPDIR/lxswap1.\\$\\$\\$\" ]; then f=present; else f=absent; fi\n"
+        "if stty -a | grep -q -- ' icanon'; then t=cooked; else t=raw; fi\n"
+        "echo \"$f $t\" > \"$REPORT\"\n"
+        "echo 'what the program wrote'\n",
+        0755);
+    // Waits for a line from the terminal: only an interrupt ends it.
+    bin_.File("wait.sh", "#!/bin/sh\necho started\nread line\n", 0755);
+  }
+
+  void Start(const std::string& binary, std::vector<std::string> env = {}) {
+    env.push_back("BOOKVIEW_SWAPDIR=" + swap_dir_.Path());
+    env.push_back("REPORT=" + Report());
+    env.push_back("PATH=" + bin_.Path() + ":/usr/bin:/bin");
+    env.push_back("LC_ALL=C.UTF-8");
+    env.push_back("BOOKVIEW_EMS_PAGES");
+    for (const std::string& e : extra_env_) env.push_back(e);
+    session_.emplace(std::vector<std::string>{binary}, PtyOptions{.env = std::move(env)});
+  }
+  void StartLinksBook() {
+    Start(LINKS_VIEWER);
+    ASSERT_TRUE(s().WaitForText("Check the swap file"));
+    ASSERT_TRUE(s().WaitQuiet());
+  }
+  std::string Report() const { return swap_dir_ / "report"; }
+  std::string ReadReport() const {
+    std::ifstream in(Report());
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+  bool SwapFileLeft() const { return std::filesystem::exists(swap_dir_ / "lxswap1.$$$"); }
+  PtySession& s() { return *session_; }
+
+  testing::TempDir swap_dir_, bin_;
+  std::vector<std::string> extra_env_;
+  std::optional<PtySession> session_;
+};
+
+TEST_F(LaunchE2eTest, RunsThroughTheSwapFileWithTheTerminalGivenBack) {
+  StartLinksBook();
+  s().Send("x");  // four links: the menu, the first one highlighted
+  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  s().Send("\r");
+  ASSERT_TRUE(s().WaitForText(kPause));
+  // The pause stands on the terminal as the program left it, its output still to be read.
+  EXPECT_EQ(s().Row(1).substr(0, 18), "Executing CHECK.SH");
+  EXPECT_EQ(s().Row(2).substr(0, 22), "what the program wrote");
+  EXPECT_EQ(s().Row(24).find(kPause), 21u);
+  EXPECT_FALSE(s().AlternateScreen());
+  EXPECT_EQ(ReadReport(), "present cooked");
+  s().Send(" ");
+  ASSERT_TRUE(s().WaitForText("Check the swap file"));
+  EXPECT_FALSE(SwapFileLeft());
+  s().Send("q");
+  s().Send("y");
+  ASSERT_TRUE(s().WaitExit());
+  EXPECT_EQ(s().ExitCode(), 0);
+  EXPECT_TRUE(s().TerminalRestored());
+}
+
+TEST_F(LaunchE2eTest, RunsThroughExpandedMemory) {
+  extra_env_ = {"BOOKVIEW_EMS_PAGES=16"};
+  StartLinksBook();
+  s().Send("x");
+  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  s().Send("\r");
+  ASSERT_TRUE(s().WaitForText(kPause));
+  EXPECT_EQ(ReadReport(), "absent cooked");
+}
+
+TEST_F(LaunchE2eTest, NoPauseComesStraightBack) {
+  StartLinksBook();
+  s().Send("x");
+  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  s().Send("\x1b[B");  // Down to the second link
+  ASSERT_TRUE(s().WaitQuiet());
+  s().Send("\r");
+  ASSERT_TRUE(s().WaitForText("Check the swap file"));
+  ASSERT_TRUE(s().WaitQuiet());
+  EXPECT_EQ(ReadReport(), "present cooked");
+  EXPECT_EQ(s().Text().find(kPause), std::string::npos);
+}
+
+TEST_F(LaunchE2eTest, CtrlCEndsTheProgramButNotTheViewer) {
+  StartLinksBook();
+  s().Send("x");
+  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  s().Send("\x1b[B\x1b[B");
+  ASSERT_TRUE(s().WaitQuiet());
+  s().Send("\r");
+  ASSERT_TRUE(s().WaitForText("started"));
+  s().Send("\x03");
+  ASSERT_TRUE(s().WaitForText(kPause)) << s().Text();
+  EXPECT_FALSE(s().Exited());
+}
+
+TEST_F(LaunchE2eTest, AMissingProgramShowsTheNotFoundScreen) {
+  StartLinksBook();
+  s().Send("x");
+  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  s().Send("\x1b[A");  // Up from the first: the last link
+  ASSERT_TRUE(s().WaitQuiet());
+  s().Send("\r");
+  ASSERT_TRUE(s().WaitForText("NOWHERE-TO-BE-FOUND not found.  Press any key."));
+  s().Send(" ");
+  ASSERT_TRUE(s().WaitForText("Check the swap file"));
+}
+
+TEST_F(LaunchE2eTest, TheGuideRunsItsDateLink) {
+  Start(BOOKVIEW_BINARY);
+  ASSERT_TRUE(s().WaitForText("Program links"));
+  ASSERT_TRUE(s().WaitQuiet());
+  s().Send("\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\r");  // the eighth entry
+  ASSERT_TRUE(s().WaitForText("Describe this system")) << s().Text();
+  ASSERT_TRUE(s().WaitQuiet());
+  s().Send("x");
+  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  s().Send("\r");
+  // The guide itself speaks of the pause, so the run screen is told by its first row.
+  ASSERT_TRUE(s().WaitForText("Executing DATE"));
+  ASSERT_TRUE(s().WaitQuiet());
+  EXPECT_EQ(s().Row(24).find(kPause), 21u);
+  s().Send(" ");
+  ASSERT_TRUE(s().WaitForText("Describe this system"));
+}
+
+}  // namespace
+}  // namespace bv::e2e

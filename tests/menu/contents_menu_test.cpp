@@ -1,0 +1,200 @@
+#include "menu/contents_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menu/selection_list.h"
+#include "tests/search/viewer_fixture.h"
+#include "tests/support/golden.h"
+
+namespace bv::menu {
+namespace {
+
+using testing::ExpectScreen;
+using testing::RowText;
+using testing::TestBook;
+using testing::Viewer;
+namespace scan = console::scan;
+
+// n entries "Entry k" (padded to `width` with a tail of dots when wider than 7), sections 10
+// lines apart from line 1.
+TestBook& WithEntries(TestBook& book, int n, int width = 0, int headings = 0) {
+  static const char* const kHeadings[] = {"The Book of Tests", "second heading", "and a third"};
+  for (int h = 0; h < headings; ++h) book.Heading(kHeadings[h]);
+  for (int k = 1; k <= n; ++k) {
+    std::string entry = "Entry " + std::to_string(k);
+    if (static_cast<int>(entry.size()) < width) entry += std::string(width - entry.size(), '.');
+    book.Section(entry, 1 + 10 * (k - 1));
+  }
+  return book.NumberedLines(10 * n);
+}
+
+// Opens the book as the program does; the menu is on the screen when the script runs dry.
+void OpenOnStart(Viewer& viewer) {
+  EXPECT_THROW(viewer.Start(), console::InputClosed);
+}
+
+struct LayoutScreen {
+  const char* name;
+  int n;
+  int width;
+  int headings;
+  int style;
+  int rows;
+};
+
+class MenuScreenTest : public ::testing::TestWithParam<LayoutScreen> {};
+
+TEST_P(MenuScreenTest, DrawsFrameBannerEntriesAndPrompt) {
+  const LayoutScreen& c = GetParam();
+  TestBook book;
+  WithEntries(book, c.n, c.width, c.headings).MenuStyle(c.style);
+  Viewer viewer(book, c.rows);
+  viewer.Script().Extended(scan::kDown).Extended(scan::kRight);
+  OpenOnStart(viewer);
+  ExpectScreen(viewer.con, std::string("tests/menu/golden/") + c.name + ".txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MenuScreenTest,
+    ::testing::Values(
+        LayoutScreen{"n6", 6, 0, 1, 7, 25}, LayoutScreen{"n16", 16, 0, 0, 1, 25},
+        LayoutScreen{"n17", 17, 0, 2, 25, 25}, LayoutScreen{"n31", 31, 0, 1, 12, 25},
+        LayoutScreen{"n33", 33, 0, 1, 34, 25}, LayoutScreen{"n35", 35, 0, 2, 45, 25},
+        LayoutScreen{"n56", 56, 0, 3, 3, 25}, LayoutScreen{"n40_width30", 40, 30, 1, 8, 25},
+        LayoutScreen{"n17_50rows", 17, 0, 3, 5, 50}, LayoutScreen{"n56_24rows", 56, 0, 3, 9, 24},
+        LayoutScreen{"style0", 6, 0, 2, 0, 25}, LayoutScreen{"style51", 6, 0, 1, 51, 25}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(ContentsMenu, MonochromeScreenShowsWhiteOnBlackAndKeepsAStyleAbove50) {
+  TestBook book;
+  WithEntries(book, 6, 0, 1).MenuStyle(58);
+  Viewer viewer(book, 25, false);
+  OpenOnStart(viewer);
+  EXPECT_EQ(viewer.ctx.book.MenuStyle(), 58);
+  ExpectScreen(viewer.con, "tests/menu/golden/style58_mono.txt");
+}
+
+TEST(ContentsMenu, ThreeColumnsCutEntriesTo22ForTheRestOfTheRun) {
+  TestBook book;
+  WithEntries(book, 40, 30);
+  Viewer viewer(book);
+  viewer.Script().Key(console::kKeyEsc);
+  viewer.Start();
+  EXPECT_EQ(viewer.ctx.view.entry_width, 22);
+  for (int k = 1; k <= 40; ++k) EXPECT_EQ(viewer.ctx.book.Entry(k).size(), 22u) << k;
+}
+
+struct SchemeCase {
+  int style;
+  bool colour;
+  MenuColours expected;
+  int style_after;
+};
+
+TEST(ChooseMenuColours, OnesDigitOfTheStyleChoosesTheScheme) {
+  const SchemeCase cases[] = {
+      {1, true, {15, 1, 0x30}, 1},    {2, true, {7, 0, 0x30}, 2},   {3, true, {7, 0, 0x40}, 3},
+      {4, true, {15, 4, 0x30}, 4},    {5, true, {15, 2, 0x02}, 5},  {6, true, {2, 0, 0x70}, 6},
+      {7, true, {2, 0, 0x20}, 7},     {8, true, {15, 6, 0xE0}, 8},  {9, true, {15, 9, 0x0F}, 9},
+      {10, true, {15, 9, 0xF0}, 10},  {0, true, {15, 9, 0xF0}, 0},  {23, true, {7, 0, 0x40}, 23},
+      {50, true, {15, 9, 0xF0}, 50},  {51, true, {15, 1, 0x30}, 1}, {58, true, {15, 1, 0x30}, 1},
+      {58, false, {15, 0, 0x70}, 58}, {3, false, {15, 0, 0x70}, 3},
+  };
+  for (const SchemeCase& c : cases) {
+    TestBook book;
+    book.MenuStyle(c.style);
+    Viewer viewer(book, 25, c.colour);
+    EXPECT_EQ(ChooseMenuColours(viewer.ctx), c.expected) << c.style << (c.colour ? "" : " mono");
+    EXPECT_EQ(viewer.ctx.book.MenuStyle(), c.style_after) << c.style;
+  }
+}
+
+class MenuRunTest : public ::testing::Test {
+ protected:
+  MenuRunTest() { WithEntries(book, 12); }
+  void Start(Viewer& viewer) { viewer.Start(); }
+
+  TestBook book;
+};
+
+TEST_F(MenuRunTest, EnterTurnsThePageToTheChosenSection) {
+  Viewer viewer(book);
+  viewer.Script().Extended(scan::kEnd).Extended(scan::kUp).Extended(scan::kUp).Key('\r');
+  viewer.Start();
+  EXPECT_EQ(viewer.ctx.view.current_entry, 10);
+  EXPECT_EQ(viewer.ctx.view.first_line, 91);
+  EXPECT_EQ(viewer.ctx.view.top_line, 90);
+  EXPECT_EQ(viewer.ctx.search.last_exit_key, 0);
+  EXPECT_EQ(RowText(viewer.con, 2).substr(5, 7), "Line 91");
+}
+
+TEST_F(MenuRunTest, EscLeavesThePageAndKeepsTheBarForTheNextOpening) {
+  Viewer viewer(book);
+  viewer.Script().Extended(scan::kDown).Extended(scan::kDown).Key(console::kKeyEsc);
+  viewer.Start();
+  viewer.ctx.view.SetFirstLine(40);
+  const std::uint8_t bar = 0x30;
+  viewer.Script().Key(console::kKeyEsc);
+  ContentsMenu(viewer.ctx);
+  EXPECT_EQ(viewer.ctx.search.last_exit_key, 27);
+  EXPECT_EQ(viewer.ctx.view.current_entry, 3);
+  EXPECT_EQ(viewer.ctx.view.first_line, 40);
+  EXPECT_EQ(RowText(viewer.con, 2).substr(5, 7), "Line 40");
+  // Opened again, the bar stands on entry 3 (column 41 - 8 div 2, row 8 + 3).
+  EXPECT_THROW(ContentsMenu(viewer.ctx), console::InputClosed);
+  EXPECT_EQ(viewer.con.CellAt(37, 11).attr, bar);
+  EXPECT_EQ(viewer.con.CellAt(37, 10).attr, 0x1F);
+}
+
+TEST_F(MenuRunTest, ExtendedKeysAreUpperCasedLikeCharacters) {
+  Viewer viewer(book);
+  viewer.Script().Extended(scan::kAltF9).Extended(scan::kAltF9).Key('\r');  // 70h -> 50h, Down
+  viewer.Start();
+  EXPECT_EQ(viewer.ctx.view.current_entry, 3);
+}
+
+TEST_F(MenuRunTest, QEndsTheProgramThroughShutDown) {
+  Viewer viewer(book);
+  viewer.Script().Extended(scan::kDown).Key('q');
+  try {
+    viewer.Start();
+    FAIL() << "the menu returned";
+  } catch (const viewer::ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  EXPECT_EQ(viewer.backend.inner.Releases(), 1);
+}
+
+TEST_F(MenuRunTest, OtherPlainKeysAreIgnored) {
+  Viewer viewer(book);
+  viewer.Keys("ax ").Extended(scan::kDown).Key('\r');
+  viewer.Start();
+  EXPECT_EQ(viewer.ctx.view.current_entry, 2);
+  EXPECT_EQ(viewer.ctx.view.first_line, 11);
+}
+
+TEST(SectionStartLine, MalformedSectionTablesGiveALineOfTheBook) {
+  TestBook book;
+  book.NumberedLines(50).SectionStart(20).SectionStart(0).SectionStart(700).SectionStart(5);
+  Viewer viewer(book);
+  const struct {
+    int entry;
+    int line;
+  } cases[] = {{1, 20}, {2, 1}, {3, 50}, {4, 5}, {5, 1}, {0, 1}, {56, 1}};
+  for (const auto& c : cases) EXPECT_EQ(SectionStartLine(viewer.ctx, c.entry), c.line) << c.entry;
+}
+
+TEST(ContentsMenu, MoreEntriesThanSectionsJumpsToTheStartOfTheBook) {
+  TestBook book;
+  book.Entry("One").Entry("Two").Entry("Three").SectionStart(30).NumberedLines(60);
+  Viewer viewer(book);
+  viewer.Script().Extended(scan::kEnd).Key('\r');
+  viewer.Start();
+  EXPECT_EQ(viewer.ctx.view.current_entry, 3);
+  EXPECT_EQ(viewer.ctx.view.first_line, 1);
+}
+
+}  // namespace
+}  // namespace bv::menu

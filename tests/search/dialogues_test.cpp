@@ -1,0 +1,65 @@
+#include "search/dialogues.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/search/viewer_fixture.h"
+#include "tests/support/golden.h"
+
+namespace bv::search {
+namespace {
+
+using testing::RowText;
+using testing::TestBook;
+using testing::Viewer;
+
+class DialogueTest : public ::testing::Test {
+ protected:
+  DialogueTest() {
+    book.NumberedLines(40);
+    viewer.Start();
+  }
+  std::string Legend() { return RowText(viewer.con, 25); }
+
+  TestBook book;
+  Viewer viewer{book};
+};
+
+TEST_F(DialogueTest, AskLineReturnsTheTypedTextAndDrawsTheLegendAgain) {
+  const std::string legend = Legend();
+  viewer.Keys("report.txt\r");
+  EXPECT_EQ(AskLine(viewer.ctx, "File name: ", "old.txt"), "report.txt");
+  EXPECT_EQ(viewer.ctx.search.last_exit_key, console::kKeyEnter);
+  EXPECT_EQ(Legend(), legend);
+  // While it waited, the prompt stood after one blank with the field behind it.
+  const std::string& asked = viewer.backend.bottom_rows.front();
+  EXPECT_EQ(asked.substr(0, 20), " File name: old.txt ");
+}
+
+TEST_F(DialogueTest, AskLineGivesTheDefaultBackOnEsc) {
+  viewer.Keys("new");
+  viewer.Script().Key(console::kKeyEsc);
+  EXPECT_EQ(AskLine(viewer.ctx, "File name: ", "old.txt"), "old.txt");
+  EXPECT_EQ(viewer.ctx.search.last_exit_key, console::kKeyEsc);
+}
+
+TEST_F(DialogueTest, ShowErrorWaitEscWaitsForAPlainEsc) {
+  const std::string legend = Legend();
+  viewer.Keys("x\r");
+  viewer.Script().Extended(console::kKeyEsc).Key(console::kKeyEsc);
+  ShowErrorWaitEsc(viewer.ctx, "Disk full");
+  EXPECT_TRUE(viewer.Script().ScriptDone());
+  EXPECT_EQ(Legend(), legend);
+  const std::string message = "  Disk full.  Press Esc.  ";
+  EXPECT_EQ(viewer.backend.bottom_rows.back().substr(0, message.size()), message);
+  EXPECT_EQ(viewer.backend.bottom_rows.back().substr(message.size()),
+            legend.substr(message.size()));
+}
+
+TEST_F(DialogueTest, ShowErrorWaitEscCutsTheMessageTo80Characters) {
+  viewer.Script().Key(console::kKeyEsc);
+  ShowErrorWaitEsc(viewer.ctx, std::string(100, 'm'));
+  EXPECT_EQ(viewer.backend.bottom_rows.back(), "  " + std::string(78, 'm'));
+}
+
+}  // namespace
+}  // namespace bv::search

@@ -1,0 +1,409 @@
+#include "search/find_text.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "tests/search/viewer_fixture.h"
+#include "tests/support/golden.h"
+
+namespace bv::search {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ColumnsWithAttr;
+using testing::ExpectScreen;
+using testing::RowText;
+using testing::TestBook;
+using testing::Viewer;
+
+std::vector<int> Columns(int first, int last) {
+  std::vector<int> columns(static_cast<std::size_t>(last - first + 1));
+  std::iota(columns.begin(), columns.end(), first);
+  return columns;
+}
+
+// A failure message as it stands on the cleared bottom row.
+std::string Centred(const std::string& message) {
+  std::string row(80, ' ');
+  row.replace((80 - message.size()) / 2, message.size(), message);
+  return row;
+}
+
+bool Shown(const Viewer& viewer, const std::string& row) {
+  const auto& rows = viewer.backend.bottom_rows;
+  return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+// Types the text and answers the global or local question.
+void Find(Viewer& viewer, const std::string& text, char range = '\r') {
+  viewer.Keys(text + "\r" + range);
+  FindText(viewer.ctx);
+}
+
+void Repeat(Viewer& viewer) {
+  viewer.ctx.search.repeat = true;
+  FindText(viewer.ctx);
+  viewer.ctx.search.repeat = false;
+}
+
+// The state an earlier F leaves for a repeat.
+void PrepareRepeat(Viewer& viewer, const std::string& text, bool global, int first, int last) {
+  auto& s = viewer.ctx.search;
+  s.text = text;
+  s.key = console::UpperCase(text);
+  s.global = global;
+  s.range_first = first;
+  s.range_last = last;
+  s.resume_line = first;
+}
+
+struct HitCase {
+  const char* text;
+  int hit_line;
+  int first_line;  // of the page
+  int mark_row;
+  const char* golden;
+};
+
+class HitTest : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitTest, HitStandsOnRowTwelveOrHigherNearTheStartWithItsCharactersMarked) {
+  const HitCase& c = GetParam();
+  TestBook book;
+  book.NumberedLines(300);
+  Viewer viewer(book);
+  viewer.Start();
+  ASSERT_NE(viewer.ctx.scheme.page, viewer.ctx.view.found_attr);
+  Find(viewer, c.text);
+  EXPECT_EQ(viewer.ctx.view.first_line, c.first_line);
+  EXPECT_EQ(viewer.ctx.view.top_line, c.first_line - 1);
+  EXPECT_EQ(viewer.ctx.search.resume_line, c.hit_line + 1);
+  EXPECT_TRUE(viewer.ctx.view.enter_repeats);
+  // "Line n" stands from column 6 (margin 5); the mark covers the typed text.
+  const int length = static_cast<int>(std::string(c.text).size());
+  EXPECT_EQ(ColumnsWithAttr(viewer.con, c.mark_row, viewer.ctx.view.found_attr),
+            Columns(6, 5 + length));
+  if (*c.golden) ExpectScreen(viewer.con, c.golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HitTest,
+    ::testing::Values(HitCase{"line 5", 5, 1, 6, "tests/search/golden/hit_line5.txt"},
+                      HitCase{"LINE 11", 11, 1, 12, ""},
+                      HitCase{"lInE 200", 200, 190, 12, "tests/search/golden/hit_line200.txt"}));
+
+// Where the marks go on lines whose characters do not stand at margin + position.
+struct MarkCase {
+  const char* name;
+  std::string line;  // stored bytes
+  int margin;
+  int column_offset;
+  const char* text;
+  std::vector<int> columns;
+};
+
+class MarkTest : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(MarkTest, MarksTheCharactersWhereThePageShowsThem) {
+  const MarkCase& c = GetParam();
+  TestBook book;
+  book.Margin(c.margin).Line("first").Line(c.line);
+  Viewer viewer(book);
+  viewer.Start();
+  viewer.ctx.view.column_offset = c.column_offset;
+  Find(viewer, c.text);
+  ASSERT_EQ(viewer.ctx.search.resume_line, 3) << "no hit";
+  EXPECT_EQ(ColumnsWithAttr(viewer.con, 3, viewer.ctx.view.found_attr), c.columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MarkTest,
+    ::testing::Values(
+        MarkCase{"Ordinary", "Chapter one", 5, 0, "chap", Columns(6, 9)},
+        MarkCase{"ScreenOnly", "-C-Chapter one", 5, 0, "chap", Columns(6, 9)},
+        MarkCase{"LinkPrefix", "[X:prog]Run it", 5, 0, "run", Columns(6, 8)},
+        MarkCase{"InsideTheHiddenPrefix", "[X:prog]Run it", 5, 0, "prog", {}},
+        MarkCase{"AfterTab", "\tabc", 5, 0, "abc", Columns(14, 16)},
+        MarkCase{"AfterColourSwitches",
+                 "ab\x06"
+                 "cd\x05"
+                 "ef",
+                 5, 0, "cdef", Columns(8, 11)},
+        MarkCase{"AfterHiddenMark", "a~bc", 5, 0, "bc", Columns(7, 8)},
+        MarkCase{"RunLine", std::string("\x00-\x05X\x03", 5), 5, 0, "xxx", Columns(6, 8)},
+        MarkCase{"Scrolled", "abcdef", 5, 3, "ab", {3, 4}},
+        MarkCase{"ScrolledPastTheHitStart", "abcdef", 5, 7, "bcde", {2, 3}},
+        MarkCase{"ScrolledRunLine", std::string("\x00-\x05X\x03", 5), 5, 4, "-x", {2}},
+        MarkCase{"AtTheRightEdge", std::string(74, 'x') + "abc", 5, 0, "xabc", {79, 80}}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(FindTextScreens, ScreenOnlyAndLinkLinesAreMarkedOnTheirShownText) {
+  TestBook book;
+  book.Line("-C-Chapter one, shown only on the screen").Line("[X:prog.exe]Run the program");
+  for (const char* text : {"chapter", "run"}) {
+    Viewer viewer(book);
+    viewer.Start();
+    Find(viewer, text);
+    ExpectScreen(viewer.con, std::string("tests/search/golden/prefix_") + text + ".txt");
+  }
+}
+
+struct FailureCase {
+  bool global;
+  bool repeat;
+  const char* message;
+};
+
+class FailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureTest, MessageStandsForOneAndAHalfSecondsAndThePageStays) {
+  const FailureCase& c = GetParam();
+  TestBook book;
+  book.NumberedLines(60);
+  Viewer viewer(book);
+  viewer.Start();
+  viewer.ctx.view.SetFirstLine(20);
+  const auto start = viewer.backend.inner.Now();
+  if (c.repeat) {
+    PrepareRepeat(viewer, "absent", c.global, 1, 60);
+    Repeat(viewer);
+  } else {
+    Find(viewer, "absent", c.global ? 'g' : 'l');
+  }
+  EXPECT_TRUE(Shown(viewer, Centred(c.message)));
+  EXPECT_EQ(viewer.backend.inner.Now() - start, 1500ms);
+  EXPECT_EQ(viewer.ctx.view.first_line, 20);
+  EXPECT_EQ(RowText(viewer.con, 25).substr(0, 4), " L: ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FailureTest,
+    ::testing::Values(FailureCase{true, false, "- Global search unsuccessful -"},
+                      FailureCase{false, false, "- Local search unsuccessful -"},
+                      FailureCase{true, true, "- Repeat (global) search unsuccessful -"},
+                      FailureCase{false, true, "- Repeat (local) search unsuccessful -"}));
+
+TEST(FindText, EmptyTextIsNeverFound) {
+  TestBook book;
+  book.NumberedLines(30);
+  Viewer viewer(book);
+  viewer.Start();
+  Find(viewer, "");
+  EXPECT_TRUE(Shown(viewer, Centred("- Global search unsuccessful -")));
+  EXPECT_EQ(viewer.ctx.view.first_line, 1);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 0);
+  // The scan ran over the whole range.
+  EXPECT_EQ(viewer.ctx.search.search_line, 31);
+}
+
+TEST(FindText, MatchingIgnoresTheCaseOfAToZOnly) {
+  TestBook book;
+  book.Line(
+          "\x8e"
+          "bc")
+      .Line(
+          "\x84"
+          "Bc")
+      .Line("aBC");
+  Viewer viewer(book);
+  viewer.Start();
+  // The editor takes only 20h-7Dh, so a text with 84h is set as a repeat would find it.
+  PrepareRepeat(viewer,
+                "\x84"
+                "bC",
+                true, 1, 3);
+  Repeat(viewer);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 3);  // line 2, not the capital 8Eh of line 1
+  Find(viewer, "abc");
+  EXPECT_EQ(viewer.ctx.search.resume_line, 4);
+}
+
+TEST(FindText, RepeatGoesOnAfterTheLastHitAndFailsAfterTheLastLine) {
+  TestBook book;
+  book.NumberedLines(2).Line("target one").NumberedLines(6).Line("the target");
+  Viewer viewer(book);
+  viewer.Start();
+  Find(viewer, "target");
+  EXPECT_EQ(viewer.ctx.search.resume_line, 4);
+  Repeat(viewer);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 11);
+  EXPECT_EQ(ColumnsWithAttr(viewer.con, 11, viewer.ctx.view.found_attr), Columns(10, 15));
+  viewer.backend.bottom_rows.clear();
+  Repeat(viewer);
+  EXPECT_TRUE(Shown(viewer, Centred("- Repeat (global) search unsuccessful -")));
+  EXPECT_EQ(viewer.ctx.search.resume_line, 11);
+  EXPECT_EQ(viewer.ctx.view.first_line, 1);
+}
+
+struct RangeCase {
+  const char* name;
+  bool sections;
+  const char* text;
+  int range_first, range_last;
+  int hit_line;  // 0: none
+};
+
+class LocalRangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(LocalRangeTest, LocalSearchScansTheCurrentSection) {
+  const RangeCase& c = GetParam();
+  TestBook book;
+  book.NumberedLines(100);
+  if (c.sections) book.SectionStart(30).SectionStart(60);
+  Viewer viewer(book);
+  viewer.Start();
+  Find(viewer, c.text, 'L');
+  EXPECT_FALSE(viewer.ctx.search.global);
+  EXPECT_EQ(viewer.ctx.search.range_first, c.range_first);
+  EXPECT_EQ(viewer.ctx.search.range_last, c.range_last);
+  EXPECT_EQ(viewer.ctx.search.resume_line, c.hit_line == 0 ? 0 : c.hit_line + 1);
+  if (c.hit_line == 0) {
+    EXPECT_TRUE(Shown(viewer, Centred("- Local search unsuccessful -")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, LocalRangeTest,
+    ::testing::Values(RangeCase{"BeforeTheFirstSection", true, "line 5", 30, 59, 50},
+                      RangeCase{"NothingInTheSection", true, "line 7", 30, 59, 0},
+                      RangeCase{"NoSections", false, "line 5", 1, 100, 5}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(FindText, LocalRepeatKeepsTheSectionOfItsSearch) {
+  TestBook book;
+  book.NumberedLines(100).SectionStart(30).SectionStart(60);
+  Viewer viewer(book);
+  viewer.Start();
+  Find(viewer, "5", 'L');  // section 30-59: line 35
+  EXPECT_EQ(viewer.ctx.search.resume_line, 36);
+  viewer.ctx.view.SetFirstLine(70);  // now in section 60-100
+  Repeat(viewer);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 46);
+  EXPECT_EQ(viewer.ctx.search.range_first, 30);
+  EXPECT_EQ(viewer.ctx.search.range_last, 59);
+}
+
+TEST(FindText, ProgressEveryEightiethLine) {
+  TestBook book;
+  book.NumberedLines(400);
+  Viewer viewer(book);
+  viewer.Start();
+  viewer.backend.bottom_rows.clear();
+  Find(viewer, "absent");
+  std::vector<std::string> progress;
+  for (const std::string& row : viewer.backend.bottom_rows) {
+    if (!row.starts_with(" Searching (")) continue;
+    EXPECT_EQ(row.substr(16, 2), ") ");
+    const std::string shown = row.substr(12, 4);
+    if (progress.empty() || progress.back() != shown) progress.push_back(shown);
+  }
+  EXPECT_EQ(progress, (std::vector<std::string>{"    ", " 20%", " 40%", " 60%", " 80%", "100%"}));
+}
+
+// Every way out by Esc, from a state left by an earlier search.
+struct EscCase {
+  const char* name;
+  std::string keys;  // after F
+  std::string text;
+  bool enter_repeats;
+  int range_last;
+  int first_line;
+  int resume_line;
+  std::uint8_t last_exit_key;
+};
+
+class EscTest : public ::testing::TestWithParam<EscCase> {};
+
+TEST_P(EscTest, LeavesTheStateAsDescribed) {
+  const EscCase& c = GetParam();
+  TestBook book;
+  book.NumberedLines(400);
+  Viewer viewer(book);
+  viewer.Start();
+  auto& s = viewer.ctx.search;
+  s.text = "old";
+  s.key = "OLD";
+  s.resume_line = 5;
+  viewer.ctx.view.enter_repeats = true;
+  const auto start = viewer.backend.inner.Now();
+  viewer.Keys(c.keys);
+  FindText(viewer.ctx);
+  EXPECT_TRUE(viewer.Script().ScriptDone());
+  EXPECT_EQ(s.text, c.text);
+  EXPECT_EQ(viewer.ctx.view.enter_repeats, c.enter_repeats);
+  EXPECT_EQ(s.range_last, c.range_last);
+  EXPECT_EQ(viewer.ctx.view.first_line, c.first_line);
+  EXPECT_EQ(s.resume_line, c.resume_line);
+  EXPECT_EQ(s.last_exit_key, c.last_exit_key);
+  EXPECT_EQ(viewer.backend.inner.Now(), start) << "no failure message";
+  EXPECT_EQ(RowText(viewer.con, 25).substr(0, 4), " L: ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EscTest,
+    ::testing::Values(EscCase{"AtTheText", "new\x1b", "old", false, 0, 1, 5, 27},
+                      EscCase{"AtTheQuestion", "new\r\x1b", "new", true, 400, 1, 5, 27},
+                      EscCase{"DuringTheScan", "line 399\rg\x1b", "line 399", true, 400, 1, 5, 13},
+                      EscCase{"OtherKeysDuringTheScanAreDropped", "line 399\rgx", "line 399", true,
+                              400, 389, 400, 13}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
+  TestBook book;
+  book.NumberedLines(30);
+  Viewer viewer(book);
+  viewer.Start();
+  Find(viewer, "line 3", 'l');
+  viewer.backend.bottom_rows.clear();
+  viewer.backend.cursors.clear();
+  Find(viewer, "line 4");  // Enter keeps the local choice
+  EXPECT_FALSE(viewer.ctx.search.global);
+  const std::string question = " <G>lobal or <L>ocal search? L ";
+  const auto& rows = viewer.backend.bottom_rows;
+  const auto asked = std::find_if(
+      rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(question); });
+  ASSERT_NE(asked, rows.end());
+  EXPECT_EQ(viewer.backend.cursors[static_cast<std::size_t>(asked - rows.begin())],
+            (testing::RecordingBackend::Cursor{30, 25, true}));
+  // The rest of the row keeps the legend that stood there.
+  EXPECT_EQ(asked->substr(question.size()), RowText(viewer.con, 25).substr(question.size()));
+}
+
+TEST(FindText, EscAtTheQuestionLeavesARepeatReady) {
+  TestBook book;
+  book.NumberedLines(50);
+  Viewer viewer(book);
+  viewer.Start();
+  viewer.Keys("line 42\r\x1b");
+  FindText(viewer.ctx);
+  Repeat(viewer);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 43);
+  EXPECT_EQ(viewer.ctx.view.first_line, 32);
+}
+
+}  // namespace
+}  // namespace bv::search
+
+namespace bv::search {
+namespace {
+
+TEST(FindTextInTheCommandLoop, FThenEnterAndRRepeat) {
+  TestBook book;
+  book.NumberedLines(60);
+  Viewer viewer(book);
+  viewer.Keys("fline 1\r\r");  // line 1
+  viewer.Keys("\r");           // Enter repeats: line 10
+  viewer.Keys("r");            // line 11
+  viewer.Keys(" \r");          // another key ends the repeating; Enter then does nothing
+  viewer.Keys("q");
+  EXPECT_EQ(viewer::RunViewer(viewer.ctx), 0);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 12);
+  EXPECT_FALSE(viewer.ctx.view.enter_repeats);
+}
+
+}  // namespace
+}  // namespace bv::search
