@@ -20,13 +20,24 @@ class RowBuilder {
   void Fill(int col, int count, std::uint8_t ch, std::uint8_t attr) {
     const int first = std::max(col, 1);
     const int last = std::min(col + count - 1, kColumns);
-    for (int c = first; c <= last; ++c) Put(c, ch, attr);
+    if (first > last) return;
+    const auto at = static_cast<std::size_t>(first - 1);
+    const auto n = static_cast<std::size_t>(last - first + 1);
+    std::fill_n(chars_.begin() + at, n, static_cast<char>(ch));
+    std::fill_n(attrs_.begin() + at, n, attr);
   }
   void Write(int col, std::string_view s, std::uint8_t attr) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const int c = col + static_cast<int>(i);
-      if (c >= 1 && c <= kColumns) Put(c, static_cast<std::uint8_t>(s[i]), attr);
+    if (col < 1) {
+      const auto skip = static_cast<std::size_t>(1 - col);
+      if (skip >= s.size()) return;
+      s.remove_prefix(skip);
+      col = 1;
     }
+    if (col > kColumns) return;
+    const auto at = static_cast<std::size_t>(col - 1);
+    const std::size_t n = std::min(s.size(), chars_.size() - at);
+    std::copy_n(s.begin(), n, chars_.begin() + at);
+    std::fill_n(attrs_.begin() + at, n, attr);
   }
   void Put(int col, std::uint8_t ch, std::uint8_t attr) {
     chars_[static_cast<std::size_t>(col - 1)] = static_cast<char>(ch);

@@ -232,5 +232,17 @@ TEST(RunViewer, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// Q in the contents menu ends the program from inside a command: the terminal goes back once.
+TEST(RunViewer, QuitFromTheContentsMenuEndsOrdinarily) {
+  TestBook book;
+  book.NumberedLines(60).Section("First", 1).Section("Second", 30);
+  Viewer v(book);
+  v.Keys("\x1B").Ext(scan::kPgDn).Keys("m").Keys("q");
+  EXPECT_EQ(viewer::RunViewer(v.ctx), 0);
+  EXPECT_EQ(v.backend.Releases(), 1);
+  EXPECT_FALSE(v.backend.Acquired());
+  EXPECT_FALSE(v.ctx.view.screen_taken);
+}
+
 }  // namespace
 }  // namespace bv::testing
