@@ -22,6 +22,9 @@ class LaunchServices {
   SwapRegion* region = nullptr;       // the viewer's large memory; null: nothing to swap
   // Shows a line on the terminal while the viewer has given it back; may be empty.
   std::function<void(std::string_view line)> announce;
+  // Shows the pause on the terminal before the viewer takes it again and waits for a key; when
+  // empty the pause is drawn in the cells and read with the console.
+  std::function<void(std::string_view text)> pause;
 };
 
 }  // namespace bv::launch

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
+
+#include "launch/terminal_pause.h"
 
 namespace bv::launch {
 namespace {
@@ -29,6 +32,9 @@ PosixLaunch::PosixLaunch(SwapRegion* region, Environment env)
   services_.swap = &swapper_;
   services_.region = region;
   services_.announce = WriteLine;
+  const std::optional<std::string> no_colour = services_.env("NO_COLOR");
+  const bool colour = !no_colour || no_colour->empty();
+  services_.pause = [colour](std::string_view text) { PauseOnTerminal(text, colour); };
 }
 
 }  // namespace bv::launch

@@ -52,13 +52,19 @@ void TakeTerminalBack(viewer::Context& ctx) {
 
 void ReturnToText(viewer::Context& ctx) {
   console::Console& con = ctx.con;
-  TakeTerminalBack(ctx);
-  con.HideCursor();
-  if (!ctx.launch.no_pause) {
-    // Over whatever the program left, one row above the bottom.
-    viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr,
-                       "Press any key to return to text viewer");
-    con.GetKey();
+  constexpr std::string_view kPause = "Press any key to return to text viewer";
+  LaunchServices* services = ctx.launch_services;
+  if (!ctx.launch.no_pause && services != nullptr && services->pause) {
+    // On the terminal as the program left it, so that its output can be read.
+    services->pause(kPause);
+  } else {
+    TakeTerminalBack(ctx);
+    con.HideCursor();
+    if (!ctx.launch.no_pause) {
+      // Over whatever the program left, one row above the bottom.
+      viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, kPause);
+      con.GetKey();
+    }
   }
   viewer::SetupScreen(ctx);
   viewer::DrawBars(ctx);

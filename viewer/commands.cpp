@@ -25,9 +25,13 @@ void RunRepeatSearch(Context& ctx) {
   ctx.search.repeat = false;
 }
 
-void RunSendToFile(Context& ctx) { output::SendToFile(ctx); }
+void RunSendToFile(Context& ctx) {
+  output::SendToFile(ctx);
+}
 
-void RunPrintText(Context& ctx) { output::PrintText(ctx); }
+void RunPrintText(Context& ctx) {
+  output::PrintText(ctx);
+}
 
 void RunLauncher(Context& ctx) { launch::OpenLauncher(ctx); }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iosfwd>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,7 +113,7 @@ struct Context {
   std::vector<std::string> args;  // command-line arguments, without the program name
   // Where the refusal of a bad colour number goes, before the terminal is taken over.
   // Null stands for the process's standard output.
-  std::ostream* standard_output = nullptr;
+  std::FILE* standard_output = nullptr;
 
   ViewState view;
   SchemeState scheme;

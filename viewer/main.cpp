@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // A refused colour number is told in the shell, before the terminal is taken over.
   if (bv::viewer::ReadSchemeArgument(args).refused) {
-    std::cout << bv::viewer::kRefusalMessage << std::flush;
+    std::fwrite(bv::viewer::kRefusalMessage.data(), 1, bv::viewer::kRefusalMessage.size(), stdout);
     return 0;
   }
 

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <charconv>
-#include <iostream>
+#include <cstdio>
 
 namespace bv::viewer {
 
@@ -72,8 +72,9 @@ bool ChooseScheme(Context& ctx) {
       ctx.con.GetBackend().Release();
       ctx.view.screen_taken = false;
     }
-    std::ostream& out = ctx.standard_output ? *ctx.standard_output : std::cout;
-    out << kRefusalMessage << std::flush;
+    std::FILE* out = ctx.standard_output ? ctx.standard_output : stdout;
+    std::fwrite(kRefusalMessage.data(), 1, kRefusalMessage.size(), out);
+    std::fflush(out);
     return false;
   }
   if (argument.scheme >= 0) ApplyScheme(ctx, argument.scheme);

@@ -33,8 +33,9 @@ void ShutDown(Context& ctx) {
   con.SetTextAttr(ctx.view.start_attr);
   con.SetWindow(1, 1, console::kColumns, con.Rows());
   con.ClrScr();
+  // The back end gives the terminal back with the screen it found there (the shell's), so the
+  // cleared grid is not sent first: it only means the next take-over starts from blanks.
   if (ctx.view.screen_taken) {
-    con.Present();
     con.GetBackend().Release();
     ctx.view.screen_taken = false;
   }

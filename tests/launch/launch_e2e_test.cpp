@@ -26,9 +26,11 @@ class LaunchE2eTest : public ::testing::Test {
         "#!/bin/sh\n"
         "if [ -s \"$BOOKVIEW_SWAPDIR/lxswap1.\\$\\$\\$\" ]; then f=present; else f=absent; fi\n"
         "if stty -a | grep -q -- ' icanon'; then t=cooked; else t=raw; fi\n"
-        "echo \"$f $t\" > \"$REPORT\"\n",
+        "echo \"$f $t\" > \"$REPORT\"\n"
+        "echo 'what the program wrote'\n",
         0755);
-    bin_.File("wait.sh", "#!/bin/sh\necho started\nsleep 30\n", 0755);
+    // Waits for a line from the terminal: only an interrupt ends it.
+    bin_.File("wait.sh", "#!/bin/sh\necho started\nread line\n", 0755);
   }
 
   void Start(const std::string& binary, std::vector<std::string> env = {}) {
@@ -66,8 +68,11 @@ TEST_F(LaunchE2eTest, RunsThroughTheSwapFileWithTheTerminalGivenBack) {
   ASSERT_TRUE(s().WaitForText("Select program to execute"));
   s().Send("\r");
   ASSERT_TRUE(s().WaitForText(kPause));
+  // The pause stands on the terminal as the program left it, its output still to be read.
   EXPECT_EQ(s().Row(1).substr(0, 18), "Executing CHECK.SH");
+  EXPECT_EQ(s().Row(2).substr(0, 22), "what the program wrote");
   EXPECT_EQ(s().Row(24).find(kPause), 21u);
+  EXPECT_FALSE(s().AlternateScreen());
   EXPECT_EQ(ReadReport(), "present cooked");
   s().Send(" ");
   ASSERT_TRUE(s().WaitForText("Check the swap file"));
@@ -110,14 +115,8 @@ TEST_F(LaunchE2eTest, CtrlCEndsTheProgramButNotTheViewer) {
   ASSERT_TRUE(s().WaitQuiet());
   s().Send("\r");
   ASSERT_TRUE(s().WaitForText("started"));
-  // A ^C that lands while the shell is starting sleep reaches only the shell, which then waits
-  // for sleep; so the reader presses it again until the program has gone.
-  bool back = false;
-  for (int tries = 0; tries < 50 && !back; ++tries) {
-    s().Send("\x03");
-    back = s().WaitForText(kPause, milliseconds{200});
-  }
-  ASSERT_TRUE(back) << s().Text();
+  s().Send("\x03");
+  ASSERT_TRUE(s().WaitForText(kPause)) << s().Text();
   EXPECT_FALSE(s().Exited());
 }
 

@@ -246,7 +246,8 @@ TEST_F(Demo, ReleaseGivesTheTerminalBackAndAcquireTakesItAgain) {
 TEST(DemoRefused, ATerminalThatCannotShowTheGridIsRefusedAndLeftAsItWas) {
   for (const char* term : {"nosuchterm", "dumb"}) {
     SCOPED_TRACE(term);
-    PtySession s({TERMINAL_DEMO}, {.term = term, .env = {}});
+    PtySession s({TERMINAL_DEMO},
+                 {.term = term, .env = {"LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS}});
     ASSERT_TRUE(s.WaitExit());
     EXPECT_EQ(s.ExitCode(), 2);
     EXPECT_NE(s.Text().find("cannot use the terminal of type \"" + std::string(term) + "\""),

@@ -225,7 +225,10 @@ TEST(RunViewer, EveryWayOutGivesTheTerminalBack) {
     EXPECT_EQ(v.Text(12), Row("")) << w.name;
     EXPECT_EQ(v.Attrs(1), "07*80") << w.name;
     EXPECT_FALSE(v.con.BrightBackgroundsOn()) << w.name;
-    EXPECT_FALSE(v.backend.LastFrame().cursor.Hidden()) << w.name;
+    int col = 0, row = 0;
+    std::uint8_t start = 0, end = 0;
+    v.con.GetCursor(col, row, start, end);
+    EXPECT_NE(start + end, 0) << w.name << ": the cursor is shown again";
   }
 }
 

@@ -34,7 +34,7 @@ TEST(ChooseScheme, RefusalGoesToStandardOutputWithTheTerminalGivenBack) {
   book.NumberedLines(10);
   Viewer v(book, {.args = {"19"}});
   EXPECT_EQ(viewer::RunViewer(v.ctx), 0);
-  EXPECT_EQ(v.out.str(), "\nValid colours 0..18\n");
+  EXPECT_EQ(v.Output(), "\nValid colours 0..18\n");
   EXPECT_EQ(v.backend.Releases(), 1);
   EXPECT_FALSE(v.backend.Acquired());
   EXPECT_EQ(v.Bytes(1), std::string(80, ' ')) << "nothing was drawn";

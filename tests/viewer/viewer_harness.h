@@ -3,7 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,13 @@ class Viewer {
     con.InitScreen();
     con.InitWindows();
     con.InitKeyboard();
-    ctx.standard_output = &out;
+    ctx.standard_output = out_.get();
+  }
+
+  // What the viewer wrote to its standard output.
+  std::string Output() {
+    std::fflush(out_.get());
+    return std::string(out_buffer_, out_size_);
   }
 
   // Start-up up to the first page (or the contents menu).
@@ -106,7 +113,19 @@ class Viewer {
   console::HeadlessBackend backend;
   console::Console con;
   viewer::Context ctx;
-  std::ostringstream out;
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  struct Freer {
+    char** buffer;
+    ~Freer() { std::free(*buffer); }
+  };
+  char* out_buffer_ = nullptr;
+  std::size_t out_size_ = 0;
+  Freer freer_{&out_buffer_};  // after the stream is closed, which may move the buffer
+  std::unique_ptr<std::FILE, Closer> out_{open_memstream(&out_buffer_, &out_size_)};
 };
 
 // Pads UTF-8 text with blanks to 80 characters (counting characters, not bytes).

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Runs one scripted session of a full-screen program in an 80x25 pseudo-terminal.
+
+Prints one line: "bytes=N peak_rss_kb=M" (bytes the program wrote to the terminal, its peak
+resident set). The keys are sent one at a time, each once the program has gone quiet, and
+the session ends with "q".
+Usage: pty_session.py --keys KEYS --count N [--quiet SECONDS] -- PROGRAM ARGS...
+KEYS is one of: none, pgdn, down.
+"""
+import argparse
+import fcntl
+import os
+import pty
+import select
+import struct
+import sys
+import termios
+import time
+
+KEYS = {"none": b"", "pgdn": b"\x1b[6~", "down": b"\x1b[B"}
+
+
+def drain(fd, quiet, first_timeout, log=None):
+    """Reads until nothing has come for `quiet` seconds; returns the number of bytes read."""
+    got = 0
+    timeout = first_timeout
+    while True:
+        ready, _, _ = select.select([fd], [], [], timeout)
+        if not ready:
+            return got
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            return got
+        if not data:
+            return got
+        got += len(data)
+        if log:
+            log.write(data)
+        timeout = quiet
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--keys", choices=KEYS, default="none")
+    p.add_argument("--count", type=int, default=0)
+    p.add_argument("--quiet", type=float, default=0.3)
+    p.add_argument("--log", help="a file that gets every byte the program wrote")
+    p.add_argument("argv", nargs="+")
+    a = p.parse_args()
+
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LESS")}
+        env.update(TERM="xterm-256color", LC_ALL="C.UTF-8", LESSHISTFILE="-", LINES="25",
+                   COLUMNS="80")
+        env.pop("NO_COLOR", None)
+        os.execvpe(a.argv[0], a.argv, env)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+
+    log = open(a.log, "wb") if a.log else None
+    total = drain(fd, a.quiet, 60, log)
+    for _ in range(a.count if KEYS[a.keys] else 0):
+        os.write(fd, KEYS[a.keys])
+        total += drain(fd, a.quiet, 60, log)
+    # The peak resident set of the program itself (the rusage of the child would also count
+    # the Python process it was forked from).
+    with open(f"/proc/{pid}/status") as f:
+        peak_kb = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
+    os.write(fd, b"q")
+    total += drain(fd, a.quiet, 60, log)
+    _, status = os.waitpid(pid, 0)
+    os.close(fd)
+    if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+        print(f"{a.argv[0]} ended with status {status}", file=sys.stderr)
+        sys.exit(1)
+    print(f"bytes={total} peak_rss_kb={peak_kb}")
+
+
+if __name__ == "__main__":
+    main()
