@@ -20,6 +20,8 @@ void Check(bool ok, const char* what) {
   }
 }
 
+constexpr std::size_t kEveryOffset = 512;
+
 void PutWord(std::uint8_t* header, std::size_t at, std::size_t value) {
   header[at] = static_cast<std::uint8_t>(value & 0xFF);
   header[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
@@ -36,12 +38,20 @@ void BuildImage(const std::uint8_t* data, std::size_t size, std::uint8_t* header
   std::fill_n(header, kHeaderSize, 0);
   if (size == 0) return;
   for (std::size_t i = 0; i < kHeaderSize; ++i) header[i] = data[i % size];
+  size = std::min(size, kTextSize);
   std::copy_n(data, size, text + kTextSize - size);
-  const std::size_t lines = std::min<std::size_t>(size, kMaxLines - 1);
-  PutWord(header, offset::kLineCount, lines + 1);
-  for (std::size_t i = 1; i <= lines; ++i) {
-    PutWord(header, offset::kLineCount + 2 * i, kTextSize - size + (i - 1));
+  // Lines start at each of the first offsets (every alignment of the bytes there, each line
+  // running on to the block's end) and after every CR; that keeps the work per input linear
+  // in its size beyond the first few hundred bytes.
+  const std::size_t start = kTextSize - size;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < size && lines + 1 < kMaxLines; ++at) {
+    if (at < kEveryOffset || data[at - 1] == kCR) {
+      ++lines;
+      PutWord(header, offset::kLineCount + 2 * lines, start + at);
+    }
   }
+  PutWord(header, offset::kLineCount, lines + 1);
   PutWord(header, offset::kLineCount + 2 * (lines + 1), 0xFFFF);  // past the block
 }
 

@@ -11,9 +11,10 @@ namespace bv::fuzz {
 // sanitizer, since the blocks live in heap blocks of exactly their size.
 //
 // An input of at least the size of both blocks is a whole image (header, then text). A
-// shorter input is packed into the end of a text block, and every one of its bytes starts a
-// line, so that every suffix is decoded, running into the end of the block; the header is
-// the input repeated, with LineCount and LineIndex set for those lines.
+// shorter input is packed into the end of a text block, and lines start at each of its first
+// 512 offsets (so that those suffixes are decoded, running into the end of the block) and
+// after each of its CRs; the header is the input repeated, with LineCount and LineIndex set
+// for those lines and one more line whose offset lies past the block.
 void DecodeImage(const std::uint8_t* data, std::size_t size);
 
 }  // namespace bv::fuzz

@@ -39,6 +39,7 @@ TEST(FuzzSeeds, ShortInputsRunIntoTheBlockEnd) {
       "[X:date]label -C-\x7F\x7F\x7F\x7F",
       std::string(600, '\t'),
       std::string(5000, '\x1B'),
+      std::string(80000, 'a'),  // longer than a text block, shorter than an image
   };
   for (const std::string& s : seeds) Decode(s);
 }
