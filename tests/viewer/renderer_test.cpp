@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "book/fragment_table.h"
@@ -159,6 +160,24 @@ TEST(LineScroll, StopsAtBothEnds) {
   viewer::LineDown(v.ctx);
   EXPECT_EQ(v.ctx.view.first_line, 2);
   EXPECT_EQ(v.Text(24), Row("     Line 24"));
+}
+
+// Images full of noise: every count, offset and string is garbage. The viewer may show odd
+// text but must neither crash nor read outside the blocks (the sanitizer build watches).
+TEST(MalformedBook, NoiseNeverBreaksThePage) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    TestBook book;
+    for (auto& b : book.HeaderBytes()) b = static_cast<std::uint8_t>(rng());
+    for (auto& b : book.TextBytes()) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0x0D : rng());
+    Viewer v(book, {.rows = round % 3 == 0 ? 50 : 25});
+    ASSERT_TRUE(v.StartOnPage());
+    v.Ext(console::scan::kEnd).Ext(console::scan::kPgUp).Ext(console::scan::kRight, 3);
+    v.Keys("\t\t").Ext(console::scan::kAltC).Ext(console::scan::kDown).Ext(console::scan::kUp);
+    v.Keys("i").Keys("x").Ext(console::scan::kHome);
+    EXPECT_FALSE(v.Loop()) << round;
+    EXPECT_EQ(v.ctx.view.first_line, 1) << round;
+  }
 }
 
 }  // namespace
