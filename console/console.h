@@ -166,7 +166,6 @@ class Console {
   void ForEachRunCell(int col, int row, int count, Put put);
   void ResizeGrid(int rows);
   void BlankWindowRow(int row);
-  void CopyWindowRow(int from, int to);
   void ScrollWindow(int top, int lines);
   bool TakeEvent(const InputEvent& event);  // true for a key
   void HandleResize();

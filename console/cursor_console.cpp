@@ -93,31 +93,36 @@ void Console::DelLine() {
 }
 
 void Console::BlankWindowRow(int row) {
-  for (int col = win_x1_; col <= win_x2_; ++col) {
-    if (Cell* cell = MutableCell(col, row)) *cell = Cell{' ', text_attr_};
+  if (row >= 1 && row <= rows_) {
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(win_x1_, row));
+    std::fill(first, first + (win_x2_ - win_x1_ + 1), Cell{' ', text_attr_});
   }
   dirty_ = true;
 }
 
-void Console::CopyWindowRow(int from, int to) {
-  for (int col = win_x1_; col <= win_x2_; ++col) {
-    Cell* src = MutableCell(col, from);
-    Cell* dst = MutableCell(col, to);
-    if (src && dst) *dst = *src;
-  }
-}
-
 // Rows top..bottom of the window move by one: lines = -1 up (the top row is lost), +1 down
-// (the bottom row is lost); the row that comes free is blanked in the text attribute.
+// (the bottom row is lost); the row that comes free is blanked in the text attribute. The
+// window's part of each row moves as a block; a full-width window moves as one block.
 void Console::ScrollWindow(int top, int lines) {
-  const int bottom = win_y2_;
-  if (lines < 0) {
-    for (int row = top; row < bottom; ++row) CopyWindowRow(row + 1, row);
-    BlankWindowRow(bottom);
-  } else {
-    for (int row = bottom; row > top; --row) CopyWindowRow(row - 1, row);
-    BlankWindowRow(top);
+  const int bottom = std::min(win_y2_, rows_);
+  if (top < bottom) {
+    const auto at = [&](int row) {
+      return cells_.begin() + static_cast<std::ptrdiff_t>(Index(win_x1_, row));
+    };
+    const std::ptrdiff_t width = win_x2_ - win_x1_ + 1;
+    if (width == kColumns) {
+      if (lines < 0) {
+        std::copy(at(top + 1), at(bottom) + width, at(top));
+      } else {
+        std::copy_backward(at(top), at(bottom - 1) + width, at(bottom) + width);
+      }
+    } else if (lines < 0) {
+      for (int row = top; row < bottom; ++row) std::copy_n(at(row + 1), width, at(row));
+    } else {
+      for (int row = bottom; row > top; --row) std::copy_n(at(row - 1), width, at(row));
+    }
   }
+  BlankWindowRow(lines < 0 ? bottom : top);
   // Only whole rows can be scrolled by a terminal; a narrower window is simply redrawn.
   if (win_x1_ == 1 && win_x2_ == kColumns && top < bottom) {
     backend_.Scrolled(top, bottom, lines);
