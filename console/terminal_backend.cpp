@@ -1,11 +1,10 @@
 #include "console/terminal_backend.h"
 
-#define NCURSES_NOMACROS 1
 #include <fcntl.h>
 #include <langinfo.h>
-#include <ncursesw/curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -22,8 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/screen_writer.h"
+#include "console/terminal_caps.h"
 #include "console/terminal_glyphs.h"
 
 namespace bv::console {
@@ -37,13 +36,30 @@ constexpr std::uint8_t kCtrlZ = 0x1a;
 constexpr milliseconds kProgressInterval{40};
 
 constexpr std::array<int, 6> kCaughtSignals = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT};
+constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// The write end of the self-pipe: all a signal handler may touch.
-volatile std::sig_atomic_t signal_pipe = -1;
+// All that the signal handlers and the exit hook may touch (one TerminalBackend at a time):
+// the self-pipe, and what gives the terminal back when the program dies.
+struct GiveBack {
+  volatile std::sig_atomic_t signal_pipe = -1;  // the write end
+  volatile std::sig_atomic_t armed = 0;         // the terminal is ours and raw
+  volatile std::sig_atomic_t shape_changed = 0;
+  int fd = -1;
+  struct termios shell {};
+  // The screen given back: attributes off, the cursor shown, the main screen; the second also
+  // resets the cursor's style.
+  std::array<std::array<char, 256>, 2> reset{};
+  std::array<std::size_t, 2> reset_length{};
+  std::array<struct sigaction, kFatalSignals.size()> old_fatal{};
+  // The owner's own way back, for std::exit.
+  void (*at_exit)(void*) = nullptr;
+  void* owner = nullptr;
+};
+GiveBack give_back;
 
 extern "C" void OnSignal(int sig) {
   const int saved_errno = errno;
-  const int fd = signal_pipe;
+  const int fd = give_back.signal_pipe;
   if (fd >= 0) {
     const auto byte = static_cast<unsigned char>(sig);
     [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
@@ -51,9 +67,30 @@ extern "C" void OnSignal(int sig) {
   errno = saved_errno;
 }
 
+// A crash: the terminal back as it was found with async-signal-safe calls only, then the
+// signal again under the disposition the program had before.
+extern "C" void OnFatalSignal(int sig) {
+  if (give_back.armed) {
+    give_back.armed = 0;
+    const auto which = static_cast<std::size_t>(give_back.shape_changed != 0);
+    [[maybe_unused]] const ssize_t n =
+        write(give_back.fd, give_back.reset[which].data(), give_back.reset_length[which]);
+    tcsetattr(give_back.fd, TCSADRAIN, &give_back.shell);
+  }
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    if (kFatalSignals[i] != sig) continue;
+    struct sigaction before = give_back.old_fatal[i];
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) {
+      before.sa_handler = SIG_DFL;
+    }
+    sigaction(sig, &before, nullptr);
+  }
+  raise(sig);  // delivered once this handler returns (a fault simply happens again)
+}
+
 // A std::exit (or a return from main) with the terminal still taken gives it back.
 void GiveBackAtExit() {
-  if (stdscr != nullptr && !isendwin()) endwin();
+  if (give_back.at_exit != nullptr) give_back.at_exit(give_back.owner);
 }
 
 // RAII for a descriptor.
@@ -75,22 +112,6 @@ class Fd {
   int fd_ = -1;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenStream(int fd, const char* mode) {
-  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  if (copy < 0) throw std::runtime_error("cannot use the terminal descriptor");
-  std::FILE* f = fdopen(copy, mode);
-  if (f == nullptr) {
-    close(copy);
-    throw std::runtime_error("cannot use the terminal descriptor");
-  }
-  return File(f);
-}
-
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -99,12 +120,6 @@ bool Utf8Locale() {
 bool NoColourWanted() {
   const char* v = std::getenv("NO_COLOR");
   return v != nullptr && *v != '\0';
-}
-
-const char* StringCap(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
-  return s;
 }
 
 // The sequences this terminal's terminfo gives for the keys, tried before the common forms.
@@ -127,9 +142,27 @@ std::vector<KeySequence> TerminfoKeys() {
   };
   std::vector<KeySequence> keys;
   for (const Cap& cap : kCaps) {
-    if (const char* s = StringCap(cap.name)) keys.push_back({s, cap.key});
+    std::string s = TerminfoString(cap.name);
+    if (!s.empty()) keys.push_back({std::move(s), cap.key});
   }
   return keys;
+}
+
+// The modes of a full-screen program: keys one by one as typed, no echo, no signals from the
+// keyboard, and output exactly as written.
+struct termios RawModes(struct termios modes) {
+  modes.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+int EnvironmentNumber(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? std::atoi(v) : 0;
 }
 
 }  // namespace
@@ -140,42 +173,39 @@ struct TerminalBackend::Impl {
 
   void CatchSignals();
   void RestoreSignals();
+  void CatchFatalSignals();
+  void RestoreFatalSignals();
   void CatchStop(bool catch_it);
-  void SetUpColours();
-  short PairFor(int fg, int bg);
-  void DrawCell(int row, int col, Cell cell, bool bright_backgrounds);
-  void ShowCursor(const Frame& frame);
-  void Update();
-  void ResetCursorShape();
-  void Repaint();
-  void Forget();
+  void ReadSize();
+  void TakeOver();
+  void GiveBackNow();
+  void Flush();
+  void WriteOut();
   std::optional<InputEvent> OnSignal(int sig);
   std::optional<InputEvent> NextKey(Clock::time_point now);
   void Suspend();
   void ReadInput();
 
   TerminalOptions options;
-  File out, in;
-  SCREEN* screen = nullptr;
   bool utf8 = true;
   Palette palette = Palette::kSixteen;
-  bool pair_zero_is_grey_on_black = false;
-  std::vector<short> pairs = std::vector<short>(256, -1);
-  int next_pair = 1;
+  int rows = 24, columns = 80;
+  bool terminfo = false;
+  std::optional<ScreenWriter> writer;
   std::optional<KeyDecoder> decoder;
+  struct termios shell {
+  }, raw{};
   Fd pipe_read, pipe_write;
   std::array<struct sigaction, kCaughtSignals.size()> old_actions{};
   bool signals_caught = false;
+  bool fatal_caught = false;
   bool released = false;
   bool closed = false;
-  // What the terminal shows now, row by row of the screen; a row not known is drawn whole.
-  std::vector<Cell> shown;
-  std::vector<bool> row_known;
-  int shown_rows = 0;
-  CursorShape shown_shape{};
-  bool shape_known = false;
-  bool shape_changed = false;
-  std::string pending_shape;  // a cursor style to send after the next update
+  // The last frame asked for, shown again whenever the terminal comes back.
+  std::vector<Cell> cells;
+  Frame frame;
+  bool have_frame = false;
+  std::string out;  // bytes on their way, written at once
   Clock::time_point last_present{};
   bool deferred = false;
 };
@@ -184,45 +214,60 @@ TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
   if (!isatty(options.output_fd)) throw std::runtime_error("the output is not a terminal");
   std::setlocale(LC_CTYPE, "");  // the characters only: numbers stay as the program writes them
   utf8 = Utf8Locale();
-  out = OpenStream(options.output_fd, "w");
-  in = OpenStream(options.input_fd, "r");
-  if (options.catch_signals) CatchSignals();  // before ncurses, so that it leaves them to us
-  screen = newterm(options.term.empty() ? nullptr : options.term.c_str(), out.get(), in.get());
   const char* term = options.term.empty() ? std::getenv("TERM") : options.term.c_str();
   const std::string refusal =
       "cannot use the terminal of type \"" + std::string(term != nullptr ? term : "") + "\"";
-  if (screen == nullptr) {
-    RestoreSignals();
+  if (term == nullptr || *term == '\0' || !SetUpTerminfo(term, options.output_fd)) {
     throw std::runtime_error(refusal);
   }
-  set_term(screen);
-  if (StringCap("cup") == nullptr) {  // a grid needs a cursor that can be placed
-    endwin();
-    delscreen(screen);
-    RestoreSignals();
+  terminfo = true;
+  TerminalCaps caps = LoadTerminalCaps();
+  if (!caps.cup.Present()) {  // a grid needs a cursor that can be placed
+    FreeTerminfo();
     throw std::runtime_error(refusal + ": it cannot place the cursor");
   }
+  bool grey_on_black_is_default = false;
+  if (!caps.has_colour || NoColourWanted()) {
+    palette = Palette::kMonochrome;
+  } else {
+    palette = caps.colors >= 16 ? Palette::kSixteen : Palette::kEight;
+    // With too few pairs for every combination, the default colours stand for grey on black.
+    grey_on_black_is_default = caps.pairs <= (palette == Palette::kSixteen ? 256 : 64);
+  }
+  writer.emplace(std::move(caps), palette, utf8, grey_on_black_is_default);
+  decoder.emplace(utf8, TerminfoKeys());
+  ReadSize();
+  writer->Resize(rows, columns);
+  tcgetattr(options.output_fd, &shell);
+  raw = RawModes(shell);
+
+  give_back.fd = options.output_fd;
+  give_back.shell = shell;
+  for (const bool shape : {false, true}) {
+    const std::string reset = writer->Reset(shape);
+    auto& buffer = give_back.reset[shape];
+    give_back.reset_length[shape] = std::min(reset.size(), buffer.size());
+    std::memcpy(buffer.data(), reset.data(), give_back.reset_length[shape]);
+  }
+  give_back.shape_changed = 0;
+  give_back.owner = this;
+  give_back.at_exit = [](void* owner) { static_cast<Impl*>(owner)->GiveBackNow(); };
   static std::once_flag at_exit;
   std::call_once(at_exit, [] { std::atexit(GiveBackAtExit); });
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  idlok(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
-  SetUpColours();
-  decoder.emplace(utf8, TerminfoKeys());
-  werase(stdscr);
-  Forget();
+  if (options.catch_signals) {
+    CatchSignals();
+    CatchFatalSignals();
+  }
+  TakeOver();
 }
 
 TerminalBackend::Impl::~Impl() {
-  if (!released) {
-    ResetCursorShape();
-    endwin();
-  }
-  delscreen(screen);
+  if (!released) GiveBackNow();
+  give_back.at_exit = nullptr;
+  give_back.owner = nullptr;
+  RestoreFatalSignals();
   RestoreSignals();
+  if (terminfo) FreeTerminfo();
 }
 
 void TerminalBackend::Impl::CatchSignals() {
@@ -230,7 +275,7 @@ void TerminalBackend::Impl::CatchSignals() {
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
   pipe_read = Fd(fds[0]);
   pipe_write = Fd(fds[1]);
-  signal_pipe = fds[1];
+  give_back.signal_pipe = fds[1];
   struct sigaction sa {};
   sa.sa_handler = ::bv::console::OnSignal;
   sigemptyset(&sa.sa_mask);
@@ -246,8 +291,27 @@ void TerminalBackend::Impl::RestoreSignals() {
   for (std::size_t i = 0; i < kCaughtSignals.size(); ++i) {
     sigaction(kCaughtSignals[i], &old_actions[i], nullptr);
   }
-  signal_pipe = -1;
+  give_back.signal_pipe = -1;
   signals_caught = false;
+}
+
+void TerminalBackend::Impl::CatchFatalSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = ::bv::console::OnFatalSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_ONSTACK;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &sa, &give_back.old_fatal[i]);
+  }
+  fatal_caught = true;
+}
+
+void TerminalBackend::Impl::RestoreFatalSignals() {
+  if (!fatal_caught) return;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &give_back.old_fatal[i], nullptr);
+  }
+  fatal_caught = false;
 }
 
 void TerminalBackend::Impl::CatchStop(bool catch_it) {
@@ -261,126 +325,69 @@ void TerminalBackend::Impl::CatchStop(bool catch_it) {
   sigaction(SIGTSTP, catch_it ? &sa : &old_actions[i], nullptr);
 }
 
-void TerminalBackend::Impl::SetUpColours() {
-  if (!has_colors() || NoColourWanted()) {
-    palette = Palette::kMonochrome;
+// The terminal's size as the terminal driver knows it; else as the environment or the
+// terminal's description tells it.
+void TerminalBackend::Impl::ReadSize() {
+  struct winsize ws {};
+  if (ioctl(options.output_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    columns = ws.ws_col;
     return;
   }
-  start_color();
-  palette = COLORS >= 16 ? Palette::kSixteen : Palette::kEight;
-  // With too few pairs for every combination, pair 0 stands for the usual grey on black.
-  const int needed = palette == Palette::kSixteen ? 256 : 64;
-  if (COLOR_PAIRS <= needed) {
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    pair_zero_is_grey_on_black = true;
-  }
+  rows = EnvironmentNumber("LINES");
+  columns = EnvironmentNumber("COLUMNS");
+  if (rows <= 0) rows = TerminfoNumber("lines");
+  if (columns <= 0) columns = TerminfoNumber("cols");
+  if (rows <= 0) rows = 24;
+  if (columns <= 0) columns = 80;
 }
 
-short TerminalBackend::Impl::PairFor(int fg, int bg) {
-  if (fg < 0) return 0;
-  if (pair_zero_is_grey_on_black && fg == COLOR_WHITE && bg == COLOR_BLACK) return 0;
-  short& pair = pairs[static_cast<std::size_t>(fg * 16 + bg)];
-  if (pair < 0) {
-    if (next_pair >= COLOR_PAIRS) return 0;
-    pair = static_cast<short>(next_pair++);
-    init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
-  }
-  return pair;
+// Raw modes and the alternate screen; what the screen shows is drawn anew.
+void TerminalBackend::Impl::TakeOver() {
+  tcsetattr(options.output_fd, TCSADRAIN, &raw);
+  give_back.armed = 1;
+  writer->Forget();
+  out += writer->Enter();
 }
 
-void TerminalBackend::Impl::DrawCell(int row, int col, Cell cell, bool bright_backgrounds) {
-  const TerminalLook look = LookOf(cell.attr, bright_backgrounds, palette);
-  attr_t attrs = A_NORMAL;
-  if (look.bold) attrs |= A_BOLD;
-  if (look.blink) attrs |= A_BLINK;
-  if (look.reverse) attrs |= A_REVERSE;
-  if (look.underline) attrs |= A_UNDERLINE;
-  wchar_t text[2] = {L' ', L'\0'};
-  if (utf8) {
-    text[0] = cell.ch == 0 ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
-  } else {
-    const AsciiGlyph glyph = AsciiGlyphOf(cell.ch);
-    chtype ch = static_cast<unsigned char>(glyph.ascii);
-    if (glyph.line_drawing != 0) ch = NCURSES_ACS(glyph.line_drawing);
-    text[0] = static_cast<wchar_t>(ch & A_CHARTEXT);
-    attrs |= ch & A_ALTCHARSET;
-  }
-  cchar_t cc;
-  setcchar(&cc, text, attrs, PairFor(look.fg, look.bg), nullptr);
-  mvwadd_wch(stdscr, row, col, &cc);
+void TerminalBackend::Impl::GiveBackNow() {
+  if (released) return;
+  out += writer->Leave();
+  WriteOut();
+  give_back.armed = 0;
+  tcsetattr(options.output_fd, TCSADRAIN, &shell);
+  released = true;
 }
 
-void TerminalBackend::Impl::ShowCursor(const Frame& frame) {
-  const CursorShape shape = frame.cursor;
-  if (!shape_known || shape != shown_shape) {
-    if (shape.Hidden()) {
-      curs_set(0);
-    } else {
-      // The PC's cursor is an underline when it covers the bottom scan lines only.
-      const bool underline = shape.end >= shape.start && shape.end - shape.start <= 2;
-      if (const char* ss = StringCap("Ss")) {
-        curs_set(1);
-        pending_shape = tiparm(ss, underline ? 3 : 1);
-        shape_changed = true;
-      } else {
-        curs_set(underline ? 1 : 2);
-      }
+void TerminalBackend::Impl::Flush() {
+  if (released) return;
+  if (have_frame) writer->Draw(frame, out);
+  WriteOut();
+  give_back.shape_changed = writer->ShapeChanged();
+}
+
+// Everything that is waiting goes out in one write (more only if the terminal takes it in parts).
+void TerminalBackend::Impl::WriteOut() {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = write(options.output_fd, out.data() + done, out.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd fd{options.output_fd, POLLOUT, 0};
+      poll(&fd, 1, -1);
+    } else if (n < 0 && errno != EINTR) {
+      break;  // the terminal is gone; the input side notices
     }
-    shown_shape = shape;
-    shape_known = true;
   }
-  if (!shape.Hidden()) {
-    const int row = std::clamp(frame.cursor_row - 1, 0, std::max(0, LINES - 1));
-    const int col = std::clamp(frame.cursor_col - 1, 0, std::max(0, std::min(COLS, kColumns) - 1));
-    wmove(stdscr, row, col);
-  }
-}
-
-// ncurses sends what changed; a new cursor style follows on the same stream.
-void TerminalBackend::Impl::Update() {
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (!pending_shape.empty()) {
-    std::fputs(pending_shape.c_str(), out.get());
-    std::fflush(out.get());
-    pending_shape.clear();
-  }
-}
-
-void TerminalBackend::Impl::ResetCursorShape() {
-  if (!shape_changed) return;
-  if (const char* se = StringCap("Se")) {
-    std::fputs(se, out.get());
-    std::fflush(out.get());
-  }
-  shape_changed = false;
-}
-
-// The terminal's size may have changed, or what it shows may have been lost: ncurses learns
-// the size, and the next update repaints the whole screen.
-void TerminalBackend::Impl::Repaint() {
-  struct winsize ws {};
-  if (ioctl(fileno(out.get()), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_row != LINES || ws.ws_col != COLS)) {
-    resizeterm(ws.ws_row, ws.ws_col);
-    werase(stdscr);
-    Forget();
-  }
-  clearok(curscr, TRUE);
-  shape_known = false;
-}
-
-void TerminalBackend::Impl::Forget() {
-  shown_rows = std::max(LINES, 1);
-  shown.assign(static_cast<std::size_t>(shown_rows) * kColumns, Cell{});
-  row_known.assign(static_cast<std::size_t>(shown_rows), false);
-  shape_known = false;
+  out.clear();
 }
 
 std::optional<InputEvent> TerminalBackend::Impl::OnSignal(int sig) {
   switch (sig) {
     case SIGWINCH:
-      Repaint();
+      ReadSize();
+      writer->Resize(rows, columns);
       return InputEvent{InputEvent::Type::kResize};
     case SIGTSTP:
       Suspend();
@@ -388,8 +395,8 @@ std::optional<InputEvent> TerminalBackend::Impl::OnSignal(int sig) {
     case SIGCONT:
       // Continued after a stop that was not ours: the modes may have been changed meanwhile.
       if (released) return std::nullopt;
-      reset_prog_mode();
-      Repaint();
+      tcsetattr(options.output_fd, TCSADRAIN, &raw);
+      writer->Forget();
       return InputEvent{InputEvent::Type::kResize};
     default:
       closed = true;
@@ -399,11 +406,7 @@ std::optional<InputEvent> TerminalBackend::Impl::OnSignal(int sig) {
 
 void TerminalBackend::Impl::Suspend() {
   const bool was_released = released;
-  if (!was_released) {
-    ResetCursorShape();
-    endwin();
-    released = true;
-  }
+  GiveBackNow();
   struct sigaction dfl {
   }, ours{};
   dfl.sa_handler = SIG_DFL;
@@ -417,8 +420,10 @@ void TerminalBackend::Impl::Suspend() {
   }
   if (!was_released) {
     released = false;
-    Repaint();
-    Update();
+    ReadSize();
+    writer->Resize(rows, columns);
+    TakeOver();
+    Flush();
   }
 }
 
@@ -448,10 +453,10 @@ TerminalBackend::TerminalBackend(TerminalOptions options)
 TerminalBackend::~TerminalBackend() = default;
 
 int TerminalBackend::Rows() const {
-  return std::max(LINES, 1);
+  return std::max(impl_->rows, 1);
 }
 int TerminalBackend::Columns() const {
-  return std::max(COLS, 1);
+  return std::max(impl_->columns, 1);
 }
 bool TerminalBackend::HasColour() const {
   return impl_->palette != Palette::kMonochrome;
@@ -462,63 +467,28 @@ bool TerminalBackend::Utf8() const {
 
 void TerminalBackend::Present(const Frame& frame, bool settled) {
   Impl& m = *impl_;
-  const int rows = std::min({frame.rows, LINES, m.shown_rows});
-  const int cols = std::min(COLS, kColumns);
-  for (int r = 0; r < rows; ++r) {
-    const auto row_index = static_cast<std::size_t>(r);
-    for (int c = 0; c < cols; ++c) {
-      const std::size_t i = row_index * kColumns + static_cast<std::size_t>(c);
-      if (i >= frame.cells.size()) break;
-      const Cell cell = frame.cells[i];
-      if (m.row_known[row_index] && m.shown[i] == cell) continue;
-      m.DrawCell(r, c, cell, frame.bright_backgrounds);
-      m.shown[i] = cell;
-    }
-    m.row_known[row_index] = true;
-  }
-  m.ShowCursor(frame);
+  m.cells.assign(frame.cells.begin(), frame.cells.end());
+  m.frame = frame;
+  m.frame.cells = m.cells;
+  m.have_frame = true;
   const auto now = Clock::now();
   if (m.released || (!settled && now - m.last_present < kProgressInterval)) {
     m.deferred = true;
     return;
   }
-  m.Update();
+  m.Flush();
   m.last_present = now;
   m.deferred = false;
 }
 
 void TerminalBackend::Scrolled(int top, int bottom, int lines) {
-  Impl& m = *impl_;
-  const int first = top - 1;
-  const int last = std::min(bottom, m.shown_rows) - 1;
-  const int height = last - first + 1;
-  if (lines == 0 || first < 0 || height <= 0 || std::abs(lines) >= height) return;
-  wsetscrreg(stdscr, first, last);
-  scrollok(stdscr, TRUE);
-  wscrl(stdscr, -lines);
-  scrollok(stdscr, FALSE);
-  wsetscrreg(stdscr, 0, LINES - 1);
-  // Keep the record of what is shown in step; the rows that came in blank are drawn whole.
-  auto row = [&](int r) { return m.shown.begin() + static_cast<std::ptrdiff_t>(r) * kColumns; };
-  if (lines < 0) {
-    std::copy(row(first - lines), row(last + 1), row(first));
-    for (int r = last + lines + 1; r <= last; ++r) m.row_known[static_cast<std::size_t>(r)] = false;
-    for (int r = first; r <= last + lines; ++r) {
-      m.row_known[static_cast<std::size_t>(r)] = m.row_known[static_cast<std::size_t>(r - lines)];
-    }
-  } else {
-    std::copy_backward(row(first), row(last + 1 - lines), row(last + 1));
-    for (int r = last; r >= first + lines; --r) {
-      m.row_known[static_cast<std::size_t>(r)] = m.row_known[static_cast<std::size_t>(r - lines)];
-    }
-    for (int r = first; r < first + lines; ++r) m.row_known[static_cast<std::size_t>(r)] = false;
-  }
+  if (!impl_->released) impl_->writer->Scrolled(top, bottom, lines);
 }
 
 std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> timeout) {
   Impl& m = *impl_;
-  if (m.deferred && !m.released) {
-    m.Update();
+  if ((m.deferred || !m.out.empty()) && !m.released) {
+    m.Flush();
     m.deferred = false;
   }
   const auto start = Clock::now();
@@ -563,15 +533,16 @@ void TerminalBackend::Sleep(milliseconds duration) {
 }
 
 void TerminalBackend::Bell() {
-  if (!impl_->released) beep();
+  Impl& m = *impl_;
+  if (m.released) return;
+  m.out += m.writer->Bell();
+  m.WriteOut();
 }
 
 void TerminalBackend::Release() {
   Impl& m = *impl_;
   if (m.released) return;
-  m.ResetCursorShape();
-  endwin();
-  m.released = true;
+  m.GiveBackNow();
   // Ctrl-Z while another program has the terminal stops both, as a shell would.
   m.CatchStop(false);
 }
@@ -581,9 +552,10 @@ void TerminalBackend::Acquire() {
   if (!m.released) return;
   m.released = false;
   m.CatchStop(true);
-  reset_prog_mode();
-  m.Repaint();
-  m.Update();
+  m.ReadSize();
+  m.writer->Resize(m.rows, m.columns);
+  m.TakeOver();
+  m.Flush();
 }
 
 }  // namespace bv::console
