@@ -17,7 +17,7 @@ struct Frame {
   int rows = 0;
   int cursor_col = 1;  // absolute, 1-based
   int cursor_row = 1;
-  CursorShape cursor;  // (0, 0) hides it
+  CursorShape cursor;               // (0, 0) hides it
   bool bright_backgrounds = false;  // bit 7 of an attribute: bright background, else blink
 };
 
@@ -44,9 +44,7 @@ class Backend {
   virtual void Present(const Frame& frame, bool settled) = 0;
   // A hint that rows top..bottom (1-based, inclusive) of the grid just moved by `lines`
   // (negative: up), so that a terminal can scroll instead of sending the rows again.
-  virtual void Scrolled(int top, int bottom, int lines) {
-    (void)top, (void)bottom, (void)lines;
-  }
+  virtual void Scrolled(int top, int bottom, int lines) { (void)top, (void)bottom, (void)lines; }
 
   // Waits for the next input event; nullopt when the timeout passed first. A timeout of zero
   // polls. Without a timeout it waits as long as it takes (sleeping, never spinning).

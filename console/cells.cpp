@@ -66,13 +66,12 @@ template <typename Put>
 void Console::ForEachRunCell(int col, int row, int count, Put put) {
   if (row < 1 || row > rows_) return;
   const long base = static_cast<long>(row - 1) * kColumns + (col - 1);
-  for (int i = 0; i < count; ++i) {
-    if (col + i < 1) continue;
-    const long index = base + i;
-    if (index >= static_cast<long>(cells_.size())) break;
-    put(cells_[static_cast<std::size_t>(index)], i);
-  }
+  const int first = std::max(0, 1 - col);
+  const long last = std::min<long>(count, static_cast<long>(cells_.size()) - base);
   dirty_ = true;
+  if (first >= last) return;
+  Cell* cell = cells_.data() + (base + first);
+  for (int i = first; i < last; ++i) put(*cell++, i);
 }
 
 void Console::FastWrite(int col, int row, std::uint8_t attr, std::string_view s) {

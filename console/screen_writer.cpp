@@ -55,8 +55,10 @@ void Repeated(const std::string& once, const ParamString& many, int n, std::stri
 
 }  // namespace
 
-PenTable::PenTable(Palette palette, bool bright_backgrounds, bool grey_on_black_is_default) {
-  for (int a = 0; a < 256; ++a) {
+PenTable::PenTable(Palette palette, bool bright_backgrounds, bool grey_on_black_is_default,
+                   bool make)
+    : made_(make) {
+  for (int a = 0; a < (make ? 256 : 0); ++a) {
     const TerminalLook look = LookOf(static_cast<std::uint8_t>(a), bright_backgrounds, palette);
     Pen pen;
     pen.fg = static_cast<std::int8_t>(look.fg);
@@ -100,7 +102,7 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, Palette palette, bool utf8,
       grey_on_black_is_default_(grey_on_black_is_default),
       sgr0_ends_line_drawing_(!caps_.rmacs.empty() &&
                               caps_.sgr0.find(caps_.rmacs) != std::string::npos),
-      pens_(palette, false, grey_on_black_is_default) {
+      pens_(palette, false, grey_on_black_is_default, false) {
   BuildGlyphs(utf8);
   Resize(24, kColumns);
 }
@@ -186,7 +188,9 @@ void ScreenWriter::Scrolled(int top, int bottom, int lines) {
 
 void ScreenWriter::Draw(const Frame& frame, std::string& out) {
   sgr_end_ = std::string::npos;
-  if (frame.bright_backgrounds != bright_backgrounds_) SetLooks(frame.bright_backgrounds);
+  if (!pens_.Made() || frame.bright_backgrounds != bright_backgrounds_) {
+    SetLooks(frame.bright_backgrounds);
+  }
   const int rows = std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / kColumns)});
   if (clear_) {
     ClearScreen(frame, rows, out);
@@ -370,11 +374,11 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
                         ? GapLength(cursor_col_, start, wanted)
                         : -1;
     if (gap >= 0 && gap <= kShortGap) {
-      for (int c = cursor_col_; c < start; ++c) Put(wanted[c], out);
+      PutRun(wanted + cursor_col_, start - cursor_col_, out);
     } else {
       MoveTo(row, start, wanted, out);
     }
-    for (int c = start; c < runs[i].end; ++c) Put(wanted[c], out);
+    PutRun(wanted + start, runs[i].end - start, out);
     cursor_col_ = runs[i].end;
     // Past the terminal's last column the cursor waits to wrap: where it is depends on the
     // terminal.
@@ -473,17 +477,29 @@ const std::string& ScreenWriter::Colour(bool background, int colour) {
   return colours_[i];
 }
 
-void ScreenWriter::Put(Cell cell, std::string& out) {
-  if (cell.attr != pen_attr_) SetPen(cell.attr, out);
-  const Glyph& glyph = glyphs_[cell.ch];
-  if (glyph.line_drawing != line_drawing_) {
-    out += glyph.line_drawing ? caps_.smacs : caps_.rmacs;
-    line_drawing_ = glyph.line_drawing;
-  }
-  if (glyph.length == 1) {
-    out += glyph.bytes[0];
-  } else {
-    out.append(glyph.bytes, glyph.length);
+// The cells' characters, with the switches of pen and character set between them.
+void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
+  const Cell* const end = cells + count;
+  while (cells < end) {
+    if (cells->attr != pen_attr_) SetPen(cells->attr, out);
+    const Glyph* glyph = &glyphs_[cells->ch];
+    if (glyph->line_drawing != line_drawing_) {
+      out += glyph->line_drawing ? caps_.smacs : caps_.rmacs;
+      line_drawing_ = glyph->line_drawing;
+    }
+    // The cells in this pen and character set go straight into room made for the longest
+    // characters.
+    const std::size_t at = out.size();
+    out.resize(at + 3 * static_cast<std::size_t>(end - cells));
+    char* const begin = out.data() + at;
+    char* p = begin;
+    do {
+      std::memcpy(p, glyph->bytes, 3);
+      p += glyph->length;
+      if (++cells == end || cells->attr != pen_attr_) break;
+      glyph = &glyphs_[cells->ch];
+    } while (glyph->line_drawing == line_drawing_);
+    out.resize(at + static_cast<std::size_t>(p - begin));
   }
 }
 

@@ -49,12 +49,16 @@ class PenTable {
  public:
   // `grey_on_black_is_default`: the terminal's default colours stand for grey on black (a
   // terminal with too few colour pairs for every combination shows them so).
-  PenTable(Palette palette, bool bright_backgrounds, bool grey_on_black_is_default);
+  // `make` false: an empty table, to be replaced before use.
+  PenTable(Palette palette, bool bright_backgrounds, bool grey_on_black_is_default,
+           bool make = true);
+  bool Made() const { return made_; }
   const Pen& operator[](std::uint8_t attr) const { return pens_[attr]; }
   // Two blanks look the same when their keys are equal.
   std::uint16_t BlankKey(std::uint8_t attr) const { return blank_keys_[attr]; }
 
  private:
+  bool made_;
   std::array<Pen, 256> pens_{};
   std::array<std::uint16_t, 256> blank_keys_{};
 };
@@ -117,7 +121,7 @@ class ScreenWriter {
   const std::string& Colour(bool background, int colour);
   void SetPen(std::uint8_t attr, std::string& out);
   void ResetPen(std::string& out);
-  void Put(Cell cell, std::string& out);
+  void PutRun(const Cell* cells, int count, std::string& out);
   void MoveTo(int row, int col, const Cell* wanted, std::string& out);
   const std::string& Motion(int row, int col, const Cell* wanted);
   bool Horizontal(int from, int to, const Cell* wanted, std::string& out) const;

@@ -122,32 +122,6 @@ bool NoColourWanted() {
   return v != nullptr && *v != '\0';
 }
 
-// The sequences this terminal's terminfo gives for the keys, tried before the common forms.
-std::vector<KeySequence> TerminfoKeys() {
-  struct Cap {
-    const char* name;
-    PcKey key;
-  };
-  static constexpr Cap kCaps[] = {
-      {"kcuu1", {0x48, true}}, {"kcud1", {0x50, true}}, {"kcub1", {0x4b, true}},
-      {"kcuf1", {0x4d, true}}, {"khome", {0x47, true}}, {"kend", {0x4f, true}},
-      {"kpp", {0x49, true}},   {"knp", {0x51, true}},   {"kich1", {0x52, true}},
-      {"kdch1", {0x53, true}}, {"kcbt", {0x0f, true}},  {"kf1", {0x3b, true}},
-      {"kf2", {0x3c, true}},   {"kf3", {0x3d, true}},   {"kf4", {0x3e, true}},
-      {"kf5", {0x3f, true}},   {"kf6", {0x40, true}},   {"kf7", {0x41, true}},
-      {"kf8", {0x42, true}},   {"kf9", {0x43, true}},   {"kf10", {0x44, true}},
-      {"kf11", {0x85, true}},  {"kf12", {0x86, true}},  {"kLFT5", {0x73, true}},
-      {"kRIT5", {0x74, true}}, {"kHOM5", {0x77, true}}, {"kEND5", {0x75, true}},
-      {"kPRV5", {0x84, true}}, {"kNXT5", {0x76, true}},
-  };
-  std::vector<KeySequence> keys;
-  for (const Cap& cap : kCaps) {
-    std::string s = TerminfoString(cap.name);
-    if (!s.empty()) keys.push_back({std::move(s), cap.key});
-  }
-  return keys;
-}
-
 // The modes of a full-screen program: keys one by one as typed, no echo, no signals from the
 // keyboard, and output exactly as written.
 struct termios RawModes(struct termios modes) {
@@ -235,7 +209,7 @@ TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
     grey_on_black_is_default = caps.pairs <= (palette == Palette::kSixteen ? 256 : 64);
   }
   writer.emplace(std::move(caps), palette, utf8, grey_on_black_is_default);
-  decoder.emplace(utf8, TerminfoKeys());
+  decoder.emplace(utf8, LoadTerminfoKeys());
   ReadSize();
   writer->Resize(rows, columns);
   tcgetattr(options.output_fd, &shell);
@@ -258,6 +232,7 @@ TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
     CatchSignals();
     CatchFatalSignals();
   }
+  out.reserve(1 << 14);
   TakeOver();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 namespace bv::console {
 namespace {
@@ -36,22 +37,16 @@ bool PlainSgr(std::string_view s) {
   return std::all_of(s.begin() + 2, s.end() - 1, [](char c) { return IsDigit(c) || c == ';'; });
 }
 
-std::string StringCap(const char* name) {
-  return TerminfoString(name);
+bool Given(const char* s) {
+  return s != nullptr && s != reinterpret_cast<const char*>(-1);
 }
 
-ParamString ParamCap(const char* name, int arity) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return ParamString(s, arity);
+std::string Text(const char* s) {
+  return Given(s) ? StripPadding(s) : std::string();
 }
 
-bool FlagCap(const char* name) {
-  return tigetflag(name) > 0;
-}
-
-int NumberCap(const char* name) {
-  return TerminfoNumber(name);
+ParamString Param(const char* s, int arity) {
+  return Given(s) ? ParamString(s, arity) : ParamString();
 }
 
 }  // namespace
@@ -66,9 +61,7 @@ void FreeTerminfo() {
 }
 
 std::string TerminfoString(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return StripPadding(s);
+  return Text(tigetstr(name));
 }
 
 int TerminfoNumber(const char* name) {
@@ -165,62 +158,91 @@ int ParamString::Length(int p1, int p2) const {
   return n;
 }
 
+// The standard capabilities by terminfo's own names for them (term.h), which index the entry
+// directly; only the extended ones (Ss, Se, the modified keys) are looked up by name.
 TerminalCaps LoadTerminalCaps() {
   TerminalCaps caps;
-  caps.smcup = StringCap("smcup");
-  caps.rmcup = StringCap("rmcup");
-  caps.clear = StringCap("clear");
-  caps.el = StringCap("el");
-  caps.sgr0 = StringCap("sgr0");
-  caps.bold = StringCap("bold");
-  caps.blink = StringCap("blink");
-  caps.rev = StringCap("rev");
-  caps.smul = StringCap("smul");
-  caps.smacs = StringCap("smacs");
-  caps.rmacs = StringCap("rmacs");
-  caps.enacs = StringCap("enacs");
-  caps.civis = StringCap("civis");
-  caps.cnorm = StringCap("cnorm");
-  caps.cvvis = StringCap("cvvis");
-  caps.se = StringCap("Se");
-  caps.bel = StringCap("bel");
-  caps.cr = StringCap("cr");
-  caps.cud1 = StringCap("cud1");
-  caps.ind = StringCap("ind");
-  caps.ri = StringCap("ri");
-  caps.il1 = StringCap("il1");
-  caps.dl1 = StringCap("dl1");
-  caps.cup = ParamCap("cup", 2);
-  caps.hpa = ParamCap("hpa", 1);
-  caps.vpa = ParamCap("vpa", 1);
-  caps.cuf = ParamCap("cuf", 1);
-  caps.cub = ParamCap("cub", 1);
-  caps.csr = ParamCap("csr", 2);
-  caps.ech = ParamCap("ech", 1);
-  caps.indn = ParamCap("indn", 1);
-  caps.rin = ParamCap("rin", 1);
-  caps.il = ParamCap("il", 1);
-  caps.dl = ParamCap("dl", 1);
-  caps.ss = ParamCap("Ss", 1);
-  caps.acsc = StringCap("acsc");
-  caps.am = FlagCap("am");
-  caps.xenl = FlagCap("xenl");
-  caps.bce = FlagCap("bce");
-  caps.msgr = FlagCap("msgr");
-  caps.colors = NumberCap("colors");
-  caps.pairs = NumberCap("pairs");
+  caps.smcup = Text(enter_ca_mode);
+  caps.rmcup = Text(exit_ca_mode);
+  caps.clear = Text(clear_screen);
+  caps.el = Text(clr_eol);
+  caps.sgr0 = Text(exit_attribute_mode);
+  caps.bold = Text(enter_bold_mode);
+  caps.blink = Text(enter_blink_mode);
+  caps.rev = Text(enter_reverse_mode);
+  caps.smul = Text(enter_underline_mode);
+  caps.smacs = Text(enter_alt_charset_mode);
+  caps.rmacs = Text(exit_alt_charset_mode);
+  caps.enacs = Text(ena_acs);
+  caps.civis = Text(cursor_invisible);
+  caps.cnorm = Text(cursor_normal);
+  caps.cvvis = Text(cursor_visible);
+  caps.se = TerminfoString("Se");
+  caps.bel = Text(bell);
+  caps.cr = Text(carriage_return);
+  caps.cud1 = Text(cursor_down);
+  caps.ind = Text(scroll_forward);
+  caps.ri = Text(scroll_reverse);
+  caps.il1 = Text(insert_line);
+  caps.dl1 = Text(delete_line);
+  caps.cup = Param(cursor_address, 2);
+  caps.hpa = Param(column_address, 1);
+  caps.vpa = Param(row_address, 1);
+  caps.cuf = Param(parm_right_cursor, 1);
+  caps.cub = Param(parm_left_cursor, 1);
+  caps.csr = Param(change_scroll_region, 2);
+  caps.ech = Param(erase_chars, 1);
+  caps.indn = Param(parm_index, 1);
+  caps.rin = Param(parm_rindex, 1);
+  caps.il = Param(parm_insert_line, 1);
+  caps.dl = Param(parm_delete_line, 1);
+  const char* ss = tigetstr("Ss");
+  caps.ss = Param(ss, 1);
+  caps.acsc = Text(acs_chars);
+  caps.am = auto_right_margin != 0;
+  caps.xenl = eat_newline_glitch != 0;
+  caps.bce = back_color_erase != 0;
+  caps.msgr = move_standout_mode != 0;
+  caps.colors = max_colors >= 0 ? max_colors : -1;
+  caps.pairs = max_pairs >= 0 ? max_pairs : -1;
 
   // Colours by the ANSI numbers, or by the older setf/setb, which number them in the PC's
   // order (blue 1, red 4).
-  caps.setaf = StringCap("setaf");
-  caps.setab = StringCap("setab");
+  caps.setaf = Text(set_a_foreground);
+  caps.setab = Text(set_a_background);
   if (caps.setaf.empty() || caps.setab.empty()) {
-    caps.setaf = StringCap("setf");
-    caps.setab = StringCap("setb");
+    caps.setaf = Text(set_foreground);
+    caps.setab = Text(set_background);
     caps.pc_colours = true;
   }
   caps.has_colour = caps.colors > 0 && caps.pairs > 0 && !caps.setaf.empty() && !caps.setab.empty();
   return caps;
+}
+
+std::vector<KeySequence> LoadTerminfoKeys() {
+  const std::pair<const char*, PcKey> keys[] = {
+      {key_up, {0x48, true}},    {key_down, {0x50, true}},  {key_left, {0x4b, true}},
+      {key_right, {0x4d, true}}, {key_home, {0x47, true}},  {key_end, {0x4f, true}},
+      {key_ppage, {0x49, true}}, {key_npage, {0x51, true}}, {key_ic, {0x52, true}},
+      {key_dc, {0x53, true}},    {key_btab, {0x0f, true}},  {key_f1, {0x3b, true}},
+      {key_f2, {0x3c, true}},    {key_f3, {0x3d, true}},    {key_f4, {0x3e, true}},
+      {key_f5, {0x3f, true}},    {key_f6, {0x40, true}},    {key_f7, {0x41, true}},
+      {key_f8, {0x42, true}},    {key_f9, {0x43, true}},    {key_f10, {0x44, true}},
+      {key_f11, {0x85, true}},   {key_f12, {0x86, true}},
+  };
+  static constexpr std::pair<const char*, PcKey> kExtended[] = {
+      {"kLFT5", {0x73, true}}, {"kRIT5", {0x74, true}}, {"kHOM5", {0x77, true}},
+      {"kEND5", {0x75, true}}, {"kPRV5", {0x84, true}}, {"kNXT5", {0x76, true}},
+  };
+  std::vector<KeySequence> found;
+  for (const auto& [s, key] : keys) {
+    if (Given(s)) found.push_back({s, key});
+  }
+  for (const auto& [name, key] : kExtended) {
+    const char* s = tigetstr(name);
+    if (Given(s)) found.push_back({s, key});
+  }
+  return found;
 }
 
 }  // namespace bv::console

@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
 
 namespace bv::console {
 
@@ -65,7 +68,9 @@ std::string TerminfoString(const char* name);
 // The current entry's number capability `name`, -1 when it has none.
 int TerminfoNumber(const char* name);
 
-// The current entry as the screen writer uses it. Colour numbers past `colors` stay empty.
+// The current entry as the screen writer uses it.
 TerminalCaps LoadTerminalCaps();
+// The sequences the current entry gives for the keys the viewer knows.
+std::vector<KeySequence> LoadTerminfoKeys();
 
 }  // namespace bv::console
