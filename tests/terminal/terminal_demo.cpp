@@ -7,8 +7,12 @@
 // Keys: c underline cursor at (10, 5), b block cursor at (3, 4), h hidden cursor, s scroll the
 // text up one line (S the same without telling the back end), p a new page of text, m a message
 // on the bottom row (m again: the status line back), g the bell, r give the terminal back until
-// Enter is typed, x std::exit(3), q quit. With --blink bit 7 blinks instead of giving a bright
-// background.
+// Enter is typed, x std::exit(3), q quit; 1 to 5 crash the program (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, abort) to show that even then the terminal is given back. With --blink bit 7 blinks
+// instead of giving a bright background.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +97,12 @@ class Demo {
         break;
       case 'x':
         std::exit(3);
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+        Crash(key - '1');
       case 'q':
         return false;
       default: {
@@ -103,6 +113,14 @@ class Demo {
       }
     }
     return true;
+  }
+
+  [[noreturn]] static void Crash(int how) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+    if (how < 4) std::raise(kSignals[how]);
+    std::abort();
   }
 
   // As a program run does: the terminal given back, a line read in its ordinary mode, taken again.

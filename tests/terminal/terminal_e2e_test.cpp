@@ -214,6 +214,25 @@ TEST_F(Demo, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+TEST_F(Demo, ACrashGivesTheTerminalBack) {
+  const std::vector<std::pair<std::string, int>> crashes = {
+      {"1", SIGSEGV}, {"2", SIGBUS}, {"3", SIGFPE}, {"4", SIGILL}, {"5", SIGABRT}};
+  for (const auto& [key, sig] : crashes) {
+    SCOPED_TRACE(sig);
+    Start({kUtf8});
+    Key("c");  // an underline cursor to give back too
+    s().Send(key);
+    ASSERT_TRUE(s().WaitExit());
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_NE(s().ExitCode(), 0);  // the sanitizer may report the signal and exit
+#else
+    EXPECT_EQ(s().ExitCode(), 128 + sig);
+#endif
+    EXPECT_TRUE(s().TerminalRestored());
+    EXPECT_EQ(s().Cursor(), CursorShape::kBlock);
+  }
+}
+
 TEST_F(Demo, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
   Start({kUtf8});
   const std::size_t before = s().BytesReceived();
