@@ -232,6 +232,43 @@ TEST(RunViewer, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// M, m, F10 and Ctrl-F7 (64h, upper-cased to F10) open the contents menu: the Esc after them
+// closes it and leaves the page in view, where it would otherwise open the menu itself.
+TEST(CommandLoop, MenuKeys) {
+  for (const Press& key : {Plain('M'), Plain('m'), Press{scan::kF10}, Press{0x64}}) {
+    TestBook book;
+    book.NumberedLines(60).Section("First", 1).Section("Second", 30);
+    Viewer v(book);
+    ASSERT_TRUE(v.StartOnPage());
+    v.backend.Key(key.code, key.extended);
+    v.Keys("\x1B");
+    EXPECT_FALSE(v.Loop());
+    EXPECT_EQ(v.Text(2), Row("     Line 1")) << int{key.code};
+  }
+}
+
+// T and P run only where the book allows them: a command that runs is left asking its first
+// question on the bottom row when the keys run out; one that may not run leaves the legend.
+TEST(CommandLoop, OutputCommandsFollowTheRights) {
+  struct Case {
+    char key;
+    int rights;
+    bool runs;
+  };
+  for (const Case& c :
+       {Case{'t', 0, false}, Case{'t', 1, false}, Case{'T', 2, true}, Case{'t', 3, true},
+        Case{'p', 0, false}, Case{'P', 1, true}, Case{'p', 2, false}, Case{'p', 3, true}}) {
+    TestBook book;
+    book.Rights(c.rights).NumberedLines(30);
+    Viewer v(book);
+    ASSERT_TRUE(v.Start());
+    const std::string legend = v.Bytes(25);
+    v.Keys(std::string(1, c.key));
+    EXPECT_FALSE(v.Loop());
+    EXPECT_EQ(v.Bytes(25) != legend, c.runs) << c.key << " with rights " << c.rights;
+  }
+}
+
 // Q in the contents menu ends the program from inside a command: the terminal goes back once.
 TEST(RunViewer, QuitFromTheContentsMenuEndsOrdinarily) {
   TestBook book;
