@@ -150,6 +150,7 @@ class Console {
   bool Dirty() const { return dirty_; }
   // Called after a resize event has changed Rows(); the viewer draws its screen again.
   void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
+  const std::function<void()>& ResizeHandler() const { return on_resize_; }
 
  private:
   struct SavedWindow {

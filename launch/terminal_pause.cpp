@@ -56,6 +56,9 @@ void PauseOnTerminal(std::string_view text, bool colour) {
   if (colour) out += "\x1b[0m";
   WriteAll(out);
   WaitForKey();
+  // The message has done its work; what stays on the terminal after the viewer ends is the
+  // program's own output.
+  WriteAll("\r\x1b[2K");
 }
 
 }  // namespace bv::launch

@@ -3,9 +3,9 @@
 #include "launch/launcher.h"
 
 #include "menu/contents_menu.h"
-#include "search/find_text.h"
 #include "output/print_text.h"
 #include "output/send_to_file.h"
+#include "search/find_text.h"
 #include "viewer/bars.h"
 #include "viewer/renderer.h"
 
@@ -33,6 +33,8 @@ void RunPrintText(Context& ctx) {
   output::PrintText(ctx);
 }
 
-void RunLauncher(Context& ctx) { launch::OpenLauncher(ctx); }
+void RunLauncher(Context& ctx) {
+  launch::OpenLauncher(ctx);
+}
 
 }  // namespace bv::viewer

@@ -46,7 +46,9 @@ struct EditCase {
   int cursor_col;  // absolute, after the edit
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EditLineCases : public ::testing::TestWithParam<EditCase> {};
 

@@ -198,3 +198,19 @@ TEST(ContentsMenu, MoreEntriesThanSectionsJumpsToTheStartOfTheBook) {
 
 }  // namespace
 }  // namespace bv::menu
+
+namespace bv::menu {
+namespace {
+
+TEST(ContentsMenu, AResizedTerminalGetsTheWholeMenuInItsNewHeight) {
+  TestBook book;
+  WithEntries(book, 17, 0, 2).MenuStyle(5);
+  Viewer viewer(book, 25);
+  viewer.Script().Extended(scan::kDown).Resize(43);
+  OpenOnStart(viewer);
+  EXPECT_EQ(viewer.ctx.view.screen_rows, 43);
+  ExpectScreen(viewer.con, "tests/menu/golden/n17_resized_to_43.txt");
+}
+
+}  // namespace
+}  // namespace bv::menu

@@ -88,7 +88,9 @@ class TestBook {
     return *this;
   }
 
-  int LineCount() const { return header_[book::offset::kLineCount] | (header_[book::offset::kLineCount + 1] << 8); }
+  int LineCount() const {
+    return header_[book::offset::kLineCount] | (header_[book::offset::kLineCount + 1] << 8);
+  }
   book::HeaderBlock& HeaderBytes() { return header_; }
   book::TextBlock& TextBytes() { return text_; }
   book::BookImage Image() { return book::BookImage(header_, text_); }
