@@ -270,6 +270,8 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int row
     if (IsBlank(end.ch) && ErasesTo(end.attr)) SetPen(end.attr, out);
   }
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
+  // The lines that come in are blanked in the pen's background all across the terminal.
+  if (caps_.bce && columns_ > kColumns && pen_.bg >= 0) ResetPen(out);
 
   // Lines deleted and inserted where whole rows move with no scroll region; the row of the
   // last of them is where the cursor ends up.

@@ -1,0 +1,382 @@
+// The screen writer: its pure parts (parameterised strings, attribute merging, changed runs, the
+// pens of the attribute bytes), and frames drawn through it into a terminal emulator, which must
+// then show exactly the frames, whatever changed between them.
+#include "console/screen_writer.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/terminal_caps.h"
+
+namespace bv::console {
+namespace {
+
+TEST(ParamString, FillsTheUsualFormsAndTakesOutPadding) {
+  struct Case {
+    const char* terminfo;
+    int arity, p1, p2;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"\x1b[%i%p1%d;%p2%dH", 2, 0, 0, "\x1b[1;1H"},
+      {"\x1b[%i%p1%d;%p2%dH$<5>", 2, 23, 79, "\x1b[24;80H"},
+      {"\x1b[%p1%dC", 1, 12, 0, "\x1b[12C"},
+      {"\x1b[%i%p1%dG", 1, 5, 0, "\x1b[6G"},
+      {"\x1b[%p1%d q", 1, 3, 0, "\x1b[3 q"},
+      // Not of the usual form: terminfo's interpreter fills it in.
+      {"\x1b[%p1%{8}%+%dm", 1, 1, 0, "\x1b[9m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminfo);
+    const ParamString s(c.terminfo, c.arity);
+    std::string out;
+    s.Append(out, c.p1, c.p2);
+    EXPECT_EQ(out, c.want);
+    EXPECT_EQ(s.Length(c.p1, c.p2), static_cast<int>(out.size()));
+  }
+  EXPECT_EQ(StripPadding("\x1b[K$<3>x$<100/>"), "\x1b[Kx");
+}
+
+TEST(AppendSgr, MergesAttributeStringsThatFollowEachOther) {
+  std::string out = "text";
+  std::size_t end = std::string::npos;
+  AppendSgr(out, "\x1b(B\x1b[m", end);
+  AppendSgr(out, "\x1b[37m", end);
+  AppendSgr(out, "\x1b[40m", end);
+  EXPECT_EQ(out, "text\x1b(B\x1b[0;37;40m");
+  out += 'x';  // anything between ends the merging
+  AppendSgr(out, "\x1b[1m", end);
+  EXPECT_EQ(out, "text\x1b(B\x1b[0;37;40mx\x1b[1m");
+  AppendSgr(out, "\x0e", end);  // not an attribute string
+  AppendSgr(out, "\x1b[4m", end);
+  EXPECT_EQ(out, "text\x1b(B\x1b[0;37;40mx\x1b[1m\x0e\x1b[4m");
+}
+
+std::vector<Cell> RowOf(const std::string& text, std::uint8_t attr = 0x07) {
+  std::vector<Cell> row(8, Cell{' ', attr});
+  for (std::size_t i = 0; i < text.size() && i < row.size(); ++i) {
+    row[i].ch = static_cast<std::uint8_t>(text[i]);
+  }
+  return row;
+}
+
+TEST(ChangedRuns, FindsTheRunsThatLookDifferent) {
+  const PenTable pens(Palette::kSixteen, false, false);
+  CellRun runs[8];
+  const auto shown = RowOf("abcdefgh");
+  auto wanted = RowOf("aXcdYZgh");
+  int n = ChangedRuns(shown.data(), wanted.data(), 8, true, pens, runs);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(runs[0], (CellRun{1, 2}));
+  EXPECT_EQ(runs[1], (CellRun{4, 6}));
+  // Not known: all of it.
+  n = ChangedRuns(shown.data(), wanted.data(), 8, false, pens, runs);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(runs[0], (CellRun{0, 8}));
+  // Blanks on the same background look alike whatever their foreground or character 0.
+  auto blanks = RowOf("", 0x07);
+  auto other = RowOf("", 0x0e);
+  other[3].ch = 0;
+  other[6].attr = 0x17;  // another background
+  n = ChangedRuns(blanks.data(), other.data(), 8, true, pens, runs);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(runs[0], (CellRun{6, 7}));
+}
+
+TEST(PenTable, AttributeBytesBecomeTerminalPens) {
+  struct Case {
+    Palette palette;
+    bool bright, grey_default;
+    std::uint8_t attr;
+    Pen want;
+  };
+  const Case cases[] = {
+      {Palette::kSixteen, true, false, 0x1f, {0, 15, 4}},  // white on blue (PC blue is 4 here)
+      {Palette::kSixteen, true, false, 0x4e, {0, 11, 1}},  // yellow on red
+      {Palette::kSixteen, true, false, 0xcf, {0, 15, 9}},  // a bright background
+      {Palette::kSixteen, false, false, 0xcf, {Pen::kBlink, 15, 1}},
+      {Palette::kSixteen, true, false, 0x36, {0, 3, 6}},  // brown on cyan
+      {Palette::kEight, true, false, 0x1f, {Pen::kBold, 7, 4}},
+      {Palette::kEight, true, true, 0x07, {0, -1, -1}},  // the default colours
+      {Palette::kEight, true, true, 0x0f, {Pen::kBold, -1, -1}},
+      {Palette::kMonochrome, true, false, 0x70, {Pen::kReverse, -1, -1}},
+      {Palette::kMonochrome, true, false, 0x0f, {Pen::kBold, -1, -1}},
+      {Palette::kMonochrome, true, false, 0x09, {Pen::kBold | Pen::kUnderline, -1, -1}},
+      {Palette::kMonochrome, false, false, 0x87, {Pen::kBlink, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.attr));
+    const PenTable pens(c.palette, c.bright, c.grey_default);
+    EXPECT_EQ(pens[c.attr], c.want);
+  }
+}
+
+// A terminal emulator fed with what the writer sends.
+class Emulator {
+ public:
+  Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void Feed(const std::string& bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+  }
+  VTermScreenCell At(int row, int col) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+    return cell;
+  }
+  VTermPos Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+int Colour(const VTermColor& c, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -2;
+}
+
+// The characters the frames use without Unicode, and what the line-drawing set shows for them.
+struct LineGlyph {
+  std::uint8_t ch;
+  char32_t shown;
+};
+constexpr LineGlyph kLineGlyphs[] = {{0xc4, U'─'}, {0xb3, U'│'}, {0xda, U'┌'}, {0xbf, U'┐'},
+                                     {0xc0, U'└'}, {0xd9, U'┘'}, {0xc5, U'┼'}};
+
+struct Setting {
+  const char* term;
+  bool utf8;
+  int rows, columns;
+};
+
+class WriterInEmulator : public testing::TestWithParam<Setting> {
+ protected:
+  void SetUp() override {
+    const Setting& s = GetParam();
+    ASSERT_TRUE(SetUpTerminfo(s.term, 1));
+    TerminalCaps caps = LoadTerminalCaps();
+    FreeTerminfo();
+    palette_ = !caps.has_colour    ? Palette::kMonochrome
+               : caps.colors >= 16 ? Palette::kSixteen
+                                   : Palette::kEight;
+    grey_default_ = palette_ != Palette::kMonochrome &&
+                    caps.pairs <= (palette_ == Palette::kSixteen ? 256 : 64);
+    writer_.emplace(std::move(caps), palette_, s.utf8, grey_default_);
+    writer_->Resize(s.rows, s.columns);
+    emulator_.emplace(s.rows, s.columns);
+    rows_ = s.rows;
+    cells_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
+    emulator_->Feed(writer_->Enter());
+  }
+
+  std::uint8_t RandomChar() {
+    if (!GetParam().utf8 && random_() % 4 == 0) {
+      return kLineGlyphs[random_() % std::size(kLineGlyphs)].ch;
+    }
+    if (GetParam().utf8 && random_() % 8 == 0) return static_cast<std::uint8_t>(random_() % 256);
+    return static_cast<std::uint8_t>(random_() % 3 == 0 ? ' ' : 'a' + random_() % 26);
+  }
+  std::uint8_t RandomAttr() {
+    static constexpr std::uint8_t kCommon[] = {0x07, 0x70, 0x1f, 0x0f, 0x4e, 0x09, 0x01, 0xcf};
+    if (random_() % 4 == 0) return static_cast<std::uint8_t>(random_() % 256);
+    return kCommon[random_() % std::size(kCommon)];
+  }
+  Cell& At(int row, int col) {
+    return cells_[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(col)];
+  }
+
+  // A page as a viewer shows it: a title row, text lines after a margin, a status row.
+  void Page() {
+    for (int r = 0; r < rows_; ++r) {
+      const bool bar = r == 0 || r == rows_ - 1;
+      const int length = bar ? kColumns : static_cast<int>(random_() % 70);
+      for (int c = 0; c < kColumns; ++c) {
+        const bool text = c >= (bar ? 0 : 5) && c < length;
+        At(r, c) = Cell{text ? RandomChar() : std::uint8_t{' '},
+                        bar ? std::uint8_t{0x70} : std::uint8_t{0x07}};
+      }
+    }
+  }
+  void Scatter() {
+    for (int i = static_cast<int>(random_() % 20); i >= 0; --i) {
+      At(static_cast<int>(random_() % rows_), static_cast<int>(random_() % kColumns)) =
+          Cell{RandomChar(), RandomAttr()};
+    }
+  }
+  void Window() {
+    const int top = static_cast<int>(random_() % rows_), left = static_cast<int>(random_() % 60);
+    const int height = 1 + static_cast<int>(random_() % 6),
+              width = 1 + static_cast<int>(random_() % 30);
+    const std::uint8_t attr = RandomAttr();
+    for (int r = top; r < std::min(rows_, top + height); ++r) {
+      for (int c = left; c < std::min(kColumns, left + width); ++c)
+        At(r, c) = Cell{RandomChar(), attr};
+    }
+  }
+  // Rows 2..rows-1 (1-based) move up or down by one or two, as a viewer's text does.
+  void Scroll(int lines) {
+    const int top = 1, bottom = rows_ - 2;
+    if (bottom - top + 1 <= std::abs(lines)) return;
+    auto row = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(r) * kColumns; };
+    if (lines < 0) {
+      std::copy(row(top - lines), row(bottom + 1), row(top));
+      for (int r = bottom + lines + 1; r <= bottom; ++r) std::fill(row(r), row(r + 1), Cell{});
+    } else {
+      std::copy_backward(row(top), row(bottom + 1 - lines), row(bottom + 1));
+      for (int r = top; r < top + lines; ++r) std::fill(row(r), row(r + 1), Cell{});
+    }
+    writer_->Scrolled(top + 1, bottom + 1, lines);
+    const int first = lines < 0 ? bottom + lines + 1 : top;
+    for (int r = first; r < first + std::abs(lines); ++r) {
+      const int length = static_cast<int>(random_() % 75);
+      for (int c = 5; c < length; ++c) At(r, c) = Cell{RandomChar(), 0x07};
+    }
+  }
+
+  // Draws the frame, checks what the terminal shows, and returns the bytes it took.
+  std::size_t Draw() {
+    Frame frame;
+    frame.cells = cells_;
+    frame.rows = rows_;
+    frame.bright_backgrounds = bright_;
+    frame.cursor = cursor_;
+    frame.cursor_col = 1 + static_cast<int>(random_() % kColumns);
+    frame.cursor_row = 1 + static_cast<int>(random_() % rows_);
+    std::string out;
+    writer_->Draw(frame, out);
+    emulator_->Feed(out);
+    ExpectShown(frame);
+    return out.size();
+  }
+
+  void ExpectShown(const Frame& frame) {
+    const PenTable pens(palette_, bright_, grey_default_);
+    const int columns = GetParam().columns;
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        const VTermScreenCell got = emulator_->At(r, c);
+        const char32_t got_char = got.chars[0] == 0 ? U' ' : got.chars[0];
+        if (c >= kColumns) {  // beyond the grid: untouched blanks
+          ASSERT_EQ(got_char, U' ') << "row " << r << " column " << c;
+          ASSERT_EQ(Colour(got.bg, false), -1) << "row " << r << " column " << c;
+          continue;
+        }
+        const Cell cell = At(r, c);
+        const Pen& pen = pens[cell.attr];
+        const bool blank = cell.ch == ' ' || cell.ch == 0;
+        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c << " char "
+                                        << int{cell.ch} << " attr " << int{cell.attr});
+        ASSERT_EQ(got_char, Expected(cell.ch));
+        ASSERT_EQ(Colour(got.bg, false), pen.bg);
+        ASSERT_EQ(got.attrs.reverse != 0, (pen.video & Pen::kReverse) != 0);
+        ASSERT_EQ(got.attrs.underline != 0, (pen.video & Pen::kUnderline) != 0);
+        if (blank && (pen.video & Pen::kReverse) == 0) continue;  // nothing else shows
+        ASSERT_EQ(Colour(got.fg, true), pen.fg);
+        ASSERT_EQ(got.attrs.bold != 0, (pen.video & Pen::kBold) != 0);
+        ASSERT_EQ(got.attrs.blink != 0, (pen.video & Pen::kBlink) != 0);
+      }
+    }
+    if (!frame.cursor.Hidden()) {
+      const VTermPos pos = emulator_->Cursor();
+      EXPECT_EQ(pos.row, frame.cursor_row - 1);
+      EXPECT_EQ(pos.col, std::min(frame.cursor_col, GetParam().columns) - 1);
+    }
+  }
+
+  char32_t Expected(std::uint8_t ch) const {
+    if (GetParam().utf8) return ch == 0 ? U' ' : Cp437ToUnicode(ch);
+    for (const LineGlyph& g : kLineGlyphs) {
+      if (g.ch == ch) return g.shown;
+    }
+    return ch == 0 ? U' ' : static_cast<char32_t>(ch);
+  }
+
+  std::mt19937 random_{12345};
+  Palette palette_ = Palette::kSixteen;
+  bool grey_default_ = false;
+  std::optional<ScreenWriter> writer_;
+  std::optional<Emulator> emulator_;
+  int rows_ = 0;
+  std::vector<Cell> cells_;
+  bool bright_ = true;
+  CursorShape cursor_{};
+};
+
+TEST_P(WriterInEmulator, ShowsEveryFrameWhateverChanged) {
+  Page();
+  Draw();
+  for (int step = 0; step < 150 && !HasFatalFailure(); ++step) {
+    SCOPED_TRACE(step);
+    switch (random_() % 8) {
+      case 0:
+        Page();
+        break;
+      case 1:
+      case 2:
+        Scatter();
+        break;
+      case 3:
+        Window();
+        break;
+      case 4:
+      case 5:
+        Scroll((random_() % 2 == 0 ? -1 : 1) * (1 + static_cast<int>(random_() % 2)));
+        break;
+      case 6:
+        if (random_() % 4 == 0) bright_ = !bright_;
+        cursor_ = random_() % 2 == 0 ? CursorShape{} : CursorShape{6, 7};
+        break;
+      default:
+        if (random_() % 10 == 0) {  // the screen lost, as after a program run
+          emulator_->Feed(writer_->Leave());
+          emulator_->Feed(writer_->Enter());
+        }
+        break;
+    }
+    Draw();
+  }
+}
+
+TEST_P(WriterInEmulator, SendsNothingForNoChangeAndLittleForAScroll) {
+  Page();
+  const std::size_t page = Draw();
+  EXPECT_EQ(Draw(), 0u);
+  for (const int lines : {-1, 1}) {
+    SCOPED_TRACE(lines);
+    Scroll(lines);
+    EXPECT_LT(Draw() * 5, page);  // the scroll and one new line at most
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, WriterInEmulator,
+                         testing::Values(Setting{"xterm-256color", true, 25, 80},
+                                         Setting{"xterm-256color", false, 25, 80},
+                                         Setting{"xterm-256color", true, 30, 100},
+                                         Setting{"xterm-256color", true, 20, 60},
+                                         Setting{"tmux-256color", true, 25, 80},
+                                         Setting{"linux", true, 25, 80},
+                                         Setting{"xterm", false, 25, 80},
+                                         Setting{"vt100", false, 24, 80}));
+
+}  // namespace
+}  // namespace bv::console
