@@ -198,10 +198,35 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
     for (const Scroll& scroll : scrolls_) ApplyScroll(scroll, frame, rows, out);
   }
   scrolls_.clear();
-  for (int r = 0; r < rows; ++r) {
-    DrawRow(r, frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns, out);
+  const auto wanted = [&](int r) {
+    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
+  };
+  // A bottom row (a status line) whose change begins in the pen the last frame ended with goes
+  // first, when the rows above begin in another: one switch of pen less for each frame.
+  const int last = rows - 1;
+  int first_changed = 0;
+  while (first_changed < last && FirstChange(first_changed, wanted(first_changed)) < 0) {
+    ++first_changed;
   }
+  const auto starts_in_pen = [&](int r) {
+    const int c = FirstChange(r, wanted(r));
+    return c >= 0 && pen_known_ && pens_[wanted(r)[c].attr] == pen_;
+  };
+  const bool last_first =
+      first_changed < last && starts_in_pen(last) && !starts_in_pen(first_changed);
+  if (last_first) DrawRow(last, wanted(last), out);
+  for (int r = first_changed; r < (last_first ? last : rows); ++r) DrawRow(r, wanted(r), out);
   PlaceCursor(frame, rows, out);
+}
+
+// The first column of the row that must change, -1 when none must.
+int ScreenWriter::FirstChange(int row, const Cell* wanted) {
+  if (!known_[static_cast<std::size_t>(row)]) return 0;
+  const Cell* shown = ShownRow(row);
+  for (int c = 0; c < width_; ++c) {
+    if (!SameLook(pens_, shown[c], wanted[c])) return c;
+  }
+  return -1;
 }
 
 // The screen cleared in the attribute most of the frame's blanks have, when the terminal can

@@ -115,6 +115,7 @@ class ScreenWriter {
   void FillErased(int first, int last);
   void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
   void ShiftShown(int top, int bottom, int lines);
+  int FirstChange(int row, const Cell* wanted);
   void DrawRow(int row, const Cell* wanted, std::string& out);
   void PlaceCursor(const Frame& frame, int rows, std::string& out);
 

@@ -3,7 +3,8 @@
 
 Prints one line: "bytes=N peak_rss_kb=M" (bytes the program wrote to the terminal, its peak
 resident set). The keys are sent one at a time, each once the program has gone quiet, and
-the session ends with "q".
+the session ends with "q". They are sent as an xterm sends them: in their application form
+once the program has switched keypad transmit mode on.
 Usage: pty_session.py --keys KEYS --count N [--quiet SECONDS] -- PROGRAM ARGS...
 KEYS is one of: none, pgdn, down.
 """
@@ -18,9 +19,11 @@ import termios
 import time
 
 KEYS = {"none": b"", "pgdn": b"\x1b[6~", "down": b"\x1b[B"}
+# What an xterm sends instead once the program has asked for keypad transmit mode (smkx).
+APPLICATION_KEYS = {"none": b"", "pgdn": b"\x1b[6~", "down": b"\x1bOB"}
 
 
-def drain(fd, quiet, first_timeout, log=None):
+def drain(fd, quiet, first_timeout, log=None, seen=None):
     """Reads until nothing has come for `quiet` seconds; returns the number of bytes read."""
     got = 0
     timeout = first_timeout
@@ -35,6 +38,8 @@ def drain(fd, quiet, first_timeout, log=None):
         if not data:
             return got
         got += len(data)
+        if seen is not None:
+            seen.extend(data)
         if log:
             log.write(data)
         timeout = quiet
@@ -60,9 +65,13 @@ def main():
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
 
     log = open(a.log, "wb") if a.log else None
-    total = drain(fd, a.quiet, 60, log)
-    for _ in range(a.count if KEYS[a.keys] else 0):
-        os.write(fd, KEYS[a.keys])
+    start = bytearray()
+    total = drain(fd, a.quiet, 60, log, start)
+    # The keys as the terminal would send them: a program that turned keypad transmit mode on
+    # (less does) gets the cursor keys in their application form.
+    keys = APPLICATION_KEYS if b"\x1b[?1h" in start else KEYS
+    for _ in range(a.count if keys[a.keys] else 0):
+        os.write(fd, keys[a.keys])
         total += drain(fd, a.quiet, 60, log)
     # The peak resident set of the program itself (the rusage of the child would also count
     # the Python process it was forked from).
