@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "console/cp437.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr int kMaxGap = 8;
 // Up to this many bytes of unchanged cells are always cheaper than a motion ("\e[C").
 constexpr int kShortGap = 3;
+// A scroll is looked for when at least this many rows changed, and made when it brings this
+// many of them.
+constexpr int kMinScrolledRows = 3;
 // Line feeds are tried for a motion this many rows down at most.
 constexpr int kMaxLineFeeds = 3;
 
@@ -194,8 +198,10 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
   const int rows = std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / kColumns)});
   if (clear_) {
     ClearScreen(frame, rows, out);
-  } else {
+  } else if (!scrolls_.empty()) {
     for (const Scroll& scroll : scrolls_) ApplyScroll(scroll, frame, rows, out);
+  } else {
+    FindScroll(frame, rows, out);
   }
   scrolls_.clear();
   const auto wanted = [&](int r) {
@@ -219,10 +225,66 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
   PlaceCursor(frame, rows, out);
 }
 
+// Rows that moved without a word about it: when several changed rows are rows the terminal
+// shows already, a few rows up or down, the block is scrolled there.
+void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
+  const auto bytes = static_cast<std::size_t>(width_) * sizeof(Cell);
+  const auto wanted = [&](int r) {
+    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
+  };
+  const auto row_hash = [&](const Cell* cells) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(cells), bytes));
+  };
+  changed_.assign(static_cast<std::size_t>(rows), false);
+  int changed = 0;
+  for (int r = 0; r < rows; ++r) {
+    const bool differs =
+        !known_[static_cast<std::size_t>(r)] || std::memcmp(ShownRow(r), wanted(r), bytes) != 0;
+    changed_[static_cast<std::size_t>(r)] = differs;
+    changed += differs;
+  }
+  if (changed < kMinScrolledRows) return;
+  hashes_.resize(2 * static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    hashes_[static_cast<std::size_t>(r)] = row_hash(wanted(r));
+    hashes_[static_cast<std::size_t>(rows + r)] = known_[static_cast<std::size_t>(r)]
+                                                      ? row_hash(ShownRow(r))
+                                                      : ~hashes_[static_cast<std::size_t>(r)];
+  }
+  const auto moved_here = [&](int r, int lines) {
+    const int from = r - lines;
+    return from >= 0 && from < rows && known_[static_cast<std::size_t>(from)] &&
+           hashes_[static_cast<std::size_t>(r)] == hashes_[static_cast<std::size_t>(rows + from)] &&
+           std::memcmp(wanted(r), ShownRow(from), bytes) == 0;
+  };
+  Scroll best{0, 0, 0};
+  int best_score = kMinScrolledRows - 1;
+  for (const int lines : {-1, 1, -2, 2, -3, 3}) {
+    for (int r = 0; r < rows;) {
+      if (!moved_here(r, lines)) {
+        ++r;
+        continue;
+      }
+      const int first = r;
+      int score = 0;
+      for (; r < rows && moved_here(r, lines); ++r) score += changed_[static_cast<std::size_t>(r)];
+      if (score > best_score) {
+        best_score = score;
+        // Rows first..r-1 came from `lines` rows away: the block that moved reaches that far.
+        best =
+            lines < 0 ? Scroll{first + 1, r - lines, lines} : Scroll{first - lines + 1, r, lines};
+      }
+    }
+  }
+  if (best.lines != 0) ApplyScroll(best, frame, rows, out);
+}
+
 // The first column of the row that must change, -1 when none must.
 int ScreenWriter::FirstChange(int row, const Cell* wanted) {
   if (!known_[static_cast<std::size_t>(row)]) return 0;
   const Cell* shown = ShownRow(row);
+  if (std::memcmp(shown, wanted, static_cast<std::size_t>(width_) * sizeof(Cell)) == 0) return -1;
   for (int c = 0; c < width_; ++c) {
     if (!SameLook(pens_, shown[c], wanted[c])) return c;
   }

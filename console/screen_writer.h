@@ -115,6 +115,7 @@ class ScreenWriter {
   void FillErased(int first, int last);
   void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
   void ShiftShown(int top, int bottom, int lines);
+  void FindScroll(const Frame& frame, int rows, std::string& out);
   int FirstChange(int row, const Cell* wanted);
   void DrawRow(int row, const Cell* wanted, std::string& out);
   void PlaceCursor(const Frame& frame, int rows, std::string& out);
@@ -157,6 +158,8 @@ class ScreenWriter {
   bool shape_changed_ = false;
   std::size_t sgr_end_ = std::string::npos;
   std::string scratch_, best_;
+  std::vector<bool> changed_;
+  std::vector<std::size_t> hashes_;
 };
 
 }  // namespace bv::console

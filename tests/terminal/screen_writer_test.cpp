@@ -234,7 +234,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     }
   }
   // Rows 2..rows-1 (1-based) move up or down by one or two, as a viewer's text does.
-  void Scroll(int lines) {
+  void Scroll(int lines, bool hint = true) {
     const int top = 1, bottom = rows_ - 2;
     if (bottom - top + 1 <= std::abs(lines)) return;
     auto row = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(r) * kColumns; };
@@ -245,7 +245,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
       std::copy_backward(row(top), row(bottom + 1 - lines), row(bottom + 1));
       for (int r = top; r < top + lines; ++r) std::fill(row(r), row(r + 1), Cell{});
     }
-    writer_->Scrolled(top + 1, bottom + 1, lines);
+    if (hint) writer_->Scrolled(top + 1, bottom + 1, lines);
     const int first = lines < 0 ? bottom + lines + 1 : top;
     for (int r = first; r < first + std::abs(lines); ++r) {
       const int length = static_cast<int>(random_() % 75);
@@ -340,7 +340,9 @@ TEST_P(WriterInEmulator, ShowsEveryFrameWhateverChanged) {
         break;
       case 4:
       case 5:
-        Scroll((random_() % 2 == 0 ? -1 : 1) * (1 + static_cast<int>(random_() % 2)));
+        // Told, or to be found out.
+        Scroll((random_() % 2 == 0 ? -1 : 1) * (1 + static_cast<int>(random_() % 2)),
+               random_() % 2 == 0);
         break;
       case 6:
         if (random_() % 4 == 0) bright_ = !bright_;
@@ -357,14 +359,16 @@ TEST_P(WriterInEmulator, ShowsEveryFrameWhateverChanged) {
   }
 }
 
-TEST_P(WriterInEmulator, SendsNothingForNoChangeAndLittleForAScroll) {
+TEST_P(WriterInEmulator, SendsNothingForNoChangeAndLittleForAScrollToldOrFound) {
   Page();
   const std::size_t page = Draw();
   EXPECT_EQ(Draw(), 0u);
-  for (const int lines : {-1, 1}) {
-    SCOPED_TRACE(lines);
-    Scroll(lines);
-    EXPECT_LT(Draw() * 5, page);  // the scroll and one new line at most
+  for (const bool hint : {true, false}) {
+    for (const int lines : {-1, 1}) {
+      SCOPED_TRACE(testing::Message() << lines << (hint ? " told" : " found"));
+      Scroll(lines, hint);
+      EXPECT_LT(Draw() * 5, page);  // the scroll and one new line at most
+    }
   }
 }
 
