@@ -1,4 +1,4 @@
-// The seam between the console and whatever shows it: a real terminal (ncursesw) or the
+// The seam between the console and whatever shows it: a real terminal (terminfo) or the
 // headless back end of the tests.
 #pragma once
 

@@ -1,11 +1,12 @@
-// The real screen: the cell grid shown on a terminal through ncursesw, keys read from it.
+// The real screen: the cell grid shown on a terminal described by terminfo (the screen writer
+// makes the bytes; no curses screen is involved), keys read from it.
 //
 //   bv::console::TerminalBackend terminal;          // takes the terminal over (raw, no echo)
 //   bv::console::Console console(terminal);         // ... draw, read keys ...
 //   terminal.Release(); run_program(); terminal.Acquire();
 //
-// Only the cells that changed since the last frame reach the terminal, and a Scrolled hint
-// turns a scroll of the page into a terminal scroll. Code page 437 is shown as Unicode in a
+// Only the cells that changed since the last frame reach the terminal, in one write, and a
+// Scrolled hint (or rows found to have moved) turns a scroll of the page into a terminal scroll. Code page 437 is shown as Unicode in a
 // UTF-8 locale, as the terminal's line drawing and ASCII look-alikes otherwise. Colours follow
 // the terminal's 16 colours; without colours, or with NO_COLOR set, attributes are shown as a
 // monochrome display shows them and HasColour() is false.
@@ -13,7 +14,9 @@
 // SIGWINCH arrives as kResize; SIGTERM, SIGHUP, SIGINT, Ctrl-C and the end of the input as
 // kClosed; Ctrl-Z (or SIGTSTP) suspends the program with the terminal given back and reports a
 // resize on return. The terminal is given back as it was found by the destructor, by Release(),
-// and on std::exit. One TerminalBackend at a time per process.
+// on std::exit, and when the program crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the
+// saved modes and a prepared reset string, then the signal takes its course). One
+// TerminalBackend at a time per process.
 #pragma once
 
 #include <chrono>
@@ -30,7 +33,8 @@ struct TerminalOptions {
   int output_fd = 1;
   // The terminal type; empty: $TERM.
   std::string term;
-  // Whether the back end catches SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP and SIGCONT.
+  // Whether the back end catches SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP and SIGCONT, and
+  // the crash signals.
   bool catch_signals = true;
 };
 
