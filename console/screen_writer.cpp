@@ -106,6 +106,7 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, Palette palette, bool utf8,
       grey_on_black_is_default_(grey_on_black_is_default),
       sgr0_ends_line_drawing_(!caps_.rmacs.empty() &&
                               caps_.sgr0.find(caps_.rmacs) != std::string::npos),
+      cud1_returns_(caps_.cud1.find('\r') != std::string::npos),
       pens_(palette, false, grey_on_black_is_default, false) {
   BuildGlyphs(utf8);
   Resize(24, kColumns);
@@ -476,10 +477,10 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   if (erase_at < width_) {
     // Anywhere from the start of the blanks up to the first one to be sent will do.
     int best = erase_at;
-    std::size_t length = Motion(row, erase_at, wanted).size();
+    int length = Plan(row, erase_at, wanted).length;
     for (const int at : {tail, cursor_col_}) {
       if (at >= tail && at < erase_at) {
-        const std::size_t motion = Motion(row, at, wanted).size();
+        const int motion = Plan(row, at, wanted).length;
         if (motion < length) best = at, length = motion;
       }
     }
@@ -595,82 +596,104 @@ void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
 void ScreenWriter::MoveTo(int row, int col, const Cell* wanted, std::string& out) {
   if (cursor_row_ == row && cursor_col_ == col) return;
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
-  out += Motion(row, col, wanted);
+  const Motion motion = Plan(row, col, wanted);
+  switch (motion.way) {
+    case Motion::Way::kAddress:
+      caps_.cup.Append(out, row, col);
+      break;
+    case Motion::Way::kAlong:
+      Append(motion.step, cursor_col_, col, wanted, out);
+      break;
+    case Motion::Way::kDown:
+      for (int r = cursor_row_; r < row; ++r) out += caps_.cud1;
+      Append(motion.step, cud1_returns_ ? 0 : cursor_col_, col, wanted, out);
+      break;
+    case Motion::Way::kRow:
+      caps_.vpa.Append(out, row);
+      break;
+  }
   cursor_row_ = row;
   cursor_col_ = col;
 }
 
-// The cheapest way there: the address, a horizontal motion on the same row, line feeds and a
-// horizontal motion a few rows down, a vertical address in the same column; on the way
-// along a row, its unchanged cells may be sent again instead.
-const std::string& ScreenWriter::Motion(int row, int col, const Cell* wanted) {
-  best_.clear();
-  if (cursor_row_ == row && cursor_col_ == col) return best_;
-  caps_.cup.Append(best_, row, col);
-  const auto consider = [&] {
-    if (scratch_.size() < best_.size()) std::swap(scratch_, best_);
-  };
+// The cheapest way there, weighed by length before anything is written: the address, a
+// horizontal motion on the same row, line feeds and a horizontal motion a few rows down, a
+// vertical address in the same column; on the way along a row, its unchanged cells may be
+// sent again instead.
+ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) const {
+  Motion best{Motion::Way::kAddress, {}, caps_.cup.Length(row, col)};
+  if (cursor_row_ == row && cursor_col_ == col) return {Motion::Way::kAlong, {}, 0};
   if (cursor_row_ == row) {
-    scratch_.clear();
-    if (Horizontal(cursor_col_, col, wanted, scratch_)) consider();
+    const Step step = Horizontal(cursor_col_, col, wanted);
+    if (step.way != Step::Way::kNone && step.length < best.length) {
+      best = {Motion::Way::kAlong, step, step.length};
+    }
   } else if (cursor_row_ >= 0 && row > cursor_row_ && row - cursor_row_ <= kMaxLineFeeds &&
              !caps_.cud1.empty()) {
-    scratch_.clear();
-    for (int r = cursor_row_; r < row; ++r) scratch_ += caps_.cud1;
-    const bool returns = caps_.cud1.find('\r') != std::string::npos;
-    if (Horizontal(returns ? 0 : cursor_col_, col, wanted, scratch_)) consider();
+    const Step step = Horizontal(cud1_returns_ ? 0 : cursor_col_, col, wanted);
+    const int length = (row - cursor_row_) * static_cast<int>(caps_.cud1.size()) + step.length;
+    if (step.way != Step::Way::kNone && length < best.length) {
+      best = {Motion::Way::kDown, step, length};
+    }
   }
-  if (cursor_row_ != row && cursor_col_ == col && cursor_col_ >= 0 && caps_.vpa.Present()) {
-    scratch_.clear();
-    caps_.vpa.Append(scratch_, row);
-    consider();
+  if (cursor_row_ != row && cursor_col_ == col && cursor_col_ >= 0 && caps_.vpa.Present() &&
+      caps_.vpa.Length(row) < best.length) {
+    best = {Motion::Way::kRow, {}, caps_.vpa.Length(row)};
   }
-  return best_;
+  return best;
 }
 
 // From column `from` (-1: not known) to `to` on a row whose cells are `wanted` (or nullptr);
-// false when the terminal has no way to do it.
-bool ScreenWriter::Horizontal(int from, int to, const Cell* wanted, std::string& out) const {
-  if (from == to) return true;
-  if (to == 0 && !caps_.cr.empty()) {
-    out += caps_.cr;
-    return true;
-  }
-  int best = -1;  // 0 cuf, 1 cub, 2 hpa, 3 cr and cuf, 4 the cells again
-  int length = 0;
-  const auto offer = [&](int way, int bytes) {
-    if (best < 0 || bytes < length) best = way, length = bytes;
+// kNone when the terminal has no way to do it.
+ScreenWriter::Step ScreenWriter::Horizontal(int from, int to, const Cell* wanted) const {
+  if (from == to) return {Step::Way::kStay, 0};
+  if (to == 0 && !caps_.cr.empty()) return {Step::Way::kReturn, static_cast<int>(caps_.cr.size())};
+  Step best;
+  const auto offer = [&](Step::Way way, int length) {
+    if (best.way == Step::Way::kNone || length < best.length) best = {way, length};
   };
-  if (from >= 0 && to > from && caps_.cuf.Present()) offer(0, caps_.cuf.Length(to - from));
-  if (from >= 0 && to < from && caps_.cub.Present()) offer(1, caps_.cub.Length(from - to));
-  if (caps_.hpa.Present()) offer(2, caps_.hpa.Length(to));
+  if (from >= 0 && to > from && caps_.cuf.Present()) {
+    offer(Step::Way::kRight, caps_.cuf.Length(to - from));
+  }
+  if (from >= 0 && to < from && caps_.cub.Present()) {
+    offer(Step::Way::kLeft, caps_.cub.Length(from - to));
+  }
+  if (caps_.hpa.Present()) offer(Step::Way::kColumn, caps_.hpa.Length(to));
   if (!caps_.cr.empty() && caps_.cuf.Present()) {
-    offer(3, static_cast<int>(caps_.cr.size()) + caps_.cuf.Length(to));
+    offer(Step::Way::kReturnRight, static_cast<int>(caps_.cr.size()) + caps_.cuf.Length(to));
   }
   const int gap = GapLength(from, to, wanted);
-  if (gap >= 0) offer(4, gap);
-  switch (best) {
-    case 0:
+  if (gap >= 0) offer(Step::Way::kText, gap);
+  return best;
+}
+
+void ScreenWriter::Append(Step step, int from, int to, const Cell* wanted, std::string& out) const {
+  switch (step.way) {
+    case Step::Way::kNone:
+    case Step::Way::kStay:
+      break;
+    case Step::Way::kReturn:
+      out += caps_.cr;
+      break;
+    case Step::Way::kRight:
       caps_.cuf.Append(out, to - from);
-      return true;
-    case 1:
+      break;
+    case Step::Way::kLeft:
       caps_.cub.Append(out, from - to);
-      return true;
-    case 2:
+      break;
+    case Step::Way::kColumn:
       caps_.hpa.Append(out, to);
-      return true;
-    case 3:
+      break;
+    case Step::Way::kReturnRight:
       out += caps_.cr;
       caps_.cuf.Append(out, to);
-      return true;
-    case 4:
+      break;
+    case Step::Way::kText:
       for (int c = from; c < to; ++c) {
         const Glyph& glyph = glyphs_[wanted[c].ch];
         out.append(glyph.bytes, glyph.length);
       }
-      return true;
-    default:
-      return false;
+      break;
   }
 }
 

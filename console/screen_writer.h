@@ -125,8 +125,31 @@ class ScreenWriter {
   void ResetPen(std::string& out);
   void PutRun(const Cell* cells, int count, std::string& out);
   void MoveTo(int row, int col, const Cell* wanted, std::string& out);
-  const std::string& Motion(int row, int col, const Cell* wanted);
-  bool Horizontal(int from, int to, const Cell* wanted, std::string& out) const;
+  // A way along a row, and its length in bytes.
+  struct Step {
+    enum class Way : std::uint8_t {
+      kNone,         // there is none
+      kStay,         // there already
+      kReturn,       // to the first column
+      kRight,        // relative
+      kLeft,         // relative
+      kColumn,       // to the column by number
+      kReturnRight,  // to the first column, then relative
+      kText,         // the cells on the way sent again
+    };
+    Way way = Way::kNone;
+    int length = 0;
+  };
+  // A way to a cell, and its length in bytes.
+  struct Motion {
+    enum class Way : std::uint8_t { kAddress, kAlong, kDown, kRow };
+    Way way;
+    Step step;
+    int length;
+  };
+  Motion Plan(int row, int col, const Cell* wanted) const;
+  Step Horizontal(int from, int to, const Cell* wanted) const;
+  void Append(Step step, int from, int to, const Cell* wanted, std::string& out) const;
   int GapLength(int from, int to, const Cell* wanted) const;
   void ForgetCursor() { cursor_row_ = cursor_col_ = -1; }
 
@@ -134,6 +157,7 @@ class ScreenWriter {
   Palette palette_;
   bool grey_on_black_is_default_;
   bool sgr0_ends_line_drawing_;
+  bool cud1_returns_;  // a line feed also goes back to the first column
   std::array<Glyph, 256> glyphs_{};
   bool uses_line_drawing_ = false;
   PenTable pens_;
@@ -157,7 +181,7 @@ class ScreenWriter {
   int style_ = 0;  // the Ss parameter sent last, 0 none
   bool shape_changed_ = false;
   std::size_t sgr_end_ = std::string::npos;
-  std::string scratch_, best_;
+  std::string scratch_, best_;  // candidate scroll sequences
   std::vector<bool> changed_;
   std::vector<std::size_t> hashes_;
 };
