@@ -722,6 +722,8 @@ std::string ScreenWriter::Leave() {
   if (shape_changed_) out += caps_.se;
   ResetPen(out);
   caps_.cup.Append(out, rows_ - 1, 0);
+  // Without a screen of its own the shell goes on from the bottom row, which is cleared for it.
+  if (caps_.rmcup.empty()) out += caps_.el;
   out += caps_.cnorm;
   out += caps_.rmcup;
   shape_changed_ = false;

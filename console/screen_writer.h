@@ -86,8 +86,9 @@ class ScreenWriter {
 
   // Taking the screen over: the alternate screen, the line-drawing set where it is used.
   std::string Enter() const;
-  // Giving it back: attributes off, the cursor as it was and at the bottom left, the main
-  // screen. What the terminal shows is forgotten.
+  // Giving it back: attributes off, the cursor as it was and at the bottom left (that row
+  // cleared where the terminal has no alternate screen), the main screen. What the terminal
+  // shows is forgotten.
   std::string Leave();
   // The same without the cursor motion, for a crash (it cannot ask what changed); `shape`:
   // whether the cursor's style was changed.
