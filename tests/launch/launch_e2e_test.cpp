@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/pty_session.h"
-#include "tests/launch/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::e2e {
 namespace {

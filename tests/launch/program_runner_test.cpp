@@ -10,7 +10,7 @@
 
 #include "launch/swapper.h"
 #include "tests/launch/fakes.h"
-#include "tests/launch/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::launch {
 namespace {

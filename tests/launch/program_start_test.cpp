@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/launch/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::launch {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "launch/program_start.h"
 #include "tests/launch/launcher_fixture.h"
-#include "tests/launch/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::testing {
 namespace {

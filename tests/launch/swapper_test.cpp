@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "tests/launch/fakes.h"
-#include "tests/launch/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::launch {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "temp_dir.h"
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::e2e {
 namespace {
@@ -80,7 +80,7 @@ TEST_F(OutputEndToEnd, PrintsToAFilePrinter) {
 
 TEST_F(OutputEndToEnd, WithoutAPrinterPrintingIsRefused) {
   PtySession s({OUTPUT_E2E_VIEWER},
-               {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER", "PATH=" + dir.Path().string()}});
+               {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER", "PATH=" + dir.Path()}});
   ASSERT_TRUE(s.WaitForText("First line"));
   s.Send("p");
   ASSERT_TRUE(s.WaitForText("Printer not ready.  Press Esc."));

@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "output/printer.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_book.h"
 #include "viewer/bars.h"
 #include "viewer/context.h"

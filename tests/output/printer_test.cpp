@@ -7,7 +7,7 @@
 #include "output/command_line.h"
 #include "output/file_printer.h"
 #include "output/printer.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::output {
 namespace {
@@ -61,13 +61,13 @@ TEST(CommandLine, FindsExecutablesAlongThePath) {
   TempDir a, b;
   WriteAll(a / "tool", "not executable");
   WriteScript(b / "tool", "exit 0");
-  const std::string path = a.Path().string() + ":" + b.Path().string();
+  const std::string path = a.Path() + ":" + b.Path();
   EXPECT_EQ(FindOnPath("tool", path), b / "tool");
   EXPECT_EQ(FindOnPath(b / "tool", ""), b / "tool");
   EXPECT_EQ(FindOnPath("missing", path), std::nullopt);
   EXPECT_EQ(FindOnPath(a / "tool", path), std::nullopt);
   EXPECT_EQ(FindOnPath("", path), std::nullopt);
-  EXPECT_EQ(FindOnPath(".", a.Path().string()), std::nullopt);  // a directory is no program
+  EXPECT_EQ(FindOnPath(".", a.Path()), std::nullopt);  // a directory is no program
 }
 
 TEST(FilePrinterTest, AppendsEachJobToTheFile) {
@@ -96,7 +96,7 @@ TEST(FilePrinterTest, ANewFileIsCreatedByTheFirstJob) {
 TEST(FilePrinterTest, NotReadyWhereNothingCanBeOpened) {
   TempDir dir;
   for (const std::string& path :
-       {dir / "missing/printer", dir.Path().string(), std::string("/dev/lp-no-such-port")}) {
+       {dir / "missing/printer", dir.Path(), std::string("/dev/lp-no-such-port")}) {
     auto printer = MakePrinter(path, "");
     EXPECT_FALSE(printer->Ready()) << path;
     EXPECT_FALSE(printer->BeginJob()) << path;
@@ -155,7 +155,7 @@ TEST(DefaultPrinter, IsTheRawLpSpoolerWhereOneExists) {
   WriteScript(bin / "lp", "echo \"$@\" > " + out / "args" + "; cat > " + out / "job");
   for (const std::optional<std::string_view>& setting :
        {std::optional<std::string_view>(), std::optional<std::string_view>("")}) {
-    auto printer = MakePrinter(setting, bin.Path().string() + ":/usr/bin:/bin");
+    auto printer = MakePrinter(setting, bin.Path() + ":/usr/bin:/bin");
     EXPECT_TRUE(printer->Ready());
     Print(*printer, "page");
     EXPECT_EQ(ReadAll(out / "args"), "-o raw\n");
@@ -165,7 +165,7 @@ TEST(DefaultPrinter, IsTheRawLpSpoolerWhereOneExists) {
 
 TEST(DefaultPrinter, WithoutLpThereIsNoPrinter) {
   TempDir empty;
-  auto printer = MakePrinter(std::nullopt, empty.Path().string());
+  auto printer = MakePrinter(std::nullopt, empty.Path());
   EXPECT_FALSE(printer->Ready());
   EXPECT_FALSE(printer->BeginJob());
 }

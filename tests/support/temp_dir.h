@@ -1,4 +1,5 @@
-// A private scratch directory for one test, removed with everything in it afterwards.
+// A private scratch directory for one test, removed with everything in it afterwards, and the
+// small file helpers the tests use in it.
 #pragma once
 
 #include <stdlib.h>
@@ -6,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace bv::testing {
@@ -13,8 +16,10 @@ namespace bv::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bv-launch-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "bookview-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ec;
@@ -58,5 +63,20 @@ class InDirectory {
  private:
   std::filesystem::path old_;
 };
+
+inline std::string ReadAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteAll(const std::string& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A shell script that the tests run as a stand-in program.
+inline void WriteScript(const std::string& file, const std::string& body) {
+  WriteAll(file, "#!/bin/sh\n" + body + "\n");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
 
 }  // namespace bv::testing
