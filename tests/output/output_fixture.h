@@ -69,6 +69,15 @@ class OutputFixture : public ::testing::Test {
   }
   viewer::Context& Ctx() { return *ctx_; }
 
+  // Draws the page and remembers the legend, which every way out of a command must put back.
+  viewer::Context& OpenBook() {
+    auto& ctx = Open();
+    legend_ = BottomRow();
+    return ctx;
+  }
+  void ExpectLegend() { EXPECT_EQ(BottomRow(), legend_); }
+  std::string legend_;
+
   // Runs a command on the keys queued; false when it was still waiting for a key as they ran
   // out (the screen then shows what it waits with).
   template <typename Command>

@@ -28,13 +28,6 @@ const std::string kEpson66 =
 
 class PrintTextTest : public bv::testing::OutputFixture {
  protected:
-  viewer::Context& OpenBook() {
-    auto& ctx = Open();
-    legend_ = BottomRow();
-    return ctx;
-  }
-  void ExpectLegend() { EXPECT_EQ(BottomRow(), legend_); }
-
   // Codes, colour switches, a screen-only line and a frame.
   void SmallBook() {
     book.Margin(2)
@@ -45,8 +38,6 @@ class PrintTextTest : public bv::testing::OutputFixture {
         .Line("-C-hidden")
         .Line("\xDA\xC4\xC4\xBF \xBA \xC2");
   }
-
-  std::string legend_;
 };
 
 TEST_F(PrintTextTest, EpsonStreamForASmallBook) {

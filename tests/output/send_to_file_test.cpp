@@ -65,18 +65,7 @@ TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
   }
 }
 
-class SendToFileTest : public bv::testing::OutputFixture {
- protected:
-  // Draws the page and remembers the legend, which every way out must put back.
-  viewer::Context& OpenBook() {
-    auto& ctx = Open();
-    legend_ = BottomRow();
-    return ctx;
-  }
-  void ExpectLegend() { EXPECT_EQ(BottomRow(), legend_); }
-
-  std::string legend_;
-};
+using SendToFileTest = bv::testing::OutputFixture;
 
 TEST_F(SendToFileTest, WritesTheTextLinesAsPlainText) {
   const std::string frame_run = "\x1b\x07-\x01\x07"s + "C\x01\x07-\x01" +  // looks screen-only
