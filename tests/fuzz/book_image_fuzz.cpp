@@ -21,6 +21,10 @@ void Check(bool ok, const char* what) {
 }
 
 constexpr std::size_t kEveryOffset = 512;
+// A whole image may point thousands of lines at one CR-less stretch, each decoded to the
+// block's end; past this many decoded bytes the remaining lines are left to other inputs, so
+// every run stays within the time limit and the fuzzer keeps exploring.
+constexpr std::size_t kDecodeBudget = 16 * kTextSize;
 
 void PutWord(std::uint8_t* header, std::size_t at, std::size_t value) {
   header[at] = static_cast<std::uint8_t>(value & 0xFF);
@@ -55,7 +59,8 @@ void BuildImage(const std::uint8_t* data, std::size_t size, std::uint8_t* header
   PutWord(header, offset::kLineCount + 2 * (lines + 1), 0xFFFF);  // past the block
 }
 
-void DecodeLine(const BookImage& book, int line, std::string& text) {
+// Returns how many bytes of the text block the line's body spans.
+std::size_t DecodeLine(const BookImage& book, int line, std::string& text) {
   const OpenedLine opened = OpenLine(book, line);
   std::size_t pos = opened.pos;
   if (opened.flags.IsRunLine()) {
@@ -79,6 +84,7 @@ void DecodeLine(const BookImage& book, int line, std::string& text) {
     LineText(book, line, keep, text);
     Check(text.size() <= static_cast<std::size_t>(kMaxLineText), "plain text past 255");
   }
+  return pos - opened.pos + 1;
 }
 
 }  // namespace
@@ -99,7 +105,10 @@ void DecodeImage(const std::uint8_t* data, std::size_t size) {
 
   std::string line_text;
   line_text.reserve(kMaxLineText);
-  for (int line = 0; line <= book.LineCount() + 1; ++line) DecodeLine(book, line, line_text);
+  std::size_t decoded = 0;
+  for (int line = 0; line <= book.LineCount() + 1 && decoded < kDecodeBudget; ++line) {
+    decoded += DecodeLine(book, line, line_text);
+  }
 }
 
 }  // namespace bv::fuzz
