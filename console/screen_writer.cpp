@@ -19,6 +19,8 @@ constexpr int kShortGap = 3;
 // A scroll is looked for when at least this many rows changed, and made when it brings this
 // many of them.
 constexpr int kMinScrolledRows = 3;
+// Rows that moved further than this are scrolled only when the bytes it saves outweigh it.
+constexpr int kNearScroll = 3;
 // Line feeds are tried for a motion this many rows down at most.
 constexpr int kMaxLineFeeds = 3;
 
@@ -259,7 +261,7 @@ void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
            hashes_[static_cast<std::size_t>(r)] == hashes_[static_cast<std::size_t>(rows + from)] &&
            std::memcmp(wanted(r), ShownRow(from), bytes) == 0;
   };
-  Scroll best{0, 0, 0};
+  Scroll best{0, 0, 0}, far{0, 0, 0};
   int best_score = kMinScrolledRows - 1;
   for (const int lines : {-1, 1, -2, 2, -3, 3}) {
     for (int r = 0; r < rows;) {
@@ -278,7 +280,67 @@ void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
       }
     }
   }
+  // A block that moved far, as when a page is turned with one line kept, goes by a scroll when
+  // that costs less than the cells of the block and the erases of the rows it frees.
+  const auto is_blank = [&](int r) {
+    const Cell* cells = wanted(r);
+    return std::all_of(cells, cells + width_, [](Cell c) { return IsBlank(c.ch); });
+  };
+  int best_saving = 0;
+  for (int r = 0; r < rows && best.lines == 0; ++r) {
+    if (!changed_[static_cast<std::size_t>(r)] || is_blank(r)) continue;
+    for (int from = 0; from < rows; ++from) {
+      const int lines = r - from;
+      if (std::abs(lines) <= kNearScroll || !moved_here(r, lines)) continue;
+      int first = r, last = r + 1;
+      while (first > 0 && moved_here(first - 1, lines)) --first;
+      while (last < rows && moved_here(last, lines)) ++last;
+      const Scroll scroll = lines < 0 ? Scroll{first + 1, last - lines, lines}
+                                      : Scroll{first - lines + 1, last, lines};
+      const int saving = FarScrollSaving(scroll, frame, rows) - ScrollBytes(scroll, probe_);
+      if (!probe_.empty() && saving > best_saving) {
+        best_saving = saving;
+        far = scroll;
+      }
+    }
+  }
+  if (best.lines == 0) best = far;
   if (best.lines != 0) ApplyScroll(best, frame, rows, out);
+}
+
+// About how many bytes a far scroll saves: the cells of the rows it puts in place, and an
+// erase for each row it frees that shows more than the frame wants there. Nothing when the
+// freed rows would not be erased in the look of the frame's blanks.
+int ScreenWriter::FarScrollSaving(const Scroll& scroll, const Frame& frame, int rows) {
+  const int top = scroll.top - 1;
+  const int bottom = std::min(scroll.bottom, rows) - 1;
+  const int n = std::abs(scroll.lines);
+  if (top < 0 || n >= bottom - top + 1) return 0;
+  const int freed = scroll.lines < 0 ? bottom - n + 1 : top;
+  const auto wanted = [&](int r) {
+    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
+  };
+  const Cell end = wanted(freed)[width_ - 1];
+  if (!IsBlank(end.ch) || !ErasesTo(end.attr)) return 0;
+  const std::uint16_t blank = pens_.BlankKey(end.attr);
+  const auto last_seen = [&](const Cell* cells) {
+    int c = width_;
+    while (c > 0 && IsBlank(cells[c - 1].ch) && pens_.BlankKey(cells[c - 1].attr) == blank) --c;
+    return c;
+  };
+  int saving = 0;
+  for (int r = top; r <= bottom; ++r) {
+    const Cell* want = wanted(r);
+    const bool known = known_[static_cast<std::size_t>(r)];
+    if (r >= freed && r < freed + n) {
+      const int beyond = known ? last_seen(ShownRow(r)) - last_seen(want) : width_;
+      if (beyond > 0) saving += std::min(beyond, std::max(3, static_cast<int>(caps_.el.size())));
+    } else {
+      const Cell* shown = ShownRow(r);
+      for (int c = 0; c < width_; ++c) saving += !known || !SameLook(pens_, shown[c], want[c]);
+    }
+  }
+  return saving;
 }
 
 // The first column of the row that must change, -1 when none must.
@@ -361,25 +423,41 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int row
   // The lines that come in are blanked in the pen's background all across the terminal.
   if (caps_.bce && columns_ > kColumns && pen_.bg >= 0) ResetPen(out);
 
+  const int best_row = ScrollBytes(scroll, best_);
+  if (best_.empty()) return;  // the rows are sent again instead
+  out += best_;
+  ForgetCursor();
+  cursor_row_ = best_row;
+  ShiftShown(top, bottom, scroll.lines);
+  FillErased(freed, freed + n - 1);
+}
+
+// The cheapest terminal string for the scroll, written into `into` (empty when the terminal
+// has none); returns the row the cursor ends on, -1 when that is unknown.
+int ScreenWriter::ScrollBytes(const Scroll& scroll, std::string& into) {
+  const int top = scroll.top - 1;
+  const int bottom = std::min(scroll.bottom, rows_) - 1;
+  const int n = std::abs(scroll.lines);
+  const bool up = scroll.lines < 0;
   // Lines deleted and inserted where whole rows move with no scroll region; the row of the
   // last of them is where the cursor ends up.
-  best_.clear();
-  int best_row = -1;
+  into.clear();
+  int end_row = -1;
   const bool to_screen_end = bottom == rows_ - 1;
   if ((caps_.dl.Present() || !caps_.dl1.empty()) && (caps_.il.Present() || !caps_.il1.empty())) {
     if (up) {
-      caps_.cup.Append(best_, top, 0);
-      Repeated(caps_.dl1, caps_.dl, n, best_);
-      best_row = top;
+      caps_.cup.Append(into, top, 0);
+      Repeated(caps_.dl1, caps_.dl, n, into);
+      end_row = top;
       if (!to_screen_end) {
-        caps_.cup.Append(best_, bottom - n + 1, 0);
-        Repeated(caps_.il1, caps_.il, n, best_);
-        best_row = bottom - n + 1;
+        caps_.cup.Append(into, bottom - n + 1, 0);
+        Repeated(caps_.il1, caps_.il, n, into);
+        end_row = bottom - n + 1;
       }
     } else if (to_screen_end) {
-      caps_.cup.Append(best_, top, 0);
-      Repeated(caps_.il1, caps_.il, n, best_);
-      best_row = top;
+      caps_.cup.Append(into, top, 0);
+      Repeated(caps_.il1, caps_.il, n, into);
+      end_row = top;
     }
   }
   // A scroll region with line feeds (or reverse ones) at its edge.
@@ -392,17 +470,12 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int row
     caps_.cup.Append(scratch_, up ? bottom : top, 0);
     Repeated(feed, feeds, n, scratch_);
     if (!whole) caps_.csr.Append(scratch_, 0, rows_ - 1);
-    if (best_.empty() || scratch_.size() < best_.size()) {
-      std::swap(scratch_, best_);
-      best_row = -1;
+    if (into.empty() || scratch_.size() < into.size()) {
+      std::swap(scratch_, into);
+      end_row = -1;
     }
   }
-  if (best_.empty()) return;  // the rows are sent again instead
-  out += best_;
-  ForgetCursor();
-  cursor_row_ = best_row;
-  ShiftShown(top, bottom, scroll.lines);
-  FillErased(freed, freed + n - 1);
+  return end_row;
 }
 
 void ScreenWriter::ShiftShown(int top, int bottom, int lines) {

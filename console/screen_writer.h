@@ -115,6 +115,8 @@ class ScreenWriter {
   void ClearScreen(const Frame& frame, int rows, std::string& out);
   void FillErased(int first, int last);
   void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
+  int ScrollBytes(const Scroll& scroll, std::string& into);
+  int FarScrollSaving(const Scroll& scroll, const Frame& frame, int rows);
   void ShiftShown(int top, int bottom, int lines);
   void FindScroll(const Frame& frame, int rows, std::string& out);
   int FirstChange(int row, const Cell* wanted);
@@ -182,7 +184,7 @@ class ScreenWriter {
   int style_ = 0;  // the Ss parameter sent last, 0 none
   bool shape_changed_ = false;
   std::size_t sgr_end_ = std::string::npos;
-  std::string scratch_, best_;  // candidate scroll sequences
+  std::string scratch_, best_, probe_;  // candidate scroll sequences
   std::vector<bool> changed_;
   std::vector<std::size_t> hashes_;
 };

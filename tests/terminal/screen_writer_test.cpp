@@ -181,6 +181,10 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
                                    : Palette::kEight;
     grey_default_ = palette_ != Palette::kMonochrome &&
                     caps.pairs <= (palette_ == Palette::kSixteen ? 256 : 64);
+    // Blanks in the page's colours (grey on black) come from an erase when that is the
+    // terminal's default look, or when it erases in the current colours.
+    erases_page_blanks_ =
+        palette_ == Palette::kMonochrome || grey_default_ || (caps.bce && s.columns <= kColumns);
     writer_.emplace(std::move(caps), palette_, s.utf8, grey_default_);
     writer_->Resize(s.rows, s.columns);
     emulator_.emplace(s.rows, s.columns);
@@ -314,6 +318,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
   std::mt19937 random_{12345};
   Palette palette_ = Palette::kSixteen;
   bool grey_default_ = false;
+  bool erases_page_blanks_ = false;
   std::optional<ScreenWriter> writer_;
   std::optional<Emulator> emulator_;
   int rows_ = 0;
@@ -341,7 +346,9 @@ TEST_P(WriterInEmulator, ShowsEveryFrameWhateverChanged) {
       case 4:
       case 5:
         // Told, or to be found out.
-        Scroll((random_() % 2 == 0 ? -1 : 1) * (1 + static_cast<int>(random_() % 2)),
+        // A line or two, or a page turned with one line kept.
+        Scroll((random_() % 2 == 0 ? -1 : 1) *
+                   (random_() % 4 == 0 ? rows_ - 3 : 1 + static_cast<int>(random_() % 2)),
                random_() % 2 == 0);
         break;
       case 6:
@@ -369,6 +376,41 @@ TEST_P(WriterInEmulator, SendsNothingForNoChangeAndLittleForAScrollToldOrFound) 
       Scroll(lines, hint);
       EXPECT_LT(Draw() * 5, page);  // the scroll and one new line at most
     }
+  }
+}
+
+// The first text row of the new page is the last of the old: scrolled there, it is not sent,
+// and the shorter lines that follow need no erases; so keeping it costs less than not. A
+// terminal that cannot erase the freed rows in the page's colours gets the rows sent instead.
+TEST_P(WriterInEmulator, TurnsAPageThatKeepsOneLineByAScroll) {
+  const int last = rows_ - 2;
+  const auto text_row = [&](int row, int pattern, char first, int length) {
+    for (int c = 0; c < kColumns; ++c) {
+      const bool text = c >= 5 && c < length;
+      At(row, c) = Cell{
+          text ? static_cast<std::uint8_t>(first + (c + pattern) % 20) : std::uint8_t{' '}, 0x07};
+    }
+  };
+  const auto old_page = [&] {
+    for (int r = 1; r <= last; ++r) text_row(r, r, 'a', 65);
+  };
+  const auto new_page = [&](bool keep) {
+    for (int r = 1; r <= last; ++r) text_row(r, r, 'A', 35);
+    if (keep) text_row(1, last, 'a', 65);
+  };
+  Page();
+  old_page();
+  Draw();
+  new_page(true);
+  const std::size_t kept = Draw();
+  old_page();
+  Draw();
+  new_page(false);
+  const std::size_t not_kept = Draw();
+  if (erases_page_blanks_) {
+    EXPECT_LT(kept, not_kept);
+  } else {
+    EXPECT_LE(kept, not_kept + 2 * kColumns);
   }
 }
 
