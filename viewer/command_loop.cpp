@@ -5,6 +5,7 @@
 #include "viewer/bars.h"
 #include "viewer/commands.h"
 #include "viewer/info.h"
+#include "viewer/redraw_on_resize.h"
 #include "viewer/renderer.h"
 #include "viewer/schemes.h"
 #include "viewer/screen.h"
@@ -139,13 +140,24 @@ void ExtendedCommand(Context& ctx, std::uint8_t code) {
 }
 
 // "  Quit? (Y/N) Y  " on the bottom row, the cursor on its "Y".
-Next AskQuit(Context& ctx) {
+void ShowQuitQuestion(Context& ctx) {
   console::Console& con = ctx.con;
   con.GotoXY(1, ctx.view.screen_rows);
   con.SetTextAttr(0x07);
   WriteAtCursor(ctx, "  Quit? (Y/N) Y  ");
   con.GotoXY(con.WhereX() - 3, con.WhereY());
   con.ShowCursor();
+}
+
+Next AskQuit(Context& ctx) {
+  console::Console& con = ctx.con;
+  ShowQuitQuestion(ctx);
+  // The question stays on the bottom row of whatever height the terminal takes meanwhile,
+  // over the page and bars drawn for that height.
+  const RedrawOnResize redraw_on_resize(con, [&ctx] {
+    RedrawScreen(ctx);
+    ShowQuitQuestion(ctx);
+  });
   for (;;) {
     switch (console::UpperCase(con.GetKey())) {
       case console::kKeyEnter:

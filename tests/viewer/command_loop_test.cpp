@@ -191,6 +191,38 @@ TEST(QuitQuestion, NoGivesTheLegendBack) {
   EXPECT_TRUE(v.backend.LastFrame().cursor.Hidden());
 }
 
+// A taller terminal while the question waits: the page fills the new rows, the question moves
+// to the new bottom row, and the answer gives the legend back there.
+TEST(QuitQuestion, FollowsATallerTerminal) {
+  TestBook book;
+  book.NumberedLines(60).Section("Only section", 1);
+  Viewer v(book);
+  ASSERT_TRUE(v.Start());
+  const std::string legend = v.Bytes(25);
+  v.Keys("\x1B");
+  v.backend.Resize(30);
+  EXPECT_FALSE(v.Loop());
+  EXPECT_EQ(v.Text(25), Row("     Line 24"));
+  EXPECT_EQ(v.Text(29), Row("     Line 28"));
+  EXPECT_EQ(v.Bytes(30), "  Quit? (Y/N) Y  " + legend.substr(17));
+  EXPECT_EQ(v.Attrs(30), "07*17 70*63");
+  EXPECT_EQ(v.con.WhereX(), 15);
+  EXPECT_EQ(v.con.WhereY(), 30);
+  EXPECT_FALSE(v.backend.LastFrame().cursor.Hidden());
+  EXPECT_EQ(v.backend.LastFrame().cursor_row, 30);
+
+  Viewer w(book);
+  ASSERT_TRUE(w.Start());
+  w.Keys("\x1B");
+  w.backend.Resize(30);
+  w.Keys("n");
+  EXPECT_FALSE(w.Loop());
+  EXPECT_EQ(w.Bytes(30).substr(17), legend.substr(17));
+  EXPECT_EQ(w.Text(30).substr(0, 14), " L:   28  47% ");
+  EXPECT_EQ(w.Text(25), Row("     Line 24"));
+  EXPECT_TRUE(w.backend.LastFrame().cursor.Hidden());
+}
+
 TEST(QuitQuestion, EnterYAndEsc) {
   struct Answer {
     const char* keys;
@@ -244,6 +276,25 @@ TEST(CommandLoop, MenuKeys) {
     v.Keys("\x1B");
     EXPECT_FALSE(v.Loop());
     EXPECT_EQ(v.Text(2), Row("     Line 1")) << int{key.code};
+  }
+}
+
+// One contents entry: the title row offers the menu, but M and F10 leave the screen as it was,
+// and Esc asks the quit question in place of the menu.
+TEST(CommandLoop, NoMenuWithOneContentsEntry) {
+  for (const Press& key : {Plain('M'), Plain('m'), Press{scan::kF10}, Press{0x64}, Plain('\x1B')}) {
+    TestBook book;
+    book.NumberedLines(60).Section("Only", 1);
+    Viewer v(book);
+    ASSERT_TRUE(v.Start());
+    const std::string before = DumpScreen(v.con);
+    v.backend.Key(key.code, key.extended);
+    EXPECT_FALSE(v.Loop());
+    if (key.code == console::kKeyEsc) {
+      EXPECT_EQ(v.Bytes(25).substr(0, 17), "  Quit? (Y/N) Y  ");
+    } else {
+      EXPECT_EQ(DumpScreen(v.con), before) << int{key.code};
+    }
   }
 }
 

@@ -110,6 +110,46 @@ TEST(GoldenScreen, InfoWindowAndThePageAfterIt) {
   EXPECT_EQ(x.con.WindowDepth(), 0);
 }
 
+// No credit lines: the framed window, empty.
+TEST(GoldenScreen, InfoWindowWithoutCredits) {
+  TestBook book = SampleBook();
+  book.Set(book::offset::kCreditCount, 0);
+  Viewer v(book);
+  ASSERT_TRUE(v.StartOnPage());
+  v.Keys("i");
+  EXPECT_FALSE(v.Loop());
+  ExpectScreen(v.con, kGolden + "info_no_credits.screen");
+}
+
+// On a monochrome screen the window is light grey on black, over emphasis of other colours.
+TEST(GoldenScreen, InfoWindowMonochrome) {
+  TestBook book = SampleBook();
+  Viewer v(book, {.colour = false});
+  ASSERT_TRUE(v.StartOnPage());
+  v.Keys("i");
+  EXPECT_FALSE(v.Loop());
+  ExpectScreen(v.con, kGolden + "info_window_monochrome.screen");
+}
+
+// Credit lines are centred between columns 10 and 70, an odd spare column on the right.
+TEST(InfoWindow, CreditsAreCentred) {
+  struct Case {
+    int length;
+    int first_column;
+  };
+  for (const Case& c : {Case{58, 11}, Case{10, 35}, Case{11, 35}, Case{1, 40}}) {
+    TestBook book;
+    book.NumberedLines(30).Credit(std::string(static_cast<std::size_t>(c.length), '#'));
+    Viewer v(book);
+    ASSERT_TRUE(v.Start());
+    v.Keys("i");
+    EXPECT_FALSE(v.Loop());
+    const std::string row = v.Bytes(8);
+    EXPECT_EQ(row.find('#'), static_cast<std::size_t>(c.first_column - 1)) << c.length;
+    EXPECT_EQ(row.rfind('#'), static_cast<std::size_t>(c.first_column + c.length - 2)) << c.length;
+  }
+}
+
 TEST(GoldenScreen, QuitQuestion) {
   TestBook book;
   book.Title("One section").NumberedLines(40).Section("All of it", 1);
@@ -118,6 +158,19 @@ TEST(GoldenScreen, QuitQuestion) {
   v.Keys("\x1B");
   EXPECT_FALSE(v.Loop());
   ExpectScreen(v.con, kGolden + "quit_question.screen");
+}
+
+// A resize while the quit question waits: the page and bars for the new height at once, the
+// question again on the new bottom row with the cursor on its "Y".
+TEST(GoldenScreen, QuitQuestionResized) {
+  TestBook book;
+  book.Title("One section").NumberedLines(40).Section("All of it", 1);
+  Viewer v(book);
+  ASSERT_TRUE(v.Start());
+  v.Keys("\x1B");
+  v.backend.Resize(20);
+  EXPECT_FALSE(v.Loop());
+  ExpectScreen(v.con, kGolden + "quit_question_rows_20.screen");
 }
 
 TEST(GoldenScreen, EmptyBook) {
