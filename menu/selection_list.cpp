@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "console/redraw_on_resize.h"
 #include "viewer/bars.h"
 #include "viewer/screen.h"
 
@@ -109,26 +110,6 @@ void DrawList(viewer::Context& ctx, SelectionList& list, int fg, int bg) {
   viewer::CentreText(ctx, 1, console::kColumns, rows, normal, kPrompt);
 }
 
-// While the list is open, a resized terminal gets the whole list again in its new height; the
-// handler it stands in for still runs first, so the viewer learns the height as well.
-class RedrawOnResize {
- public:
-  RedrawOnResize(console::Console& con, std::function<void()> redraw)
-      : con_(con), outer_(con.ResizeHandler()) {
-    con_.SetResizeHandler([this, redraw = std::move(redraw)] {
-      if (outer_) outer_();
-      redraw();
-    });
-  }
-  RedrawOnResize(const RedrawOnResize&) = delete;
-  RedrawOnResize& operator=(const RedrawOnResize&) = delete;
-  ~RedrawOnResize() { con_.SetResizeHandler(outer_); }
-
- private:
-  console::Console& con_;
-  std::function<void()> outer_;
-};
-
 }  // namespace
 
 SelectionLayout ComputeLayout(int n, int w) {
@@ -212,7 +193,8 @@ void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlig
   DrawList(ctx, list, fg, bg);
 
   auto& con = ctx.con;
-  const RedrawOnResize redraw_on_resize(con, [&] {
+  // While the list is open, a resized terminal gets the whole list again in its new height.
+  const console::RedrawOnResize redraw_on_resize(con, [&] {
     ctx.view.screen_rows = con.Rows();
     con.FillRect(1, 1, console::kColumns, ctx.view.screen_rows, fg, bg, ' ');
     DrawList(ctx, list, fg, bg);

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "console/redraw_on_resize.h"
 #include "viewer/bars.h"
 #include "viewer/commands.h"
 #include "viewer/info.h"
-#include "viewer/redraw_on_resize.h"
 #include "viewer/renderer.h"
 #include "viewer/schemes.h"
 #include "viewer/screen.h"
@@ -154,7 +154,7 @@ Next AskQuit(Context& ctx) {
   ShowQuitQuestion(ctx);
   // The question stays on the bottom row of whatever height the terminal takes meanwhile,
   // over the page and bars drawn for that height.
-  const RedrawOnResize redraw_on_resize(con, [&ctx] {
+  const console::RedrawOnResize redraw_on_resize(con, [&ctx] {
     RedrawScreen(ctx);
     ShowQuitQuestion(ctx);
   });

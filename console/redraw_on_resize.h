@@ -8,11 +8,11 @@
 
 #include "console/console.h"
 
-namespace bv::viewer {
+namespace bv::console {
 
 class RedrawOnResize {
  public:
-  RedrawOnResize(console::Console& con, std::function<void()> redraw)
+  RedrawOnResize(Console& con, std::function<void()> redraw)
       : con_(con), outer_(con.ResizeHandler()) {
     con_.SetResizeHandler([this, redraw = std::move(redraw)] {
       if (outer_) outer_();
@@ -24,8 +24,8 @@ class RedrawOnResize {
   ~RedrawOnResize() { con_.SetResizeHandler(outer_); }
 
  private:
-  console::Console& con_;
+  Console& con_;
   std::function<void()> outer_;
 };
 
-}  // namespace bv::viewer
+}  // namespace bv::console
