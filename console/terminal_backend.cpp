@@ -36,7 +36,26 @@ constexpr std::uint8_t kCtrlZ = 0x1a;
 constexpr milliseconds kProgressInterval{40};
 
 constexpr std::array<int, 6> kCaughtSignals = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT};
+// Crashes: caught whatever their disposition, for ignoring one does not keep a fault from
+// ending the program.
 constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The other signals whose default action ends the program (SIGKILL aside), and the real-time
+// ones below: caught only while at that default, so that a signal the program (or whoever
+// started it, as nohup or a shell does) ignores or handles stays so; one ignored for a while
+// later, as SIGQUIT is while another program runs, is caught again once put back. SIGPIPE is
+// one: a write whose reader has gone ends the program like any of them. A terminal that has
+// gone answers the writes that give it back with an error, not with another SIGPIPE, and the
+// handler holds every other signal off meanwhile, so that none breaks into the giving back.
+constexpr std::array kEndingSignals = {
+    SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
+    SIGPROF,   SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 // All that the signal handlers and the exit hook may touch (one TerminalBackend at a time):
 // the self-pipe, and what gives the terminal back when the program dies.
@@ -50,7 +69,8 @@ struct GiveBack {
   // resets the cursor's style.
   std::array<std::array<char, 256>, 2> reset{};
   std::array<std::size_t, 2> reset_length{};
-  std::array<struct sigaction, kFatalSignals.size()> old_fatal{};
+  // What each signal the terminal is given back on did before, by number.
+  std::array<struct sigaction, NSIG> before{};
   // The owner's own way back, for std::exit.
   void (*at_exit)(void*) = nullptr;
   void* owner = nullptr;
@@ -67,9 +87,10 @@ extern "C" void OnSignal(int sig) {
   errno = saved_errno;
 }
 
-// A crash: the terminal back as it was found with async-signal-safe calls only, then the
-// signal again under the disposition the program had before.
-extern "C" void OnFatalSignal(int sig) {
+// A crash or another signal that ends the program: the terminal back as it was found with
+// async-signal-safe calls only, then the signal again under the disposition the program had
+// before (its default for all but the crashes).
+extern "C" void OnEndingSignal(int sig) {
   if (give_back.armed) {
     give_back.armed = 0;
     const auto which = static_cast<std::size_t>(give_back.shape_changed != 0);
@@ -77,15 +98,24 @@ extern "C" void OnFatalSignal(int sig) {
         write(give_back.fd, give_back.reset[which].data(), give_back.reset_length[which]);
     tcsetattr(give_back.fd, TCSADRAIN, &give_back.shell);
   }
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    if (kFatalSignals[i] != sig) continue;
-    struct sigaction before = give_back.old_fatal[i];
-    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) {
-      before.sa_handler = SIG_DFL;
-    }
-    sigaction(sig, &before, nullptr);
+  struct sigaction before = give_back.before[static_cast<std::size_t>(sig)];
+  if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) {
+    before.sa_handler = SIG_DFL;
   }
+  sigaction(sig, &before, nullptr);
   raise(sig);  // delivered once this handler returns (a fault simply happens again)
+}
+
+// Whether a disposition is the default one.
+bool AtDefault(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+// The signals the terminal is given back on, where their disposition allows.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(kEndingSignals.begin(), kEndingSignals.end());
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
 }
 
 // A std::exit (or a return from main) with the terminal still taken gives it back.
@@ -147,8 +177,8 @@ struct TerminalBackend::Impl {
 
   void CatchSignals();
   void RestoreSignals();
-  void CatchFatalSignals();
-  void RestoreFatalSignals();
+  void CatchEndingSignals();
+  void RestoreEndingSignals();
   void CatchStop(bool catch_it);
   void ReadSize();
   void TakeOver();
@@ -172,7 +202,7 @@ struct TerminalBackend::Impl {
   Fd pipe_read, pipe_write;
   std::array<struct sigaction, kCaughtSignals.size()> old_actions{};
   bool signals_caught = false;
-  bool fatal_caught = false;
+  std::vector<int> ending_caught;  // the signals OnEndingSignal is installed for
   bool released = false;
   bool closed = false;
   // The last frame asked for, shown again whenever the terminal comes back.
@@ -230,7 +260,7 @@ TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
   std::call_once(at_exit, [] { std::atexit(GiveBackAtExit); });
   if (options.catch_signals) {
     CatchSignals();
-    CatchFatalSignals();
+    CatchEndingSignals();
   }
   out.reserve(1 << 14);
   TakeOver();
@@ -240,7 +270,7 @@ TerminalBackend::Impl::~Impl() {
   if (!released) GiveBackNow();
   give_back.at_exit = nullptr;
   give_back.owner = nullptr;
-  RestoreFatalSignals();
+  RestoreEndingSignals();
   RestoreSignals();
   if (terminfo) FreeTerminfo();
 }
@@ -270,23 +300,28 @@ void TerminalBackend::Impl::RestoreSignals() {
   signals_caught = false;
 }
 
-void TerminalBackend::Impl::CatchFatalSignals() {
+void TerminalBackend::Impl::CatchEndingSignals() {
   struct sigaction sa {};
-  sa.sa_handler = ::bv::console::OnFatalSignal;
-  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = ::bv::console::OnEndingSignal;
+  sigfillset(&sa.sa_mask);
   sa.sa_flags = SA_ONSTACK;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &sa, &give_back.old_fatal[i]);
+  auto install = [&](int sig) {
+    if (sigaction(sig, &sa, &give_back.before[static_cast<std::size_t>(sig)]) == 0) {
+      ending_caught.push_back(sig);
+    }
+  };
+  for (const int sig : kFatalSignals) install(sig);
+  for (const int sig : EndingSignals()) {
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) == 0 && AtDefault(now)) install(sig);
   }
-  fatal_caught = true;
 }
 
-void TerminalBackend::Impl::RestoreFatalSignals() {
-  if (!fatal_caught) return;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &give_back.old_fatal[i], nullptr);
+void TerminalBackend::Impl::RestoreEndingSignals() {
+  for (const int sig : ending_caught) {
+    sigaction(sig, &give_back.before[static_cast<std::size_t>(sig)], nullptr);
   }
-  fatal_caught = false;
+  ending_caught.clear();
 }
 
 void TerminalBackend::Impl::CatchStop(bool catch_it) {

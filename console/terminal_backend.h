@@ -6,17 +6,19 @@
 //   terminal.Release(); run_program(); terminal.Acquire();
 //
 // Only the cells that changed since the last frame reach the terminal, in one write, and a
-// Scrolled hint (or rows found to have moved) turns a scroll of the page into a terminal scroll. Code page 437 is shown as Unicode in a
-// UTF-8 locale, as the terminal's line drawing and ASCII look-alikes otherwise. Colours follow
-// the terminal's 16 colours; without colours, or with NO_COLOR set, attributes are shown as a
-// monochrome display shows them and HasColour() is false.
+// Scrolled hint (or rows found to have moved) turns a scroll of the page into a terminal scroll.
+// Code page 437 is shown as Unicode in a UTF-8 locale, as the terminal's line drawing and ASCII
+// look-alikes otherwise. Colours follow the terminal's 16 colours; without colours, or with
+// NO_COLOR set, attributes are shown as a monochrome display shows them and HasColour() is false.
 //
 // SIGWINCH arrives as kResize; SIGTERM, SIGHUP, SIGINT, Ctrl-C and the end of the input as
 // kClosed; Ctrl-Z (or SIGTSTP) suspends the program with the terminal given back and reports a
 // resize on return. The terminal is given back as it was found by the destructor, by Release(),
-// on std::exit, and when the program crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the
-// saved modes and a prepared reset string, then the signal takes its course). One
-// TerminalBackend at a time per process.
+// on std::exit, when the program crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), and on any
+// other signal whose default action ends the program (SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the
+// real-time signals...) while it is at that default: the saved modes and a prepared reset
+// string, then the signal takes its course. A signal ignored or handled when the back end
+// starts is left so. One TerminalBackend at a time per process.
 #pragma once
 
 #include <chrono>
@@ -33,8 +35,8 @@ struct TerminalOptions {
   int output_fd = 1;
   // The terminal type; empty: $TERM.
   std::string term;
-  // Whether the back end catches SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP and SIGCONT, and
-  // the crash signals.
+  // Whether the back end catches SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP and SIGCONT, the
+  // crash signals and the others that end the program.
   bool catch_signals = true;
 };
 

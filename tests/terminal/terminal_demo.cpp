@@ -116,8 +116,6 @@ class Demo {
   }
 
   [[noreturn]] static void Crash(int how) {
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
     constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
     if (how < 4) std::raise(kSignals[how]);
     std::abort();
@@ -227,6 +225,9 @@ class Demo {
 
 int main(int argc, char** argv) {
   const bool blink = argc > 1 && std::strcmp(argv[1], "--blink") == 0;
+  // No core files from the crashes and the signals the tests end the demo with.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   try {
     bv::console::TerminalBackend terminal;
     return Demo(terminal, !blink).Run();

@@ -13,6 +13,15 @@ namespace {
 
 const std::string kUtf8 = "LC_ALL=C.UTF-8";
 
+// AddressSanitizer takes some crash signals over: it reports them and exits.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The text of a row from `column` on, `length` cells long.
 std::string Cells(const PtySession& s, int column, int row, int length) {
   std::string text;
@@ -189,16 +198,42 @@ TEST_F(Demo, OneLineScrolledCostsFarLessThanAPage) {
 }
 
 struct Ending {
-  const char* name;
+  std::string name;
   std::string keys;  // sent, or empty
   int signal;        // sent, or 0
-  int exit_code;
+  int exit_code;     // 128 + n: ended by signal n
 };
+
+// The signals whose default action ends a program and that it has no use for: each ends the
+// demo, as it would any program, but only after the terminal is given back.
+Ending EndedBy(std::string name, int sig) {
+  return {std::move(name), "", sig, 128 + sig};
+}
 
 TEST_F(Demo, EveryWayOutGivesTheTerminalBack) {
   const std::vector<Ending> endings = {
-      {"quit", "q", 0, 0},       {"Ctrl-C", "\x03", 0, 0},  {"SIGTERM", "", SIGTERM, 0},
-      {"SIGHUP", "", SIGHUP, 0}, {"SIGINT", "", SIGINT, 0}, {"std::exit", "x", 0, 3},
+      {"quit", "q", 0, 0},
+      {"Ctrl-C", "\x03", 0, 0},
+      {"SIGTERM", "", SIGTERM, 0},
+      {"SIGHUP", "", SIGHUP, 0},
+      {"SIGINT", "", SIGINT, 0},
+      {"std::exit", "x", 0, 3},
+      EndedBy("SIGQUIT", SIGQUIT),
+      EndedBy("SIGUSR1", SIGUSR1),
+      EndedBy("SIGUSR2", SIGUSR2),
+      EndedBy("SIGALRM", SIGALRM),
+      EndedBy("SIGPIPE", SIGPIPE),
+      EndedBy("SIGVTALRM", SIGVTALRM),
+      EndedBy("SIGPROF", SIGPROF),
+      EndedBy("SIGXCPU", SIGXCPU),
+      EndedBy("SIGXFSZ", SIGXFSZ),
+      EndedBy("SIGSYS", SIGSYS),
+      EndedBy("SIGTRAP", SIGTRAP),
+      EndedBy("SIGIO", SIGIO),
+      EndedBy("SIGSTKFLT", SIGSTKFLT),
+      EndedBy("SIGPWR", SIGPWR),
+      EndedBy("SIGRTMIN", SIGRTMIN),
+      EndedBy("SIGRTMAX", SIGRTMAX),
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
@@ -214,6 +249,22 @@ TEST_F(Demo, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// A signal ignored from the start (nohup, a background job of a shell) is not turned into an
+// end of the program: the demo goes on answering keys with the terminal still its own.
+TEST_F(Demo, ASignalIgnoredFromTheStartStaysIgnored) {
+  PtyOptions options;
+  options.ignored_signals = {SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE};
+  Start({kUtf8}, {}, options);
+  for (const int sig : options.ignored_signals) s().Signal(sig);
+  Key("c");  // handled after the signals were delivered: they came to nothing
+  EXPECT_TRUE(s().AlternateScreen());
+  EXPECT_FALSE(s().TerminalCooked());
+  s().Send("q");
+  ASSERT_TRUE(s().WaitExit());
+  EXPECT_EQ(s().ExitCode(), 0);
+  EXPECT_TRUE(s().TerminalRestored());
+}
+
 TEST_F(Demo, ACrashGivesTheTerminalBack) {
   const std::vector<std::pair<std::string, int>> crashes = {
       {"1", SIGSEGV}, {"2", SIGBUS}, {"3", SIGFPE}, {"4", SIGILL}, {"5", SIGABRT}};
@@ -223,11 +274,11 @@ TEST_F(Demo, ACrashGivesTheTerminalBack) {
     Key("c");  // an underline cursor to give back too
     s().Send(key);
     ASSERT_TRUE(s().WaitExit());
-#if defined(__SANITIZE_ADDRESS__)
-    EXPECT_NE(s().ExitCode(), 0);  // the sanitizer may report the signal and exit
-#else
-    EXPECT_EQ(s().ExitCode(), 128 + sig);
-#endif
+    if (kAddressSanitizer) {
+      EXPECT_NE(s().ExitCode(), 0);
+    } else {
+      EXPECT_EQ(s().ExitCode(), 128 + sig);
+    }
     EXPECT_TRUE(s().TerminalRestored());
     EXPECT_EQ(s().Cursor(), CursorShape::kBlock);
   }

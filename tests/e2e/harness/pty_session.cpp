@@ -189,6 +189,15 @@ int ColourIndex(const VTermColor& c, bool foreground) {
   return -2;  // a direct colour: no program of ours sends one
 }
 
+// In the child before exec: async-signal-safe calls only.
+void StartSignals(const std::vector<int>& ignored) {
+  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);  // some refuse; they stay as they are
+  for (const int sig : ignored) signal(sig, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 }  // namespace
 
 struct PtySession::VTermParts {
@@ -223,7 +232,7 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
     close(master_);
     const int tty = dup(slave_);  // login_tty closes it; the parent keeps its own
     if (login_tty(tty) != 0) _exit(126);
-    signal(SIGPIPE, SIG_DFL);
+    StartSignals(options_.ignored_signals);
     execvpe(args[0], args.data(), envp.data());
     _exit(127);
   }

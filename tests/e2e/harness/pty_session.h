@@ -42,6 +42,9 @@ struct PtyOptions {
   std::vector<std::string> env;
   // How long a wait may take at most unless it is given a deadline of its own.
   milliseconds deadline{10000};
+  // Ignored when the program starts, as nohup or a shell's background job leaves them; all
+  // others start at their defaults and unblocked, whatever the test runner inherited.
+  std::vector<int> ignored_signals{};
 };
 
 struct ScreenCell {
