@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tools/block_marker.h"
 #include "tools/book_error.h"
 #include "tools/book_model.h"
 #include "tools/packer.h"
@@ -17,7 +18,11 @@ constexpr std::uint8_t kTextFiller = 0x20;
 std::string StoredLine(const BookLine& line, bool packed) {
   if (line.is_run_line) return line.run_bytes;
   if (!packed) return line.text.bytes;
-  if (line.text.needs_literal || line.force_literal) {
+  // A packed book reads a first byte 01h as the literal mark; a line that begins with that
+  // byte gets a mark of its own in front, so that it keeps the text it has in a plain book.
+  const bool leading_mark = !line.text.bytes.empty() &&
+                            static_cast<std::uint8_t>(line.text.bytes[0]) == book::kLiteralMark;
+  if (line.text.needs_literal || line.force_literal || leading_mark) {
     return static_cast<char>(book::kLiteralMark) + line.text.bytes;
   }
   return PackText(line.text, line.prefix);
@@ -108,6 +113,9 @@ Blocks CompileBook(std::string_view source, const std::string& file_name) {
     blocks.text[used++] = book::kCR;
   }
   FillHeader(book, use_packed, offsets, blocks.header);
+  // The parser refuses every string and line that holds a marker; this also catches one that
+  // the layout forms across fields, such as two credit lines and the length byte between.
+  RefuseMarkedBlocks(blocks, file_name, file_name);
   for (const BookLine& l : book.lines) {
     if (!l.is_run_line && book.margin + l.columns > 80) {
       blocks.warnings.push_back(where(l) + "line is " + std::to_string(book.margin + l.columns) +

@@ -12,7 +12,7 @@ namespace bv::tools {
 struct BookLine {
   int source_line = 0;
   bool is_run_line = false;
-  std::string run_bytes;   // a run line as stored
+  std::string run_bytes;   // a run line as stored, packed book or not
   MarkedText text;         // an ordinary line
   std::size_t prefix = 0;  // bytes of "-C-" or the link prefix, kept raw when packing
   bool force_literal = false;

@@ -85,14 +85,13 @@ bv::tools::Blocks ReadBlocks(const std::string& header_file, const std::string& 
   bv::tools::Blocks blocks;
   std::copy(header.begin(), header.end(), blocks.header.begin());
   std::copy(text.begin(), text.end(), blocks.text.begin());
+  bv::tools::RefuseMarkedBlocks(blocks, header_file, text_file);
   return blocks;
 }
 
 template <std::size_t N>
-void WriteBlock(const std::string& path, const std::array<std::uint8_t, N>& block) {
-  using P = fs::perms;
-  bv::tools::WriteFileAtomically(path, Bytes(block.begin(), block.end()),
-                                 P::owner_read | P::owner_write | P::group_read | P::others_read);
+Bytes BlockBytes(const std::array<std::uint8_t, N>& block) {
+  return Bytes(block.begin(), block.end());
 }
 
 int Run(const std::vector<std::string>& argv) {
@@ -109,8 +108,10 @@ int Run(const std::vector<std::string>& argv) {
   if (mode == "--extract" && pos.size() == 4 && !args.out && !args.viewer) {
     const bv::tools::Blocks blocks =
         bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
-    WriteBlock(pos[2], blocks.header);
-    WriteBlock(pos[3], blocks.text);
+    using P = fs::perms;
+    bv::tools::WriteFilesAtomically(
+        {{pos[2], BlockBytes(blocks.header)}, {pos[3], BlockBytes(blocks.text)}},
+        P::owner_read | P::owner_write | P::group_read | P::others_read);
     return 0;
   }
   if (mode == "--blocks" && pos.size() == 3 && args.out) {

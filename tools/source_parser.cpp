@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "book/image.h"
+#include "tools/block_marker.h"
 #include "tools/book_error.h"
 #include "tools/book_model.h"
 #include "tools/run_line.h"
@@ -46,8 +47,17 @@ int Number(std::string_view s, int base, int lo, int hi, const char* what) {
   return v;
 }
 
+// A viewer finds its book by these markers, so it may hold each only once.
+void RefuseMarker(const std::string& bytes, const std::string& what) {
+  if (const std::optional<MarkerHit> hit = FindBlockMarker(bytes)) {
+    Fail(what + " holds \"" + hit->marker +
+         "\", a block marker, which a viewer may carry only once");
+  }
+}
+
 std::string PlainString(std::string_view text, std::size_t max, const char* what) {
   const MarkedText t = ConvertText(Trim(text), TextContext::kPlain);
+  RefuseMarker(t.bytes, what);
   if (t.bytes.size() > max) {
     Fail(std::string(what) + " is longer than " + std::to_string(max) + " characters");
   }
@@ -230,6 +240,12 @@ class Parser {
 
   void TextLine(std::string_view source, std::size_t prefix, bool literal) {
     MarkedText text = ConvertText(source, TextContext::kLine);
+    if (!text.bytes.empty() && !text.packable[0]) {
+      const auto first = static_cast<std::uint8_t>(text.bytes[0]);
+      if (first == book::kEscRunStart || first == book::kNulRunStart) {
+        return HandWrittenRunLine(std::move(text));
+      }
+    }
     if (prefix == 0) prefix = PrefixLength(text.bytes);
     if (!text.bytes.empty() && text.packable[0]) {
       const auto first = static_cast<std::uint8_t>(text.bytes[0]);
@@ -240,6 +256,18 @@ class Parser {
       }
     }
     AddLine(std::move(text), prefix, literal);
+  }
+
+  // A raw 1Bh or 00h in front makes the line a run line, whatever follows. It is stored as
+  // written in a packed book too: packing its fields, or a literal mark in front, would
+  // change what the viewer draws.
+  void HandWrittenRunLine(MarkedText text) {
+    CheckLength(text.bytes);
+    RefuseMarker(text.bytes, "the line");
+    BookLine line;
+    line.is_run_line = true;
+    line.run_bytes = std::move(text.bytes);
+    Push(std::move(line));
   }
 
   static std::size_t PrefixLength(const std::string& bytes) {
@@ -261,12 +289,17 @@ class Parser {
     return columns;
   }
 
-  void AddLine(MarkedText text, std::size_t prefix, bool literal) {
+  static void CheckLength(const std::string& bytes) {
     std::size_t width = 0;
-    for (char c : text.bytes) width += c == '\t' ? 8 : 1;
+    for (char c : bytes) width += c == '\t' ? 8 : 1;
     if (width > book::kMaxLineText) {
       Fail("line is longer than 255 characters (" + std::to_string(width) + ")");
     }
+  }
+
+  void AddLine(MarkedText text, std::size_t prefix, bool literal) {
+    CheckLength(text.bytes);
+    RefuseMarker(text.bytes, "the line");
     BookLine line;
     line.columns = VisibleColumns(text.bytes, prefix);
     line.text = std::move(text);

@@ -1,5 +1,6 @@
 #include "tools/viewer_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,7 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <list>
+#include <utility>
 
 #include "tools/book_error.h"
 
@@ -16,20 +18,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Stored reversed: the markers must appear in no executable but the viewer.
-std::string Unreversed(std::string s) {
-  std::reverse(s.begin(), s.end());
-  return s;
+std::size_t CountOf(const Bytes& file, const std::string& marker) {
+  std::size_t count = 0;
+  for (auto at = file.begin();; ++at) {
+    at = std::search(at, file.end(), marker.begin(), marker.end());
+    if (at == file.end()) return count;
+    ++count;
+  }
 }
 
 std::size_t FindMarker(const Bytes& file, const std::string& marker, const std::string& name,
                        std::size_t block_size) {
-  const auto found = [&](Bytes::const_iterator from) {
-    return std::search(from, file.end(), marker.begin(), marker.end());
-  };
-  const auto first = found(file.begin());
+  const auto first = std::search(file.begin(), file.end(), marker.begin(), marker.end());
   if (first == file.end()) throw BookError(name + ": carries no book (no block marker found)");
-  if (found(first + 1) != file.end()) throw BookError(name + ": holds a block marker twice");
+  if (CountOf(file, marker) > 1) throw BookError(name + ": holds a block marker twice");
   const auto at = static_cast<std::size_t>(first - file.begin()) + kMarkerSize;
   if (at + block_size > file.size()) throw BookError(name + ": a book block is cut short");
   return at;
@@ -39,14 +41,90 @@ std::string SystemError(const fs::path& path, const char* what) {
   return path.string() + ": " + what + ": " + std::strerror(errno);
 }
 
-}  // namespace
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, so that a failure to write out the last bytes is seen.
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
-std::string HeaderMarker() {
-  return Unreversed("~~daeh-weivkoob~");
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const Bytes& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
-std::string TextMarker() {
-  return Unreversed("~~txet-weivkoob~");
-}
+
+// Removes the file it was given when it goes, unless released: a member of its own, so that
+// it also acts when the constructor of its owner throws.
+class RemovedFile {
+ public:
+  RemovedFile() = default;
+  RemovedFile(const RemovedFile&) = delete;
+  RemovedFile& operator=(const RemovedFile&) = delete;
+  ~RemovedFile() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove(path_, ignored);
+  }
+  void Set(const fs::path& path) { path_ = path; }
+  void Release() { path_.clear(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A new file written under a temporary name beside its path; Commit renames it into place.
+// Until then, and whenever a step fails, the temporary file is removed again.
+class StagedFile {
+ public:
+  StagedFile(const fs::path& path, const Bytes& bytes, fs::perms mode) : path_(path) {
+    // A name of its own, never an existing file: two outputs may share a directory or a path.
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+      fs::path temp = path;
+      temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        temp_.Set(temp);
+      } else if (errno != EEXIST || attempt == 99) {
+        throw BookError(SystemError(path, "cannot create"));
+      }
+    }
+    Descriptor out(fd);
+    if (!WriteAll(out.get(), bytes) || !out.Close()) {
+      throw BookError(SystemError(path, "cannot write"));
+    }
+    std::error_code ec;
+    fs::permissions(temp_.path(), mode, ec);
+    if (ec) throw BookError(path.string() + ": cannot write: " + ec.message());
+  }
+
+  void Commit() {
+    std::error_code ec;
+    fs::rename(temp_.path(), path_, ec);
+    if (ec) throw BookError(path_.string() + ": cannot write: " + ec.message());
+    temp_.Release();
+  }
+
+ private:
+  fs::path path_;
+  RemovedFile temp_;
+};
+
+}  // namespace
 
 Bytes ReadFileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,27 +141,24 @@ Bytes ReadFileBytes(const fs::path& path) {
 }
 
 void WriteFileAtomically(const fs::path& path, const Bytes& bytes, fs::perms mode) {
-  fs::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw BookError(SystemError(path, "cannot create"));
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      throw BookError(SystemError(path, "cannot write"));
+  StagedFile(path, bytes, mode).Commit();
+}
+
+void WriteFilesAtomically(const std::vector<OutputFile>& files, fs::perms mode) {
+  std::list<StagedFile> staged;  // a list: a StagedFile cannot move
+  for (const OutputFile& f : files) staged.emplace_back(f.path, f.bytes, mode);
+  std::size_t committed = 0;
+  try {
+    for (StagedFile& f : staged) {
+      f.Commit();
+      ++committed;
     }
-  }
-  std::error_code ec;
-  fs::permissions(temp, mode, ec);
-  if (!ec) fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw BookError(path.string() + ": cannot write: " + ec.message());
+  } catch (const BookError&) {
+    for (std::size_t i = 0; i < committed; ++i) {
+      std::error_code ignored;
+      fs::remove(files[i].path, ignored);
+    }
+    throw;
   }
 }
 
@@ -105,6 +180,13 @@ void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks)
             viewer.begin() + static_cast<std::ptrdiff_t>(h));
   std::copy(blocks.text.begin(), blocks.text.end(),
             viewer.begin() + static_cast<std::ptrdiff_t>(t));
+  // Blocks free of markers may still form one with the bytes around them, such as a header
+  // block that begins with the last 15 bytes of its own marker.
+  if (CountOf(viewer, HeaderMarker()) != 1 || CountOf(viewer, TextMarker()) != 1) {
+    throw BookError(name +
+                    ": the new book blocks would form a second block marker with the bytes "
+                    "around them in this viewer");
+  }
 }
 
 namespace {

@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/block_marker.h"
 #include "tools/book_compiler.h"
 
 namespace bv::tools {
-
-inline constexpr std::size_t kMarkerSize = 16;
-
-// The markers, put together at run time so that the book maker's own executable does not
-// hold them.
-std::string HeaderMarker();
-std::string TextMarker();
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -27,10 +21,20 @@ Bytes ReadFileBytes(const std::filesystem::path& path);
 void WriteFileAtomically(const std::filesystem::path& path, const Bytes& bytes,
                          std::filesystem::perms mode);
 
+struct OutputFile {
+  std::filesystem::path path;
+  Bytes bytes;
+};
+
+// Writes every file or, on any failure, none: all are written to temporary files first, and
+// the ones already renamed into place are removed again when a later rename fails.
+void WriteFilesAtomically(const std::vector<OutputFile>& files, std::filesystem::perms mode);
+
 // The blocks that `viewer` (the bytes of the file named `name`) carries.
 Blocks ExtractBlocks(const Bytes& viewer, const std::string& name);
 
-// Writes `blocks` over the ones `viewer` carries.
+// Writes `blocks` over the ones `viewer` carries. Throws BookError when the blocks, with the
+// bytes around them, would form a second marker.
 void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks);
 
 // A C++ source defining the marked blocks, for building them into the viewer.

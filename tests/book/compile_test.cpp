@@ -1,6 +1,7 @@
 // The book compiler: what each piece of the source becomes in the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,83 @@ TEST(CompileBook, PacksEnglishAndKeepsPrefixesRaw) {
   EXPECT_EQ(c.Text(5), "\x82the");
 }
 
+// What the screen draws of a line: its runs, or its items with fragments spelt out.
+std::string ScreenText(const book::BookImage& image, int line) {
+  const book::OpenedLine opened = book::OpenLine(image, line);
+  std::size_t pos = opened.pos;
+  std::string out;
+  if (opened.flags.IsRunLine()) {
+    book::RunState run;
+    while (book::ReadRun(image, pos, opened.flags.kind, 0x07, run)) out.append(run.count, run.ch);
+    return out;
+  }
+  for (book::Item item;
+       (item = book::NextItem(image, pos, opened.flags)).kind != book::ItemKind::kEnd;) {
+    if (item.kind == book::ItemKind::kFragment) {
+      out += item.text;
+    } else {
+      out += static_cast<char>(item.byte);
+    }
+  }
+  return out;
+}
+
+struct RawStartCase {
+  const char* name;
+  std::string source;
+  std::string text;  // LineText with the controls kept, and what the screen draws
+  book::LineKind kind;
+};
+
+void PrintTo(const RawStartCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RawLineStart : public ::testing::TestWithParam<RawStartCase> {};
+
+// A raw byte at the start of a line that the viewer reads as a line kind there: the line must
+// read the same whether or not mkbook chose to pack the book.
+TEST_P(RawLineStart, ReadsAsWrittenPackedOrNot) {
+  const RawStartCase& c = GetParam();
+  const std::string prose =
+      "The reader starts the program and reads the book on the screen, and the contents\n"
+      "of the book are shown in the colours of the scheme that the reader has chosen.\n";
+  for (const bool packed : {true, false}) {
+    // An upper-half character costs a packed book a byte, so that book stays plain.
+    Compiled b = Compile(c.source + "\n" + (packed ? prose : "\xC3\xA9\n"));
+    const book::BookImage image = b.Image();
+    ASSERT_EQ(image.Packed(), packed);
+    EXPECT_EQ(b.Text(1), c.text) << "packed " << packed;
+    EXPECT_EQ(ScreenText(image, 1), c.text) << "packed " << packed;
+    EXPECT_EQ(book::OpenLine(image, 1).flags.kind, c.kind) << "packed " << packed;
+    // In a packed book a literal mark before a run line's first byte is read as a run line by
+    // the screen and as text by LineText; no line may be stored so.
+    const std::string stored = b.Stored(1);
+    EXPECT_FALSE(packed && stored.size() > 1 && stored[0] == '\x01' &&
+                 (stored[1] == 0x1B || stored[1] == 0))
+        << "packed " << packed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawLineStart,
+    ::testing::Values(RawStartCase{"EscRun", R"(\x1bin\x05)", "nnnnn", book::LineKind::kEscRun},
+                      RawStartCase{"EscRunUpperHalfGlyph", "\\x1bi\xE2\x94\x80\\x05",
+                                   std::string(5, '\xC4'), book::LineKind::kEscRun},
+                      RawStartCase{"NulRunWithEscape", R"(\x00-\x00\x002)", std::string(10, '-'),
+                                   book::LineKind::kNulRun},
+                      RawStartCase{"LiteralRun", R"(@literal \x1bin\x05)", "nnnnn",
+                                   book::LineKind::kEscRun},
+                      RawStartCase{"LeadingMark", R"(\x01the reader starts the program)",
+                                   "\x01the reader starts the program", book::LineKind::kOrdinary},
+                      RawStartCase{"LeadingMarkUpperHalf", "\\x01the caf\xC3\xA9",
+                                   "\x01the caf\x82", book::LineKind::kOrdinary},
+                      RawStartCase{"LeadingMarkThenEsc", R"(\x01\x1bin\x05)", "\x01\x1bin\x05",
+                                   book::LineKind::kOrdinary},
+                      RawStartCase{"LeadingMarkThenScreenMark", R"(\x01-C-the screen)",
+                                   "\x01-C-the screen", book::LineKind::kOrdinary}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(CompileBook, StaysPlainWhenPackingDoesNotPay) {
   Compiled c = Compile("\xC3\xA9t\xC3\xA9\nthe\n");
   EXPECT_FALSE(c.Image().Packed());
@@ -199,6 +277,26 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
+// The block markers, kept reversed here as well so that no test program holds them.
+std::string Marker(std::string reversed) {
+  std::reverse(reversed.begin(), reversed.end());
+  return reversed;
+}
+std::string HeadMarker() {
+  return Marker("~~daeh-weivkoob~");
+}
+std::string TextMarker() {
+  return Marker("~~txet-weivkoob~");
+}
+
+// 56 sections, the last one's entry ending in the first 15 bytes of the header marker, and
+// 126 lines: the line count that follows the entries is 7Eh, the marker's last byte.
+std::string MarkerAcrossLastEntry() {
+  std::string source = Repeat("@section s\nx\n", 55) + "@section " + std::string(25, 'e') +
+                       HeadMarker().substr(0, 15) + "\n";
+  return source + Repeat("x\n", 71);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompileError,
     ::testing::Values(
@@ -234,8 +332,27 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LinkBracket", "@link a]b | x", "test.book:1:", "]"},
         ErrorCase{"LinkOption", "@link -q date | x", "test.book:1:", "-q"},
         ErrorCase{"TooManyLines", std::string(16801, '\n'), "test.book:16801:", "16800"},
-        ErrorCase{"TextFull", Repeat(std::string(250, 'x') + "\n", 260),
-                  "test.book:258:", "64512"}),
+        ErrorCase{"TextFull", Repeat(std::string(250, 'x') + "\n", 260), "test.book:258:", "64512"},
+        ErrorCase{"MarkerInTitle", "@title " + HeadMarker(), "test.book:1:", "title holds"},
+        ErrorCase{"MarkerInHeading", "x\n@heading a" + TextMarker() + "b",
+                  "test.book:2:", "heading holds"},
+        ErrorCase{"MarkerInEntry", "@section " + HeadMarker() + "\nx",
+                  "test.book:1:", "section name holds"},
+        ErrorCase{"MarkerInCredit", "@credit by " + TextMarker(),
+                  "test.book:1:", "credit line holds"},
+        ErrorCase{"MarkerInLine", "a\nthe " + TextMarker() + " here",
+                  "test.book:2:", "line holds \"" + TextMarker() + "\", a block marker"},
+        ErrorCase{"MarkerInLiteralLine", "a\n\xC3\xA9" + HeadMarker(),
+                  "test.book:2:", "line holds"},
+        ErrorCase{"MarkerInLink", "@link " + HeadMarker() + " | run", "test.book:1:", "line holds"},
+        ErrorCase{"MarkerInRunLine", "\\x1b" + HeadMarker(), "test.book:1:", "line holds"},
+        // Two credit lines and the length byte between them (45, "-") spell the marker.
+        ErrorCase{"MarkerAcrossCredits",
+                  "@credit " + std::string(49, 'c') + HeadMarker().substr(0, 9) + "\n@credit " +
+                      HeadMarker().substr(10) + std::string(39, 'c'),
+                  "test.book: ", "the header block holds the block marker"},
+        ErrorCase{"MarkerAcrossLastEntry", MarkerAcrossLastEntry(),
+                  "test.book: ", "the header block holds the block marker"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
