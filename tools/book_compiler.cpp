@@ -102,6 +102,11 @@ Blocks CompileBook(std::string_view source, const std::string& file_name) {
   std::vector<std::size_t> offsets;
   std::size_t used = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The viewer ends a line at its first CR: the rest would be lost without a word.
+    if (lines[i].find(static_cast<char>(book::kCR)) != std::string::npos) {
+      throw BookError(where(book.lines[i]) +
+                      "the line holds the byte 0Dh (\\x0d), which would end it there");
+    }
     if (used + lines[i].size() + 1 > book::kTextSize) {
       throw BookError(where(book.lines[i]) + "the text does not fit in 64512 bytes (" +
                       std::to_string(TextBytes(lines)) + " needed)");

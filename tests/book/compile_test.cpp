@@ -305,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownMark", "a\nb\\q", "test.book:2:", "\\q"},
         ErrorCase{"MarkInHeader", "@title a\\1b", "test.book:1:", "\\1"},
         ErrorCase{"BadHex", "\\x4", "test.book:1:", "hex"},
+        ErrorCase{"RawCarriageReturn", "a\none a\\x0db", "test.book:2:", "0Dh"},
+        ErrorCase{"RawCarriageReturnInRunLine", "\\x1bi\\x05\\x0d", "test.book:1:", "0Dh"},
         ErrorCase{"NoCp437Form", "price \xE2\x82\xAC", "test.book:1:", "U+20AC"},
         ErrorCase{"BadUtf8", "a\xC3", "test.book:1:", "UTF-8"},
         ErrorCase{"ControlGlyph", "love \xE2\x99\xA5", "test.book:1:", "\\x03"},
