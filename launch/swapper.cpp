@@ -19,9 +19,9 @@ std::string DirectoryOf(const std::string& file) {
 }
 
 // The whole of [data, data + size) or false.
-bool WriteAll(int fd, const std::byte* data, std::size_t size) {
+bool WriteAll(const SwapFileCalls& calls, int fd, const std::byte* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = write(fd, data, size);
+    const ssize_t n = calls.write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -30,9 +30,9 @@ bool WriteAll(int fd, const std::byte* data, std::size_t size) {
   return true;
 }
 
-bool ReadAll(int fd, std::byte* data, std::size_t size) {
+bool ReadAll(const SwapFileCalls& calls, int fd, std::byte* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = read(fd, data, size);
+    const ssize_t n = calls.read(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -49,8 +49,12 @@ long long FreeSpace(const std::string& directory) {
   return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
 }
 
-Swapper::Swapper(ExpandedMemory* ems, ProgramStarter& starter, FreeSpaceProbe free_space)
-    : ems_(ems), starter_(starter), free_space_(std::move(free_space)) {}
+Swapper::Swapper(ExpandedMemory* ems, ProgramStarter& starter, FreeSpaceProbe free_space,
+                 SwapFileCalls file_calls)
+    : ems_(ems),
+      starter_(starter),
+      free_space_(std::move(free_space)),
+      file_calls_(std::move(file_calls)) {}
 
 Swapper::~Swapper() {
   SwapRelease();
@@ -145,7 +149,7 @@ bool Swapper::WriteToFile() {
   const std::span<std::byte> bytes = region_->Bytes();
   for (std::size_t done = 0; done < bytes.size();) {
     const std::size_t step = std::min(kFileStep, bytes.size() - done);
-    if (!WriteAll(file_, bytes.data() + done, step)) return false;
+    if (!WriteAll(file_calls_, file_, bytes.data() + done, step)) return false;
     done += step;
   }
   return true;
@@ -170,7 +174,7 @@ void Swapper::ReadFromFile() {
   const std::span<std::byte> bytes = region_->Bytes();
   for (std::size_t done = 0; done < bytes.size();) {
     const std::size_t step = std::min(kFileStep, bytes.size() - done);
-    if (!ReadAll(file_, bytes.data() + done, step)) _exit(kExitCannotReadFile);
+    if (!ReadAll(file_calls_, file_, bytes.data() + done, step)) _exit(kExitCannotReadFile);
     done += step;
   }
 }

@@ -2,6 +2,9 @@
 // to a private swap file, its pages go back to the system, and it comes back afterwards.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,13 +26,21 @@ inline constexpr int kExitCannotMapPage = 253;
 // Bytes free for this user on the file system that holds `directory`; -1 when unknown.
 long long FreeSpace(const std::string& directory);
 
+// The calls that move the region to and from the swap file. A test puts its own in their place
+// to see the steps the region moves in, or to cut a transfer short.
+struct SwapFileCalls {
+  std::function<ssize_t(int fd, const void* data, std::size_t size)> write = ::write;
+  std::function<ssize_t(int fd, void* data, std::size_t size)> read = ::read;
+};
+
 class Swapper final : public SwapHooks {
  public:
   using FreeSpaceProbe = std::function<long long(const std::string& directory)>;
 
   // `ems` may be null (no driver). The swapper owns its reservation and gives it back when it
   // goes, so none outlives the viewer.
-  Swapper(ExpandedMemory* ems, ProgramStarter& starter, FreeSpaceProbe free_space = FreeSpace);
+  Swapper(ExpandedMemory* ems, ProgramStarter& starter, FreeSpaceProbe free_space = FreeSpace,
+          SwapFileCalls file_calls = {});
   ~Swapper() override;
   Swapper(const Swapper&) = delete;
   Swapper& operator=(const Swapper&) = delete;
@@ -55,6 +66,7 @@ class Swapper final : public SwapHooks {
   ExpandedMemory* ems_;
   ProgramStarter& starter_;
   FreeSpaceProbe free_space_;
+  SwapFileCalls file_calls_;
   bool ems_allowed_ = true;
   bool ems_in_use_ = false;
   bool file_in_use_ = false;

@@ -69,8 +69,16 @@ bool FilePrinter::BeginJob() {
   EndJob();
   // Only an ordinary file is made when missing: an absent printer device stays absent.
   const int create = IsPortPrinter(path_) ? 0 : O_CREAT;
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | create, 0666);
+  // Opened without waiting, as when readiness was asked: a pipe whose reader has gone since
+  // must refuse the job, not hang the viewer. The job itself is then written patiently.
+  const int fd =
+      ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | create, 0666);
   if (fd < 0) return false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
   out_.Open(fd);
   return true;
 }

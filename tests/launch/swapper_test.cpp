@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -96,6 +98,45 @@ TEST_F(SwapperTest, FallsBackToThePrivateFileWhenExpandedMemoryIsRefused) {
     EXPECT_TRUE(region.Intact());
     swapper.SwapRelease();
     EXPECT_FALSE(SwapFileExists());
+  }
+}
+
+// The file moves in steps of 32768 bytes; a short transfer is carried on where it stopped.
+TEST_F(SwapperTest, TheFileMovesInSteps) {
+  struct Case {
+    const char* name;
+    std::size_t most_per_call;
+    std::vector<std::size_t> calls;
+  } cases[] = {
+      {"WholeSteps", kFileStep, {kFileStep, 100}},
+      {"ShortTransfers", 20000, {kFileStep, kFileStep - 20000, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> writes, reads;
+    SwapFileCalls calls{
+        .write =
+            [&](int fd, const void* data, std::size_t size) {
+              writes.push_back(size);
+              return ::write(fd, data, std::min(size, c.most_per_call));
+            },
+        .read =
+            [&](int fd, void* data, std::size_t size) {
+              reads.push_back(size);
+              return ::read(fd, data, std::min(size, c.most_per_call));
+            },
+    };
+    Swapper swapper(nullptr, starter_, Plenty, calls);
+    FakeRegion region(kTwoPagesAndSome);
+    ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+    starter_.on_run = [&](auto&, auto&) {
+      EXPECT_EQ(writes, c.calls);
+      EXPECT_TRUE(reads.empty());
+      return kRunOk;
+    };
+    EXPECT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+    EXPECT_EQ(reads, c.calls);
+    EXPECT_TRUE(region.Intact());
   }
 }
 

@@ -2,8 +2,11 @@
 // printer receives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -78,21 +81,33 @@ TEST_F(OutputEndToEnd, PrintsToAFilePrinter) {
   EXPECT_EQ(ReadAll(job), expected);
 }
 
+// No spooler to start, or a named pipe that nobody reads: asking must not hang the viewer.
 TEST_F(OutputEndToEnd, WithoutAPrinterPrintingIsRefused) {
-  PtySession s({OUTPUT_E2E_VIEWER},
-               {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER", "PATH=" + dir.Path()}});
-  ASSERT_TRUE(s.WaitForText("First line"));
-  s.Send("p");
-  ASSERT_TRUE(s.WaitForText("Printer not ready.  Press Esc."));
-  s.Send("\x1b");
-  // A lone Esc needs a moment to stand alone before the next key; wait until it has acted.
-  bool gone = false;
-  for (int i = 0; i < 100 && !gone; ++i) {
-    s.WaitQuiet();
-    gone = s.Row(25).find("Printer not ready") == std::string::npos;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+  } cases[] = {
+      {"NoSpooler", {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER", "PATH=" + dir.Path()}},
+      {"PipeWithoutAReader", {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER=" + fifo}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession s({OUTPUT_E2E_VIEWER}, {.env = c.env});
+    ASSERT_TRUE(s.WaitForText("First line"));
+    s.Send("p");
+    ASSERT_TRUE(s.WaitForText("Printer not ready.  Press Esc.")) << s.Text();
+    s.Send("\x1b");
+    // A lone Esc needs a moment to stand alone before the next key; wait until it has acted.
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+      s.WaitQuiet();
+      gone = s.Row(25).find("Printer not ready") == std::string::npos;
+    }
+    ASSERT_TRUE(gone) << s.Text();
+    Quit(s);
   }
-  ASSERT_TRUE(gone) << s.Text();
-  Quit(s);
 }
 
 }  // namespace

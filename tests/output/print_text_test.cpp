@@ -25,6 +25,7 @@ std::string Header(int page) {
 const std::string kEpson66 =
     "\x1b"
     "C\x42";
+const std::string kLaser66 = "\x1b&l66P";
 
 class PrintTextTest : public bv::testing::OutputFixture {
  protected:
@@ -82,6 +83,8 @@ TEST_F(PrintTextTest, FullPagesHold54LinesAtLength66) {
   EXPECT_EQ(printer.bytes, expected);
 }
 
+// A break inside a line feeds the paper on both kinds, also the laser one, whose page ends are
+// line ends.
 TEST_F(PrintTextTest, FormFeedsAndTildesBreakPages) {
   book.Margin(0)
       .Line("~first")  // right after a header: no break
@@ -90,11 +93,46 @@ TEST_F(PrintTextTest, FormFeedsAndTildesBreakPages) {
       .Line("e~f")     // the line before the first section: no break
       .Line("Section")
       .SectionStart(5);
+  struct Case {
+    const char* kind;
+    std::string length_code;
+  } cases[] = {{"E", kEpson66}, {"H", kLaser66}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    printer.bytes.clear();
+    OpenBook();
+    backend->Keys(c.kind).Keys("W").Keys("\r\r\r");
+    ASSERT_TRUE(Run(PrintText));
+    EXPECT_EQ(printer.bytes, c.length_code + Header(1) + "first\r\n" + "a\f" + Header(2) + "b\r\n" +
+                                 "c\f" + Header(3) + "d\r\n" + "ef\r\n" + "Section\r\n" + Ends(57));
+  }
+}
+
+TEST_F(PrintTextTest, PausingAsksAtABreakInsideALine) {
+  book.Margin(0).Line("a\fb").Line("c~d").Line("e");
+  const std::string go_on = " Continue with next page ? (Y/N) Y ";
+  // No answer: the question stands, and the page so far is out, the rest of the line not.
   OpenBook();
-  backend->Keys("E").Keys("W").Keys("\r\r\r");
+  backend->Keys("H").Keys("W").Keys("\r").Keys("y").Keys("\r");
+  EXPECT_FALSE(Run(PrintText));
+  EXPECT_EQ(BottomRow().substr(0, go_on.size()), go_on);
+  EXPECT_EQ(printer.bytes, kLaser66 + Header(1) + "a\f");
+  EXPECT_FALSE(printer.in_job);
+
+  printer.bytes.clear();
+  auto& ctx = OpenBook();
+  backend->Keys("H").Keys("W").Keys("\r").Keys("y").Keys("\r");
+  std::string answers = "\rn";  // the form feed's break taken, the tilde's refused
+  printer.on_write = [&] {
+    if (printer.bytes.back() != '\f') return;
+    backend->Keys(answers.substr(0, 1));
+    answers.erase(0, 1);
+  };
   ASSERT_TRUE(Run(PrintText));
-  EXPECT_EQ(printer.bytes, kEpson66 + Header(1) + "first\r\n" + "a\f" + Header(2) + "b\r\n" +
-                               "c\f" + Header(3) + "d\r\n" + "ef\r\n" + "Section\r\n" + Ends(57));
+  EXPECT_EQ(printer.bytes, kLaser66 + Header(1) + "a\f" + Header(2) + "b\r\n" + "c\f");
+  EXPECT_FALSE(ctx.print.continue_next_page);
+  EXPECT_FALSE(printer.in_job);
+  ExpectLegend();
 }
 
 TEST_F(PrintTextTest, ARefusedPageLengthAsksTheRangeAgain) {

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <future>
 #include <string>
+#include <utility>
 
 #include "output/command_line.h"
 #include "output/file_printer.h"
@@ -105,6 +112,65 @@ TEST(FilePrinterTest, NotReadyWhereNothingCanBeOpened) {
   }
 }
 
+// A descriptor of the test's, closed on every way out.
+class OwnFd {
+ public:
+  explicit OwnFd(int fd) : fd_(fd) {}
+  ~OwnFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OwnFd(const OwnFd&) = delete;
+  OwnFd& operator=(const OwnFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A named pipe that nobody reads is no printer, and asking must not wait for a reader. Should
+// the open block after all, a reader comes after a generous time, so the test ends and fails.
+TEST(FilePrinterTest, APipeWithoutAReaderIsNotReadyAtOnce) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto printer = MakePrinter(fifo, "");
+  auto answer = std::async(std::launch::async, [&] {
+    return std::pair{printer->Ready(), printer->BeginJob()};
+  });
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "blocked waiting for a reader";
+    while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      OwnFd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  }
+  EXPECT_EQ(answer.get(), std::pair(false, false));
+}
+
+// With a reader the pipe is a printer, and the job is written whole however slowly it is read.
+TEST(FilePrinterTest, APipeWithAReaderTakesTheWholeJob) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  OwnFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_GE(reader.get(), 0);
+  ASSERT_EQ(::fcntl(reader.get(), F_SETFL, 0), 0);
+  auto printer = MakePrinter(fifo, "");
+  EXPECT_TRUE(printer->Ready());
+  ASSERT_TRUE(printer->BeginJob());
+  auto received = std::async(std::launch::async, [&] {
+    std::string bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(reader.get(), chunk, sizeof chunk)) > 0) bytes.append(chunk, n);
+    return bytes;
+  });
+  const std::string job(200000, 'p');  // far more than the pipe holds
+  printer->Write(job);
+  printer->EndJob();
+  const std::string got = received.get();
+  EXPECT_EQ(got.size(), job.size());
+  EXPECT_TRUE(got == job);
+}
+
 TEST(CommandPrinterTest, TheJobGoesToTheCommandsInput) {
   TempDir dir;
   auto printer = MakePrinter("|tee " + dir / "job", "/usr/bin:/bin");
@@ -121,6 +187,41 @@ TEST(CommandPrinterTest, NoShellSeesTheCommand) {
   Print(*printer, "text");
   EXPECT_EQ(ReadAll(dir / "$x>c"), "text");
   EXPECT_FALSE(std::filesystem::exists(dir / "c"));
+}
+
+// Standard output and error of the test sent to a file for one scope: where a spooler's
+// messages would otherwise land on the viewer's screen.
+class CapturedOutput {
+ public:
+  explicit CapturedOutput(const std::string& file)
+      : out_(::dup(STDOUT_FILENO)), err_(::dup(STDERR_FILENO)) {
+    std::fflush(nullptr);
+    OwnFd capture(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ::dup2(capture.get(), STDOUT_FILENO);
+    ::dup2(capture.get(), STDERR_FILENO);
+  }
+  ~CapturedOutput() {
+    std::fflush(nullptr);
+    ::dup2(out_.get(), STDOUT_FILENO);
+    ::dup2(err_.get(), STDERR_FILENO);
+  }
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+ private:
+  OwnFd out_, err_;
+};
+
+TEST(CommandPrinterTest, TheSpoolersMessagesStayOffTheScreen) {
+  TempDir dir;
+  WriteScript(dir / "noisy", "cat > " + dir / "job" + "; echo queued; echo warning >&2");
+  auto printer = MakePrinter("|" + dir / "noisy", "/usr/bin:/bin");
+  {
+    CapturedOutput screen(dir / "screen");
+    Print(*printer, "text");
+  }
+  EXPECT_EQ(ReadAll(dir / "job"), "text");
+  EXPECT_EQ(ReadAll(dir / "screen"), "");
 }
 
 TEST(CommandPrinterTest, ASpoolerThatStopsReadingDoesNotEndTheViewer) {

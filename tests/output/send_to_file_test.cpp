@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -96,6 +101,21 @@ TEST_F(SendToFileTest, WritesTheTextLinesAsPlainText) {
   ExpectLegend();
 }
 
+// The input ends after the first line is written, so the screen is left as it stands while
+// the text goes out.
+TEST_F(SendToFileTest, TellsWhereTheTextGoesWhileSending) {
+  book.NumberedLines(3);
+  OpenBook();
+  std::filesystem::create_directory("sub");
+  backend->Keys("W").Keys("sub/Notes-1.txt\r").Close();
+  EXPECT_FALSE(Run(SendToFile));
+  const std::string message = " . . . sending text to SUB/NOTES-1.TXT ";
+  EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
+  for (int col : {1, static_cast<int>(message.size())})
+    EXPECT_EQ(AttrAt(col, 25), Ctx().scheme.status) << col;
+  EXPECT_TRUE(std::filesystem::exists("sub/Notes-1.txt"));  // the name as typed
+}
+
 TEST_F(SendToFileTest, SendsTheChosenRangeOnly) {
   book.Margin(0).NumberedLines(40).Section("One", 1).Section("Two", 20);
   auto& ctx = Open(25);
@@ -153,6 +173,55 @@ TEST_F(SendToFileTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
     backend->Keys("W").Keys("exists.txt\r").Keys(c.answer);
     ASSERT_TRUE(Run(SendToFile));
     EXPECT_EQ(ReadAll("exists.txt"), c.overwritten ? "\r\n\r\nnew\r\n" : old_bytes);
+    ExpectLegend();
+  }
+}
+
+// For one scope this thread may no longer read or write past the files' modes, even as root.
+class FileModesBind {
+ public:
+  FileModesBind() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+      lowered[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~FileModesBind() {
+    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  FileModesBind(const FileModesBind&) = delete;
+  FileModesBind& operator=(const FileModesBind&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+TEST_F(SendToFileTest, AFileThatCannotBeReadIsStillAskedFor) {
+  book.Margin(0).Line("new");
+  for (const auto& [answer, overwritten] :
+       {std::pair<const char*, bool>{"n", false}, {"y", true}}) {
+    SCOPED_TRACE(answer);
+    OpenBook();
+    dir.File("secret.txt", "old", 0200);
+    {
+      FileModesBind modes;
+      const int fd = ::open("secret.txt", O_RDONLY);
+      if (fd >= 0) ::close(fd);
+      ASSERT_LT(fd, 0) << "the file must not be readable here";
+      backend->Keys("W").Keys("secret.txt\r");
+      EXPECT_FALSE(Run(SendToFile));
+      EXPECT_EQ(BottomRow().substr(0, 41), " File already exists, Overwrite? (Y/N) Y ");
+
+      OpenBook();
+      backend->Keys("W").Keys("secret.txt\r").Keys(answer);
+      ASSERT_TRUE(Run(SendToFile));
+    }
+    std::filesystem::permissions("secret.txt", std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(ReadAll("secret.txt"), overwritten ? "\r\n\r\nnew\r\n" : "old");
     ExpectLegend();
   }
 }
