@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "console/redraw_on_resize.h"
 #include "viewer/bars.h"
@@ -59,8 +60,22 @@ class SelectionList {
         return layout_.top_row + k - layout_.rows12;
     }
   }
-  void DrawEntry() { Draw(normal_); }
+  // On a screen too short for the list, entries fall on the prompt row. The prompt keeps that
+  // row; such an entry shows there only while the bar is on it, so that the bar is never
+  // hidden, and the row is given back as the list drew it when the bar moves on.
+  void DrawEntry() {
+    if (EntryRow() == ctx_.view.screen_rows) {
+      RestorePromptRow();
+    } else {
+      Draw(normal_);
+    }
+  }
   void DrawCurrentEntry() { Draw(highlight_); }
+  void KeepPromptRow() {
+    const int row = ctx_.view.screen_rows;
+    prompt_row_ = ctx_.con.SaveRect(1, row, console::kColumns, row);
+  }
+  void ForgetPromptRow() { prompt_row_.clear(); }
 
  private:
   int ColumnOf() const {
@@ -68,6 +83,11 @@ class SelectionList {
     if (layout_.columns == 1 || k <= layout_.rows1) return 1;
     if (layout_.columns == 2 || k <= layout_.rows12) return 2;
     return 3;
+  }
+  void RestorePromptRow() {
+    if (prompt_row_.empty()) return;
+    const int row = ctx_.view.screen_rows;
+    ctx_.con.RestoreRect(1, row, console::kColumns, row, prompt_row_);
   }
   void Draw(std::uint8_t attr) {
     const int row = EntryRow();
@@ -79,6 +99,7 @@ class SelectionList {
   std::uint8_t normal_;
   std::uint8_t highlight_;
   SelectionLayout layout_;
+  std::vector<console::Cell> prompt_row_;  // the bottom row as drawn, empty until it is
 };
 
 void DrawBanner(viewer::Context& ctx, std::uint8_t normal, int bg) {
@@ -102,12 +123,15 @@ void DrawList(viewer::Context& ctx, SelectionList& list, int fg, int bg) {
   const int rows = ctx.view.screen_rows;
   ctx.con.DrawBox(1, 1, console::kColumns, rows, fg, bg, console::kFrameSingle);
   DrawBanner(ctx, normal, bg);
+  list.ForgetPromptRow();  // of an earlier height
   const int chosen = list.Current();
   for (list.Current() = 1; list.Current() <= list.Count(); ++list.Current()) list.DrawEntry();
   list.Current() = chosen;
-  list.DrawCurrentEntry();
   ctx.con.SetTextAttr(normal);
   viewer::CentreText(ctx, 1, console::kColumns, rows, normal, kPrompt);
+  list.KeepPromptRow();
+  // The bar comes after the prompt: the two meet only when the bar's entry is on the prompt row.
+  list.DrawCurrentEntry();
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ std::string EdgePattern(int menu_style, int side);
 // Draws the list over the cleared screen and runs it. Returns with ctx.view.current_entry and
 // ctx.search.last_exit_key set (0 accepted, 27 cancelled). Q ends the program: ShutDown, then
 // viewer::ProgramExit{0} is thrown. Three columns cut every entry longer than 22 characters in
-// the loaded header, and the entry width stays 22 for the rest of the run.
+// the loaded header, and the entry width stays 22 for the rest of the run. On a screen too short
+// for the list, an entry that falls on the prompt row shows there only while the bar is on it.
 void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr);
 
 }  // namespace bv::menu

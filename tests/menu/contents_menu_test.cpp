@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "menu/selection_list.h"
 #include "tests/search/viewer_fixture.h"
@@ -66,6 +67,63 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutScreen{"n17_50rows", 17, 0, 3, 5, 50}, LayoutScreen{"n56_24rows", 56, 0, 3, 9, 24},
         LayoutScreen{"style0", 6, 0, 2, 0, 25}, LayoutScreen{"style51", 6, 0, 1, 51, 25}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// The bottom row, characters and attributes.
+std::vector<console::Cell> BottomRow(const Viewer& viewer) {
+  const int row = viewer.ctx.view.screen_rows;
+  return viewer.con.SaveRect(1, row, console::kColumns, row);
+}
+
+// On 24 rows, 56 entries around row 14 reach row 24: entries 19 and 38 lie under the prompt.
+TEST(ContentsMenu, OnAShortScreenTheBarShowsAnEntryOnThePromptRowAndGivesThePromptBack) {
+  TestBook book;
+  WithEntries(book, 56, 0, 3);
+  const std::uint8_t bar = 0x30;
+  // The menu that opens the book, with the bar moved from entry 1 by `scans`.
+  const auto open_after = [](Viewer& viewer, std::vector<std::uint8_t> scans) {
+    for (const std::uint8_t scan : scans) viewer.Script().Extended(scan);
+    OpenOnStart(viewer);
+  };
+  std::vector<std::uint8_t> to19(18, scan::kDown);
+
+  Viewer first(book, 24);
+  open_after(first, {});
+  const std::vector<console::Cell> prompt_row = BottomRow(first);
+  EXPECT_EQ(RowText(first.con, 24).substr(6, 67),
+            " Select with arrow keys, Enter to accept, Esc to cancel, Q to quit ");
+
+  Viewer on19(book, 24);
+  open_after(on19, to19);
+  ASSERT_EQ(on19.ctx.view.current_entry, 19);
+  ExpectScreen(on19.con, "tests/menu/golden/n56_24rows_bar_on_prompt_row.txt");
+
+  // Opened again with the bar there, the bar stands over the prompt, not under it.
+  Viewer reopened(book, 24);
+  for (const std::uint8_t scan : to19) reopened.Script().Extended(scan);
+  reopened.Script().Key(console::kKeyEsc);
+  reopened.Start();
+  EXPECT_THROW(ContentsMenu(reopened.ctx), console::InputClosed);
+  EXPECT_EQ(testing::DumpScreen(reopened.con), testing::DumpScreen(on19.con));
+
+  // Right: entry 38 on the same row; the prompt is back where entry 19 stood.
+  Viewer on38(book, 24);
+  to19.push_back(scan::kRight);
+  open_after(on38, to19);
+  ASSERT_EQ(on38.ctx.view.current_entry, 38);
+  std::vector<console::Cell> expected = prompt_row;
+  const std::string entry = "Entry 38";
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    expected[36 + i] = {static_cast<std::uint8_t>(entry[i]), bar};
+  }
+  EXPECT_EQ(BottomRow(on38), expected);
+
+  // Right again: entry 56 on row 23, and the row is the prompt row as first drawn.
+  Viewer on56(book, 24);
+  to19.push_back(scan::kRight);
+  open_after(on56, to19);
+  ASSERT_EQ(on56.ctx.view.current_entry, 56);
+  EXPECT_EQ(BottomRow(on56), prompt_row);
+}
 
 TEST(ContentsMenu, MonochromeScreenShowsWhiteOnBlackAndKeepsAStyleAbove50) {
   TestBook book;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "tests/search/viewer_fixture.h"
 #include "tests/support/golden.h"
+#include "viewer/bars.h"
+#include "viewer/renderer.h"
 
 namespace bv::search {
 namespace {
@@ -31,6 +34,12 @@ std::string Centred(const std::string& message) {
   std::string row(80, ' ');
   row.replace((80 - message.size()) / 2, message.size(), message);
   return row;
+}
+
+// The screen's characters and attributes, without the (hidden) cursor.
+std::string Cells(const Viewer& viewer) {
+  const std::string dump = testing::DumpScreen(viewer.con);
+  return dump.substr(dump.find('\n'));
 }
 
 bool Shown(const Viewer& viewer, const std::string& row) {
@@ -127,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"ScreenOnly", "-C-Chapter one", 5, 0, "chap", Columns(6, 9)},
         MarkCase{"LinkPrefix", "[X:prog]Run it", 5, 0, "run", Columns(6, 8)},
         MarkCase{"InsideTheHiddenPrefix", "[X:prog]Run it", 5, 0, "prog", {}},
+        // The page hides a link prefix up to its first "]", even one right after "[X".
+        MarkCase{"LinkWithoutName", "[X]Run it", 5, 0, "run", Columns(6, 8)},
+        MarkCase{"LinkWithoutNameAndALaterBracket", "[X]Run] it", 5, 0, "it", Columns(11, 12)},
         MarkCase{"AfterTab", "\tabc", 5, 0, "abc", Columns(14, 16)},
         MarkCase{"AfterColourSwitches",
                  "ab\x06"
@@ -233,10 +245,63 @@ TEST(FindText, RepeatGoesOnAfterTheLastHitAndFailsAfterTheLastLine) {
   EXPECT_EQ(viewer.ctx.search.resume_line, 11);
   EXPECT_EQ(ColumnsWithAttr(viewer.con, 11, viewer.ctx.view.found_attr), Columns(10, 15));
   viewer.backend.bottom_rows.clear();
+  // While the message stands, the page keeps its marks: nothing has redrawn it.
+  int pauses = 0;
+  viewer.backend.on_sleep = [&] {
+    ++pauses;
+    ExpectScreen(viewer.con, "tests/search/golden/repeat_after_last_hit.txt");
+  };
+  const auto start = viewer.backend.inner.Now();
   Repeat(viewer);
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(viewer.backend.inner.Now() - start, 1500ms);
   EXPECT_TRUE(Shown(viewer, Centred("- Repeat (global) search unsuccessful -")));
   EXPECT_EQ(viewer.ctx.search.resume_line, 11);
   EXPECT_EQ(viewer.ctx.view.first_line, 1);
+  EXPECT_EQ(RowText(viewer.con, 25).substr(0, 4), " L: ");
+}
+
+TEST(FindText, RepeatFromBeforeALocalRangeStartsAtTheRange) {
+  TestBook book;
+  book.NumberedLines(100).SectionStart(1).SectionStart(30).SectionStart(60);
+  Viewer viewer(book);
+  viewer.Start();
+  Find(viewer, "5", 'L');  // section 1-29: line 5
+  ASSERT_EQ(viewer.ctx.search.resume_line, 6);
+  // Esc at the question, on a page in section 60-100, sets the range but keeps ResumeLine.
+  viewer.ctx.view.SetFirstLine(70);
+  viewer.Keys("5\r\x1b");
+  FindText(viewer.ctx);
+  ASSERT_EQ(viewer.ctx.search.range_first, 60);
+  ASSERT_EQ(viewer.ctx.search.resume_line, 6);
+  Repeat(viewer);
+  // Line 65, not line 15 of another section.
+  EXPECT_EQ(viewer.ctx.search.resume_line, 66);
+  EXPECT_EQ(viewer.ctx.view.first_line, 55);
+  EXPECT_EQ(ColumnsWithAttr(viewer.con, 12, viewer.ctx.view.found_attr), Columns(12, 12));
+}
+
+TEST(FindText, TheFieldForTheTextTakes37Characters) {
+  const std::string typed = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+  const std::string kept = typed.substr(0, 37);
+  TestBook book;
+  book.Line("first").Line(kept + "-");
+  Viewer viewer(book);
+  viewer.Start();
+  const std::string legend = RowText(viewer.con, 25);
+  Find(viewer, typed);
+  EXPECT_EQ(viewer.ctx.search.text, kept);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 3);
+  EXPECT_EQ(ColumnsWithAttr(viewer.con, 3, viewer.ctx.view.found_attr), Columns(6, 42));
+  // As the last key was typed, the field held the 37 characters in columns 16 to 52, and the
+  // rest of the row still showed the legend.
+  const auto& rows = viewer.backend.bottom_rows;
+  const auto asked = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& row) {
+    return row.starts_with(" Text to find: ");
+  });
+  ASSERT_NE(asked, rows.rend());
+  EXPECT_EQ(asked->substr(15, 37), kept);
+  EXPECT_EQ(asked->substr(52), legend.substr(52));
 }
 
 struct RangeCase {
@@ -351,6 +416,73 @@ INSTANTIATE_TEST_SUITE_P(
                       EscCase{"OtherKeysDuringTheScanAreDropped", "line 399\rgx", "line 399", true,
                               400, 389, 400, 13}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// An Esc typed ahead is looked at only when the scan reaches a line number divisible by 80.
+struct ScanEscCase {
+  const char* name;
+  int repeat_from;  // 0: an F from the start of the book
+  int stopped_at;   // the line the scan was about to read
+};
+
+class ScanEscTest : public ::testing::TestWithParam<ScanEscCase> {};
+
+TEST_P(ScanEscTest, EscIsNoticedAtTheNextEightiethLineAndLeavesThePageAsItWas) {
+  const ScanEscCase& c = GetParam();
+  TestBook book;
+  book.NumberedLines(400);
+  Viewer viewer(book);
+  viewer.Start();
+  viewer.ctx.view.SetFirstLine(20);
+  viewer::DrawBars(viewer.ctx);
+  viewer::DrawPage(viewer.ctx);
+  auto& s = viewer.ctx.search;
+  s.resume_line = 5;
+  const std::string before = Cells(viewer);
+  const auto start = viewer.backend.inner.Now();
+  viewer.backend.bottom_rows.clear();
+  if (c.repeat_from == 0) {
+    viewer.Keys("absent\rg\x1b");
+    FindText(viewer.ctx);
+    EXPECT_TRUE(viewer.ctx.view.enter_repeats);
+    EXPECT_EQ(s.resume_line, 5);
+  } else {
+    PrepareRepeat(viewer, "absent", true, 1, 400);
+    s.resume_line = c.repeat_from;
+    viewer.Keys("\x1b");
+    Repeat(viewer);
+    EXPECT_EQ(s.resume_line, c.repeat_from);
+  }
+  EXPECT_TRUE(viewer.Script().ScriptDone());
+  EXPECT_EQ(s.search_line, c.stopped_at);
+  EXPECT_EQ(s.text, "absent");
+  EXPECT_EQ(s.key, "ABSENT");
+  // No progress figure was written, no failure message stood, and the page is as it was.
+  for (const std::string& row : viewer.backend.bottom_rows) {
+    if (row.starts_with(" Searching (")) {
+      EXPECT_EQ(row.substr(12, 4), "    ");
+    }
+  }
+  EXPECT_EQ(viewer.backend.inner.Now(), start);
+  EXPECT_EQ(Cells(viewer), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ScanEscTest,
+                         ::testing::Values(ScanEscCase{"Search", 0, 80},
+                                           ScanEscCase{"RepeatFromLine100", 100, 160}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(FindText, AHitBeforeTheEightiethLineLeavesATypedAheadEscWaiting) {
+  TestBook book;
+  book.NumberedLines(400);
+  Viewer viewer(book);
+  viewer.Start();
+  viewer.Keys("line 79\rg\x1b");
+  FindText(viewer.ctx);
+  EXPECT_EQ(viewer.ctx.search.resume_line, 80);
+  EXPECT_EQ(viewer.ctx.view.first_line, 69);
+  ASSERT_TRUE(viewer.con.KeyPressed());
+  EXPECT_EQ(viewer.con.GetKey(), console::kKeyEsc);
+}
 
 TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
   TestBook book;

@@ -1,9 +1,11 @@
 // A viewer on the headless console over a test book, for the commands' screen tests. The back
 // end keeps the bottom row of every frame it is shown, so that messages which stand only for a
-// while (progress, failures) can be looked at afterwards.
+// while (progress, failures) can be looked at afterwards, and can call a test back at each
+// pause, while such a message stands on the screen.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +37,10 @@ class RecordingBackend final : public console::Backend {
       std::optional<std::chrono::milliseconds> timeout) override {
     return inner.Wait(timeout);
   }
-  void Sleep(std::chrono::milliseconds duration) override { inner.Sleep(duration); }
+  void Sleep(std::chrono::milliseconds duration) override {
+    if (on_sleep) on_sleep();
+    inner.Sleep(duration);
+  }
   void Bell() override { inner.Bell(); }
   void Release() override { inner.Release(); }
   void Acquire() override { inner.Acquire(); }
@@ -49,6 +54,7 @@ class RecordingBackend final : public console::Backend {
   console::HeadlessBackend inner;
   std::vector<std::string> bottom_rows;  // code page 437 bytes, one per frame shown
   std::vector<Cursor> cursors;           // the cursor of each frame shown
+  std::function<void()> on_sleep;        // called as each pause begins
 };
 
 struct Viewer {
