@@ -2,34 +2,11 @@
 // path (OpenLine and the items or runs, as the page renderer walks them).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "bench/book/full_block.h"
 #include "book/decoder.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the process, to show that decoding a line allocates nothing.
-// (GCC cannot see that the replaced new and delete pair up.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -46,8 +23,9 @@ bv::bench::FullBook& Book() {
 
 void ReportPerBlock(benchmark::State& state, const BookImage& image, long allocs_before) {
   state.counters["lines"] = image.LineCount();
-  state.counters["allocs_per_block"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - allocs_before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_block"] =
+      benchmark::Counter(static_cast<double>(bv::testing::AllocationCount() - allocs_before),
+                         benchmark::Counter::kAvgIterations);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(kTextSize));
 }
@@ -56,7 +34,7 @@ void BM_LineTextFullBlock(benchmark::State& state) {
   const BookImage image = Book().Image();
   std::string text;
   text.reserve(kMaxLineText);
-  const long before = allocations.load();
+  const long before = bv::testing::AllocationCount();
   for (auto _ : state) {
     std::size_t total = 0;
     for (int i = 1; i <= image.LineCount(); ++i) {
@@ -71,7 +49,7 @@ BENCHMARK(BM_LineTextFullBlock)->Arg(0)->Arg(1)->ArgName("keep_controls");
 
 void BM_ScreenPathFullBlock(benchmark::State& state) {
   const BookImage image = Book().Image();
-  const long before = allocations.load();
+  const long before = bv::testing::AllocationCount();
   for (auto _ : state) {
     long columns = 0;
     for (int i = 1; i <= image.LineCount(); ++i) {

@@ -1,32 +1,13 @@
 // Decoding allocates nothing per line: LineText into a reused buffer and the screen path
 // leave the allocation count of the process unchanged. (Its own executable, since it
-// replaces the global operator new.)
+// links in the allocation counter, which replaces the global operator new.)
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "book/decoder.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/test_book.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace bv::book {
 namespace {
@@ -43,7 +24,7 @@ TEST(Allocation, DecodingAllocatesNothingPerLine) {
   const BookImage image = book.Image();
   std::string text;
   text.reserve(kMaxLineText);
-  const long before = allocations.load();
+  const long before = bv::testing::AllocationCount();
   long columns = 0;
   for (int i = 1; i <= image.LineCount(); ++i) {
     LineText(image, i, i % 2 == 0, text);
@@ -56,7 +37,7 @@ TEST(Allocation, DecodingAllocatesNothingPerLine) {
       while (NextItem(image, pos, opened.flags).kind != ItemKind::kEnd) ++columns;
     }
   }
-  EXPECT_EQ(allocations.load(), before);
+  EXPECT_EQ(bv::testing::AllocationCount(), before);
   EXPECT_GT(columns, 0);
 }
 
