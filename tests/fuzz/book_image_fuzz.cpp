@@ -31,34 +31,6 @@ void PutWord(std::uint8_t* header, std::size_t at, std::size_t value) {
   header[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-void BuildImage(const std::uint8_t* data, std::size_t size, std::uint8_t* header,
-                std::uint8_t* text) {
-  if (size >= kHeaderSize + kTextSize) {
-    std::copy_n(data, kHeaderSize, header);
-    std::copy_n(data + kHeaderSize, kTextSize, text);
-    return;
-  }
-  std::fill_n(text, kTextSize, kCR);
-  std::fill_n(header, kHeaderSize, 0);
-  if (size == 0) return;
-  for (std::size_t i = 0; i < kHeaderSize; ++i) header[i] = data[i % size];
-  size = std::min(size, kTextSize);
-  std::copy_n(data, size, text + kTextSize - size);
-  // Lines start at each of the first offsets (every alignment of the bytes there, each line
-  // running on to the block's end) and after every CR; that keeps the work per input linear
-  // in its size beyond the first few hundred bytes.
-  const std::size_t start = kTextSize - size;
-  std::size_t lines = 0;
-  for (std::size_t at = 0; at < size && lines + 1 < kMaxLines; ++at) {
-    if (at < kEveryOffset || data[at - 1] == kCR) {
-      ++lines;
-      PutWord(header, offset::kLineCount + 2 * lines, start + at);
-    }
-  }
-  PutWord(header, offset::kLineCount, lines + 1);
-  PutWord(header, offset::kLineCount + 2 * (lines + 1), 0xFFFF);  // past the block
-}
-
 // Returns how many bytes of the text block the line's body spans.
 std::size_t DecodeLine(const BookImage& book, int line, std::string& text) {
   const OpenedLine opened = OpenLine(book, line);
@@ -89,6 +61,34 @@ std::size_t DecodeLine(const BookImage& book, int line, std::string& text) {
 
 }  // namespace
 
+void BuildImage(const std::uint8_t* data, std::size_t size, std::uint8_t* header,
+                std::uint8_t* text) {
+  if (size >= kHeaderSize + kTextSize) {
+    std::copy_n(data, kHeaderSize, header);
+    std::copy_n(data + kHeaderSize, kTextSize, text);
+    return;
+  }
+  std::fill_n(text, kTextSize, kCR);
+  std::fill_n(header, kHeaderSize, 0);
+  if (size == 0) return;
+  for (std::size_t i = 0; i < kHeaderSize; ++i) header[i] = data[i % size];
+  size = std::min(size, kTextSize);
+  std::copy_n(data, size, text + kTextSize - size);
+  // Lines start at each of the first offsets (every alignment of the bytes there, each line
+  // running on to the block's end) and after every CR; that keeps the work per input linear
+  // in its size beyond the first few hundred bytes.
+  const std::size_t start = kTextSize - size;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < size && lines + 1 < kMaxLines; ++at) {
+    if (at < kEveryOffset || data[at - 1] == kCR) {
+      ++lines;
+      PutWord(header, offset::kLineCount + 2 * lines, start + at);
+    }
+  }
+  PutWord(header, offset::kLineCount, lines + 1);
+  PutWord(header, offset::kLineCount + 2 * (lines + 1), 0xFFFF);  // past the block
+}
+
 void DecodeImage(const std::uint8_t* data, std::size_t size) {
   const auto header = std::make_unique<std::uint8_t[]>(kHeaderSize);
   const auto text = std::make_unique<std::uint8_t[]>(kTextSize);
@@ -112,10 +112,3 @@ void DecodeImage(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace bv::fuzz
-
-#ifdef BOOKVIEW_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  bv::fuzz::DecodeImage(data, size);
-  return 0;
-}
-#endif

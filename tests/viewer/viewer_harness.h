@@ -27,9 +27,13 @@ struct ViewerOptions {
 class Viewer {
  public:
   explicit Viewer(TestBook& book, ViewerOptions options = {})
+      : Viewer(book.Image(), std::move(options)) {}
+  // Any image, such as blocks kept in heap blocks of their own size, where the address
+  // sanitizer sees every read past either end.
+  explicit Viewer(book::BookImage image, ViewerOptions options = {})
       : backend(options.rows, options.colour),
         con(backend),
-        ctx(book.Image(), con, std::move(options.args)) {
+        ctx(image, con, std::move(options.args)) {
     con.InitScreen();
     con.InitWindows();
     con.InitKeyboard();
