@@ -24,6 +24,11 @@ constexpr int kNearScroll = 3;
 // Line feeds are tried for a motion this many rows down at most.
 constexpr int kMaxLineFeeds = 3;
 
+// Row r (0-based) of the frame to show.
+const Cell* FrameRow(const Frame& frame, int r) {
+  return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
+}
+
 bool IsBlank(std::uint8_t ch) {
   return ch == ' ' || ch == 0;
 }
@@ -207,9 +212,7 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
     FindScroll(frame, rows, out);
   }
   scrolls_.clear();
-  const auto wanted = [&](int r) {
-    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
-  };
+  const auto wanted = [&](int r) { return FrameRow(frame, r); };
   // A bottom row (a status line) whose change begins in the pen the last frame ended with goes
   // first, when the rows above begin in another: one switch of pen less for each frame.
   const int last = rows - 1;
@@ -232,9 +235,7 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
 // shows already, a few rows up or down, the block is scrolled there.
 void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
   const auto bytes = static_cast<std::size_t>(width_) * sizeof(Cell);
-  const auto wanted = [&](int r) {
-    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
-  };
+  const auto wanted = [&](int r) { return FrameRow(frame, r); };
   const auto row_hash = [&](const Cell* cells) {
     return std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(cells), bytes));
@@ -317,9 +318,7 @@ int ScreenWriter::FarScrollSaving(const Scroll& scroll, const Frame& frame, int 
   const int n = std::abs(scroll.lines);
   if (top < 0 || n >= bottom - top + 1) return 0;
   const int freed = scroll.lines < 0 ? bottom - n + 1 : top;
-  const auto wanted = [&](int r) {
-    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
-  };
+  const auto wanted = [&](int r) { return FrameRow(frame, r); };
   const Cell end = wanted(freed)[width_ - 1];
   if (!IsBlank(end.ch) || !ErasesTo(end.attr)) return 0;
   const std::uint16_t blank = pens_.BlankKey(end.attr);
@@ -359,7 +358,7 @@ int ScreenWriter::FirstChange(int row, const Cell* wanted) {
 void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
   std::array<int, 256> blanks{};
   for (int r = 0; r < rows; ++r) {
-    const Cell* row = frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
+    const Cell* row = FrameRow(frame, r);
     for (int c = 0; c < width_; ++c) {
       if (IsBlank(row[c].ch)) ++blanks[row[c].attr];
     }
@@ -415,8 +414,7 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int row
   // first such row, if the terminal can erase in it.
   const int freed = up ? bottom - n + 1 : top;
   if (freed < rows) {
-    const Cell end = frame.cells[static_cast<std::size_t>(freed) * kColumns +
-                                 static_cast<std::size_t>(width_ - 1)];
+    const Cell end = FrameRow(frame, freed)[width_ - 1];
     if (IsBlank(end.ch) && ErasesTo(end.attr)) SetPen(end.attr, out);
   }
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
@@ -572,8 +570,7 @@ void ScreenWriter::PlaceCursor(const Frame& frame, int rows, std::string& out) {
   if (!shape.Hidden()) {
     const int row = std::clamp(frame.cursor_row - 1, 0, rows_ - 1);
     const int col = std::clamp(frame.cursor_col - 1, 0, width_ - 1);
-    const Cell* wanted =
-        row < rows ? frame.cells.data() + static_cast<std::ptrdiff_t>(row) * kColumns : nullptr;
+    const Cell* wanted = row < rows ? FrameRow(frame, row) : nullptr;
     MoveTo(row, col, wanted, out);
   }
   // The PC's cursor is an underline when it covers the bottom scan lines only.
