@@ -24,6 +24,7 @@
 #include "console/screen_writer.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_glyphs.h"
+#include "console/unique_fd.h"
 
 namespace bv::console {
 namespace {
@@ -123,25 +124,6 @@ void GiveBackAtExit() {
   if (give_back.at_exit != nullptr) give_back.at_exit(give_back.owner);
 }
 
-// RAII for a descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
-
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -199,7 +181,7 @@ struct TerminalBackend::Impl {
   std::optional<KeyDecoder> decoder;
   struct termios shell {
   }, raw{};
-  Fd pipe_read, pipe_write;
+  UniqueFd pipe_read, pipe_write;
   std::array<struct sigaction, kCaughtSignals.size()> old_actions{};
   bool signals_caught = false;
   std::vector<int> ending_caught;  // the signals OnEndingSignal is installed for
@@ -278,8 +260,8 @@ TerminalBackend::Impl::~Impl() {
 void TerminalBackend::Impl::CatchSignals() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
-  pipe_read = Fd(fds[0]);
-  pipe_write = Fd(fds[1]);
+  pipe_read = UniqueFd(fds[0]);
+  pipe_write = UniqueFd(fds[1]);
   give_back.signal_pipe = fds[1];
   struct sigaction sa {};
   sa.sa_handler = ::bv::console::OnSignal;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "console/unique_fd.h"
 #include "launch/expanded_memory.h"
 
 namespace bv::launch {
@@ -110,18 +111,15 @@ class EmulatedExpandedMemory final : public ExpandedMemory {
 
 std::unique_ptr<ExpandedMemory> MakeEmulatedExpandedMemory(int pages) {
   if (pages <= 0) return nullptr;
-  const int fd = memfd_create("bookview-expanded-memory", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (ftruncate(fd, static_cast<off_t>(pages) * static_cast<off_t>(kEmsPageSize)) != 0) {
-    close(fd);
+  console::UniqueFd fd(memfd_create("bookview-expanded-memory", MFD_CLOEXEC));
+  if (fd.get() < 0) return nullptr;
+  if (ftruncate(fd.get(), static_cast<off_t>(pages) * static_cast<off_t>(kEmsPageSize)) != 0) {
     return nullptr;
   }
   void* frame = mmap(nullptr, kEmsPageSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (frame == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
-  return std::make_unique<EmulatedExpandedMemory>(fd, pages, static_cast<std::byte*>(frame));
+  if (frame == MAP_FAILED) return nullptr;
+  return std::make_unique<EmulatedExpandedMemory>(fd.Release(), pages,
+                                                  static_cast<std::byte*>(frame));
 }
 
 std::unique_ptr<ExpandedMemory> OpenExpandedMemory(const Environment& env) {

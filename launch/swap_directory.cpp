@@ -6,17 +6,17 @@
 
 #include <vector>
 
+#include "console/unique_fd.h"
+
 namespace bv::launch {
 
 bool IsPrivateDirectory(const std::string& dir) {
   if (dir.empty()) return false;
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+  const console::UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return false;
   struct stat st {};
-  const bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-                  (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-  close(fd);
-  return ok;
+  return fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string ChooseSwapDirectory(const Environment& env) {

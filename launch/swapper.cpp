@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "console/unique_fd.h"
+
 namespace bv::launch {
 namespace {
 
@@ -88,16 +90,13 @@ bool Swapper::PrepareFile(const std::string& swap_file) {
   if (free_space_(DirectoryOf(swap_file)) <= swap_size_) return false;
   // Never through a symbolic link, never anything but a plain file of our own; O_NONBLOCK keeps
   // a planted FIFO from hanging the open.
-  const int fd = open(swap_file.c_str(),
-                      O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  console::UniqueFd fd(open(
+      swap_file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return false;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-    close(fd);
-    return false;
-  }
-  fchmod(fd, 0600);  // an old file of ours may have had wider rights
-  file_ = fd;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return false;
+  fchmod(fd.get(), 0600);  // an old file of ours may have had wider rights
+  file_ = fd.Release();
   file_name_ = swap_file;
   file_in_use_ = true;
   return true;

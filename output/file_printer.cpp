@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "console/unique_fd.h"
+
 namespace bv::output {
 
 namespace {
@@ -20,21 +22,6 @@ bool IsUsbPrinter(std::string_view path) {
 bool IsPortPrinter(std::string_view path) {
   return StartsWith(path, "/dev/lp") || IsUsbPrinter(path);
 }
-
-// Closes a descriptor on every way out of a readiness test.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -54,7 +41,8 @@ bool LpStatusReady(int status, bool usb) {
 
 bool FilePrinter::Ready() {
   // Non-blocking, so that a device or a pipe without a reader answers at once.
-  Fd fd(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const console::UniqueFd fd(
+      ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
     // A file that printing will create is ready while its directory takes new files.
     return errno == ENOENT && !IsPortPrinter(path_) &&

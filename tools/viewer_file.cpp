@@ -11,6 +11,7 @@
 #include <list>
 #include <utility>
 
+#include "console/unique_fd.h"
 #include "tools/book_error.h"
 
 namespace bv::tools {
@@ -40,22 +41,6 @@ std::size_t FindMarker(const Bytes& file, const std::string& marker, const std::
 std::string SystemError(const fs::path& path, const char* what) {
   return path.string() + ": " + what + ": " + std::strerror(errno);
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, so that a failure to write out the last bytes is seen.
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, const Bytes& bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
@@ -103,7 +88,7 @@ class StagedFile {
         throw BookError(SystemError(path, "cannot create"));
       }
     }
-    Descriptor out(fd);
+    console::UniqueFd out(fd);
     if (!WriteAll(out.get(), bytes) || !out.Close()) {
       throw BookError(SystemError(path, "cannot write"));
     }
