@@ -21,15 +21,26 @@ struct Frame {
   bool bright_backgrounds = false;  // bit 7 of an attribute: bright background, else blink
 };
 
+// A mouse report from the terminal, in grid cells (1-based; a wide terminal's centring already
+// taken off, so a cell outside the grid may read below 1 or above kColumns).
+struct MouseEvent {
+  enum class Kind : std::uint8_t { kWheelUp, kWheelDown, kPress };
+  Kind kind = Kind::kPress;
+  int col = 0;
+  int row = 0;
+};
+
 struct InputEvent {
   enum class Type : std::uint8_t {
     kKey,     // a PC key: code, extended
     kResize,  // the terminal's height (or width) changed; Rows() tells the new height
     kClosed,  // the input is over: a terminating signal, a hang-up, or a test script run dry
+    kMouse,   // a wheel notch or a button press: mouse
   };
   Type type = Type::kKey;
   std::uint8_t code = 0;
   bool extended = false;
+  MouseEvent mouse{};
 };
 
 class Backend {
@@ -37,6 +48,8 @@ class Backend {
   virtual ~Backend() = default;
 
   virtual int Rows() const = 0;  // the screen's height now (at least 1)
+  // The terminal's width now; the grid stays kColumns wide whatever it is.
+  virtual int Columns() const { return kColumns; }
   virtual bool HasColour() const = 0;
 
   // Shows the frame. `settled` is false for progress updates in the middle of long work, which

@@ -53,6 +53,9 @@ inline constexpr std::uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kF1 = 0x3B, kF10 =
                               kAltF8 = 0x6F, kAltF9 = 0x70, kAltF10 = 0x71, kCtrlLeft = 0x73,
                               kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
                               kCtrlHome = 0x77, kCtrlPgUp = 0x84;
+// Mouse input has no PC scan code: these stand for it, above every code a PC keyboard sends,
+// and reach only readers that asked for the mouse (Console::WantMouse).
+inline constexpr std::uint8_t kWheelUp = 0xF5, kWheelDown = 0xF6, kClick = 0xF7;
 }  // namespace scan
 
 inline constexpr std::uint8_t kKeyBackspace = 0x08, kKeyTab = 0x09, kKeyEnter = 0x0D,
@@ -115,6 +118,15 @@ class Console {
   std::uint8_t GetKey();  // sets ExtendedKey; throws InputClosed when the input is over
   bool ExtendedKey() const { return extended_key_; }
   void SetExtendedKey(bool on) { extended_key_ = on; }
+  // Mouse reports are dropped unless the reader asked for them; then a wheel notch or a press
+  // arrives from GetKey as the extended scan::kWheelUp, kWheelDown or kClick.
+  void WantMouse(bool on) { mouse_wanted_ = on; }
+  bool MouseWanted() const { return mouse_wanted_; }
+  struct CellPos {
+    int col = 0, row = 0;
+  };
+  CellPos LastClick() const { return last_click_; }  // where the last kClick was pressed
+  int TerminalColumns() const { return backend_.Columns(); }
   bool InsertMode() const { return insert_mode_; }
   bool MonoScreen() const { return mono_screen_; }
   void NormalCursor();
@@ -169,6 +181,7 @@ class Console {
   void BlankWindowRow(int row);
   void ScrollWindow(int top, int lines);
   bool TakeEvent(const InputEvent& event);  // true for a key
+  bool TakeMouse(const MouseEvent& mouse);  // true when it became a key
   void HandleResize();
 
   Backend& backend_;
@@ -188,8 +201,10 @@ class Console {
   bool extended_key_ = false;
   bool insert_mode_ = true;
   bool mono_screen_ = false;
-  bool dirty_ = true;                      // something changed since the last present
-  bool closed_ = false;                    // the input is over
+  bool dirty_ = true;    // something changed since the last present
+  bool closed_ = false;  // the input is over
+  bool mouse_wanted_ = false;
+  CellPos last_click_;
   std::deque<std::uint8_t> pending_keys_;  // bytes as ReadKey hands them out
   std::function<void()> on_resize_;
 };

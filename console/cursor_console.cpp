@@ -161,8 +161,29 @@ bool Console::TakeEvent(const InputEvent& event) {
     case InputEvent::Type::kClosed:
       closed_ = true;
       return false;
+    case InputEvent::Type::kMouse:
+      return TakeMouse(event.mouse);
   }
   return false;
+}
+
+bool Console::TakeMouse(const MouseEvent& mouse) {
+  if (!mouse_wanted_) return false;
+  std::uint8_t code = scan::kClick;
+  switch (mouse.kind) {
+    case MouseEvent::Kind::kWheelUp:
+      code = scan::kWheelUp;
+      break;
+    case MouseEvent::Kind::kWheelDown:
+      code = scan::kWheelDown;
+      break;
+    case MouseEvent::Kind::kPress:
+      last_click_ = CellPos{mouse.col, mouse.row};
+      break;
+  }
+  pending_keys_.push_back(0);
+  pending_keys_.push_back(code);
+  return true;
 }
 
 void Console::HandleResize() {

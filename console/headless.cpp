@@ -26,6 +26,13 @@ HeadlessBackend& HeadlessBackend::Close() {
   return *this;
 }
 
+HeadlessBackend& HeadlessBackend::Mouse(MouseEvent::Kind kind, int col, int row) {
+  InputEvent event{InputEvent::Type::kMouse, 0, false};
+  event.mouse = MouseEvent{kind, col, row};
+  script_.push_back(Step{event, 0});
+  return *this;
+}
+
 void HeadlessBackend::Present(const Frame& frame, bool settled) {
   ++presents_;
   last_settled_ = settled;

@@ -26,8 +26,12 @@ class HeadlessBackend final : public Backend {
   HeadlessBackend& Extended(std::uint8_t scan) { return Key(scan, true); }
   HeadlessBackend& Resize(int rows);  // queued: arrives as a resize event in its turn
   HeadlessBackend& Close();           // queued: the input ends here
+  // Queued: a mouse report at grid cell (col, row), as the terminal back end hands it on.
+  HeadlessBackend& Mouse(MouseEvent::Kind kind, int col = 1, int row = 1);
+  void SetColumns(int columns) { columns_ = columns < 1 ? 1 : columns; }
 
   int Rows() const override { return rows_; }
+  int Columns() const override { return columns_; }
   bool HasColour() const override { return colour_; }
   void Present(const Frame& frame, bool settled) override;
   std::optional<InputEvent> Wait(std::optional<std::chrono::milliseconds> timeout) override;
@@ -63,6 +67,7 @@ class HeadlessBackend final : public Backend {
     int rows = 0;  // for a resize
   };
   int rows_;
+  int columns_ = kColumns;
   bool colour_;
   std::deque<Step> script_;
   std::chrono::milliseconds now_{0};

@@ -27,6 +27,23 @@ TEST(GetKey, TellsExtendedKeysFromCharacters) {
   EXPECT_FALSE(con.ExtendedKey());
 }
 
+TEST(GetKey, MouseReportsReachOnlyAReaderThatAskedForThem) {
+  HeadlessBackend backend;
+  Console con(backend);
+  backend.Mouse(MouseEvent::Kind::kPress, 7, 3).Keys("a");
+  EXPECT_EQ(con.GetKey(), 'a');  // the press was dropped: nobody wanted the mouse
+  con.WantMouse(true);
+  backend.Mouse(MouseEvent::Kind::kWheelDown)
+      .Mouse(MouseEvent::Kind::kWheelUp)
+      .Mouse(MouseEvent::Kind::kPress, 12, 4);
+  EXPECT_EQ(con.GetKey(), scan::kWheelDown);
+  EXPECT_TRUE(con.ExtendedKey());
+  EXPECT_EQ(con.GetKey(), scan::kWheelUp);
+  EXPECT_EQ(con.GetKey(), scan::kClick);
+  EXPECT_EQ(con.LastClick().col, 12);
+  EXPECT_EQ(con.LastClick().row, 4);
+}
+
 TEST(ReadKey, GivesZeroThenTheScanCode) {
   HeadlessBackend backend;
   Console con(backend);
