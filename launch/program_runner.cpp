@@ -26,7 +26,10 @@ std::uint16_t RunProgram(LaunchServices& services, const RunRequest& request, ch
   const std::optional<std::string> found =
       FindProgram(request.name, services.env("PATH").value_or(""));
   if (request.name.empty()) return kFileNotFound;
-  // A name that was not found still goes to the load call, whose own error then counts.
+  // A bare name that PATH does not hold is not handed on: the load call would take it relative
+  // to the current directory. A name with a directory still goes to the load call, whose own
+  // error then counts.
+  if (!found && !HasDirectory(request.name)) return kFileNotFound;
   const std::string path = found.value_or(SlashesForward(request.name));
   const std::string swap_file = SwapFileFor(services, swap_digit);
 
