@@ -1,11 +1,14 @@
 #include "launch/swap_file_name.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <ctime>
 
+#include "console/unique_fd.h"
 #include "tests/support/temp_dir.h"
 
 namespace bv::launch {
@@ -90,11 +93,53 @@ TEST_F(ChooseSwapFileNameTest, TakesAStaleNameThatCannotBeDeletedAsTaken) {
   EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, later_), dir_ / Leaf('2'));
 }
 
-TEST_F(ChooseSwapFileNameTest, UsesNineWithoutAFurtherLook) {
-  for (char d = '1'; d <= '9'; ++d) Leftover(d, written_);
+TEST_F(ChooseSwapFileNameTest, NineIsLookedAtLikeAnyOtherAndNothingIsTakenWhenAllAreInUse) {
+  for (char d = '1'; d <= '8'; ++d) Leftover(d, written_);
   char digit = '1';
   EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today_), dir_ / Leaf('9'));
+  const std::string ninth = dir_.File(Leaf('9'), "another viewer's memory");
+  EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today_), "");
   EXPECT_EQ(digit, '9');
+  EXPECT_EQ(testing::ReadAll(ninth), "another viewer's memory");
+}
+
+// What another viewer's live file looks like: locked for as long as its run lasts.
+console::UniqueFd Lock(const std::string& path) {
+  console::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_EQ(flock(fd.get(), LOCK_EX | LOCK_NB), 0) << path;
+  return fd;
+}
+
+TEST_F(ChooseSwapFileNameTest, NeverTouchesALockedFileAndSkipsOnesThatNeverGoStale) {
+  const CivilDate today{2026, 6, 15};
+  struct Case {
+    const char* what;
+    CivilDate date;
+    bool locked;
+    bool removed;
+  } cases[] = {
+      {"stale", {2026, 3, 1}, false, true},
+      {"stale, locked", {2026, 3, 1}, true, false},
+      {"stale by its day, locked", {2026, 6, 2}, true, false},
+      {"31 December, locked", {2025, 12, 31}, true, false},
+      {"31 December", {2025, 12, 31}, false, false},
+      {"30 November", {2025, 11, 30}, false, false},
+      {"30 December", {2025, 12, 30}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir_.File(Leaf('1'), "live");
+    Dated(file, c.date);
+    console::UniqueFd lock;
+    if (c.locked) lock = Lock(file);
+    char digit = '1';
+    EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today), dir_ / Leaf(c.removed ? '1' : '2'));
+    EXPECT_EQ(std::filesystem::exists(file), !c.removed);
+    if (!c.removed) {
+      EXPECT_EQ(testing::ReadAll(file), "live");
+    }
+    std::filesystem::remove(file);
+  }
 }
 
 }  // namespace

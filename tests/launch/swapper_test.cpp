@@ -1,15 +1,23 @@
 #include "launch/swapper.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "console/unique_fd.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -227,7 +235,149 @@ TEST_F(SwapperTest, NoReservationOutlivesTheSwapper) {
   EXPECT_EQ(ems_.deallocations, 1);
 }
 
+TEST_F(SwapperTest, CreatesAFileOfItsOwnAndHoldsItLockedForTheRun) {
+  const std::string other = dir_.File("lxswap1.$$$", "another viewer's memory");
+  Swapper swapper(nullptr, starter_, Plenty);
+  FakeRegion region(kTwoPagesAndSome);
+  EXPECT_FALSE(swapper.SwapPrepare(region, SwapFile()));
+  EXPECT_EQ(testing::ReadAll(other), "another viewer's memory");
+
+  std::filesystem::remove(other);
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  starter_.on_run = [&](auto&, auto&) {
+    const console::UniqueFd fd(open(SwapFile().c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_NE(flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    return kRunOk;
+  };
+  EXPECT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+  EXPECT_TRUE(region.Intact());
+}
+
+// Once the name no longer stands for the swapper's file, the file under it is someone else's.
+TEST_F(SwapperTest, ReleaseLeavesAnotherFileUnderTheSameNameAlone) {
+  Swapper swapper(nullptr, starter_, Plenty);
+  FakeRegion region(kTwoPagesAndSome);
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  starter_.on_run = [&](auto&, auto&) {
+    std::filesystem::remove(SwapFile());
+    dir_.File("lxswap1.$$$", "a later viewer's memory");
+    return kRunOk;
+  };
+  EXPECT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+  EXPECT_TRUE(region.Intact()) << "read back through its own descriptor";
+  swapper.SwapRelease();
+  EXPECT_EQ(testing::ReadAll(SwapFile()), "a later viewer's memory");
+}
+
+// The handler that was there before: it records the signal and lets the viewer go on.
+volatile std::sig_atomic_t signals_seen = 0;
+extern "C" void CountSignal(int) {
+  signals_seen = signals_seen + 1;
+}
+
+// Puts the dispositions of a test's signals back when it ends.
+class SavedSignals {
+ public:
+  explicit SavedSignals(std::vector<int> signals) : signals_(std::move(signals)) {
+    for (const int sig : signals_) sigaction(sig, nullptr, &saved_[sig]);
+  }
+  ~SavedSignals() {
+    for (const int sig : signals_) sigaction(sig, &saved_[sig], nullptr);
+  }
+  SavedSignals(const SavedSignals&) = delete;
+  SavedSignals& operator=(const SavedSignals&) = delete;
+
+ private:
+  std::vector<int> signals_;
+  struct sigaction saved_[NSIG] {};
+};
+
+void SetHandler(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
+void (*HandlerOf(int sig))(int) {
+  struct sigaction now {};
+  sigaction(sig, nullptr, &now);
+  return now.sa_handler;
+}
+
+TEST_F(SwapperTest, ASignalDuringTheRunRemovesTheFileAndGoesOnToTheHandlerBefore) {
+  const SavedSignals saved({SIGTERM, SIGUSR2});
+  SetHandler(SIGTERM, CountSignal);
+  SetHandler(SIGUSR2, SIG_IGN);
+  signals_seen = 0;
+  Swapper swapper(nullptr, starter_, Plenty);
+  FakeRegion region(kTwoPagesAndSome);
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  starter_.on_run = [&](auto&, auto&) {
+    EXPECT_EQ(HandlerOf(SIGUSR2), SIG_IGN) << "an ignored signal stays ignored";
+    raise(SIGTERM);
+    EXPECT_EQ(signals_seen, 1);
+    EXPECT_FALSE(SwapFileExists());
+    return kRunOk;
+  };
+  EXPECT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+  EXPECT_TRUE(region.Intact()) << "read back through its own descriptor";
+  swapper.SwapRelease();
+  EXPECT_EQ(HandlerOf(SIGTERM), CountSignal);
+}
+
 using SwapperDeathTest = SwapperTest;
+
+TEST_F(SwapperDeathTest, ASignalThatEndsTheViewerDuringTheRunLeavesNoSwapFile) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGUSR1, SIGRTMIN + 1}) {
+    EXPECT_EXIT(
+        {
+          SetHandler(sig, SIG_DFL);
+          Swapper swapper(nullptr, starter_, Plenty);
+          FakeRegion region(kTwoPagesAndSome);
+          if (!swapper.SwapPrepare(region, SwapFile())) _exit(1);
+          starter_.on_run = [&](auto&, auto&) {
+            raise(sig);
+            return kRunOk;
+          };
+          swapper.SwapExec("prog", "");
+          _exit(2);
+        },
+        ::testing::KilledBySignal(sig), "")
+        << strsignal(sig);
+    EXPECT_FALSE(SwapFileExists()) << strsignal(sig);
+  }
+}
+
+// With SIGXFSZ ignored the write fails instead of ending the viewer; the viewer is still whole
+// in memory, so the program runs beside it.
+TEST_F(SwapperDeathTest, AFileSizeLimitRunsTheProgramWithoutSwapping) {
+  const auto run_under_a_limit = [&] {
+    SetHandler(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Swapper swapper(nullptr, starter_, Plenty);
+    FakeRegion region(kTwoPagesAndSome);
+    const bool prepared = swapper.SwapPrepare(region, SwapFile());
+    bool file_during_run = true;
+    bool given_back = true;
+    starter_.on_run = [&](auto&, auto&) {
+      file_during_run = SwapFileExists();
+      given_back = region.given_back;
+      return kRunOk;
+    };
+    const std::uint16_t result = swapper.SwapExec("prog", "");
+    swapper.SwapRelease();
+    const bool ok = prepared && result == kRunOk && starter_.paths.size() == 1 &&
+                    !file_during_run && !given_back && region.Intact() && !SwapFileExists();
+    std::fprintf(stderr, "prepared %d result %d runs %zu file %d given back %d\n", prepared, result,
+                 starter_.paths.size(), file_during_run, given_back);
+    _exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(run_under_a_limit(), ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(SwapFileExists());
+}
 
 TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
   EXPECT_EXIT(
@@ -239,6 +389,7 @@ TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
         swapper.SwapExec("prog", "");
       },
       ::testing::ExitedWithCode(255), "");
+  std::filesystem::remove(SwapFile());  // the viewer that could not come back left it there
   EXPECT_EXIT(
       {
         Swapper swapper(nullptr, starter_, Plenty);
@@ -251,6 +402,7 @@ TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
         swapper.SwapExec("prog", "");
       },
       ::testing::ExitedWithCode(254), "");
+  std::filesystem::remove(SwapFile());
   EXPECT_EXIT(
       {
         Swapper swapper(&ems_, starter_, Plenty);
