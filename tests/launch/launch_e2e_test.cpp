@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,6 +121,25 @@ TEST_F(LaunchE2eTest, CtrlCEndsTheProgramButNotTheViewer) {
   s().Send("\x03");
   ASSERT_TRUE(s().WaitForText(kPause)) << s().Text();
   EXPECT_FALSE(s().Exited());
+}
+
+// The swap file holds a copy of the viewer's memory: a signal that ends or is to end the viewer
+// while the program runs takes the file away at once.
+TEST_F(LaunchE2eTest, ATerminatingSignalDuringARunRemovesTheSwapFile) {
+  for (const int sig : {SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(sig));
+    StartLinksBook();
+    s().Send("x");
+    ASSERT_TRUE(s().WaitForText("Select program to execute"));
+    s().Send("\x1b[B\x1b[B");
+    ASSERT_TRUE(s().WaitQuiet());
+    s().Send("\r");
+    ASSERT_TRUE(s().WaitForText("started"));
+    ASSERT_TRUE(SwapFileLeft());
+    s().Signal(sig);
+    EXPECT_TRUE(s().WaitUntil([&] { return !SwapFileLeft(); }));
+    session_.reset();
+  }
 }
 
 TEST_F(LaunchE2eTest, AMissingProgramShowsTheNotFoundScreen) {
