@@ -11,17 +11,14 @@ namespace bv::launch {
 // For its lifetime, every signal whose default ends the process (SIGINT and SIGQUIT aside: the
 // viewer ignores those while a program runs) first unlinks `path`, as long as it is still the
 // file `device`/`inode`, and then goes on to the handler that was there before, or to its
-// default. A signal that was ignored stays ignored. Guards may overlap, up to a few at a time;
-// the handlers go back when the last one ends.
+// default. A signal that was ignored stays ignored. Guards may overlap, up to a few at a time
+// (more, or an overlong path, go unguarded); the handlers go back when the last one ends.
 class FatalSignalUnlink {
  public:
   FatalSignalUnlink(const std::string& path, dev_t device, ino_t inode);
   ~FatalSignalUnlink();
   FatalSignalUnlink(const FatalSignalUnlink&) = delete;
   FatalSignalUnlink& operator=(const FatalSignalUnlink&) = delete;
-
-  // False when no slot was free or the path is too long: the file is then not guarded.
-  bool Guarding() const { return slot_ >= 0; }
 
  private:
   int slot_ = -1;

@@ -5,41 +5,26 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
 
-#include <ctime>
 #include <filesystem>
 #include <map>
 
 #include "launch/program_runner.h"
 #include "launch/swapper.h"
+#include "tests/launch/dated_file.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 
 namespace bv::launch {
 namespace {
 
+using testing::Dated;
 using testing::FakeRegion;
 using testing::FakeStarter;
+using testing::PlentyOfSpace;
 using testing::TempDir;
 
 constexpr std::size_t kRegionSize = 2 * kEmsPageSize + 100;
-
-long long Plenty(const std::string&) {
-  return 1LL << 40;
-}
-
-void DateFile(const std::string& path, CivilDate date) {
-  std::tm tm{};
-  tm.tm_year = date.year - 1900;
-  tm.tm_mon = date.month - 1;
-  tm.tm_mday = date.day;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  const std::time_t when = std::mktime(&tm);
-  const utimbuf times{when, when};
-  utime(path.c_str(), &times);
-}
 
 int SwapFilesIn(const std::string& dir) {
   int n = 0;
@@ -80,10 +65,11 @@ TEST_F(SharedSwapDirectoryTest, ASecondViewerNeverTakesTheFileOfOneInARun) {
   const CivilDate never_stale[] = {{2025, 12, 31}, {2025, 11, 30}, {2025, 12, 30}};
   for (char d = '1'; d <= '8'; ++d) {
     const std::string file = swap_dir_.File(std::string("lxswap") + d + ".$$$", "planted");
-    DateFile(file, never_stale[(d - '1') % 3]);
+    Dated(file, never_stale[(d - '1') % 3]);
   }
   FakeStarter first_starter, second_starter;
-  Swapper first(nullptr, first_starter, Plenty), second(nullptr, second_starter, Plenty);
+  Swapper first(nullptr, first_starter, PlentyOfSpace),
+      second(nullptr, second_starter, PlentyOfSpace);
   FakeRegion first_region(kRegionSize, 1), second_region(kRegionSize, 2);
   LaunchServices first_services = Services(first, first_region, first_starter);
   LaunchServices second_services = Services(second, second_region, second_starter);
@@ -176,7 +162,7 @@ TEST_F(SharedSwapDirectoryTest, ARacingPairNeverSharesAFile) {
         Signal(looked);
         AwaitClose(create);
       }
-      return Plenty("");
+      return PlentyOfSpace("");
     };
     FakeStarter starter;
     Swapper swapper(nullptr, starter, probe);

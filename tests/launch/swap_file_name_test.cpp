@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <utime.h>
-
-#include <ctime>
 
 #include "console/unique_fd.h"
+#include "tests/launch/dated_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace bv::launch {
 namespace {
 
+using testing::Dated;
 using testing::TempDir;
 
 struct StaleCase {
@@ -42,20 +41,7 @@ TEST(IsStaleSwapFile, FollowsTheDayAndMonthRule) {
 
 class ChooseSwapFileNameTest : public ::testing::Test {
  protected:
-  // A file dated at noon (local time) of `date`.
   std::string Leftover(char digit, CivilDate date) { return Dated(dir_.File(Leaf(digit)), date); }
-  static std::string Dated(const std::string& p, CivilDate date) {
-    std::tm tm{};
-    tm.tm_year = date.year - 1900;
-    tm.tm_mon = date.month - 1;
-    tm.tm_mday = date.day;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    const std::time_t when = std::mktime(&tm);
-    const utimbuf times{when, when};
-    utime(p.c_str(), &times);
-    return p;
-  }
   static std::string Leaf(char digit) {
     std::string leaf(kSwapTemplate);
     leaf[kSwapDigitAt] = digit;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/unique_fd.h"
+#include "tests/launch/dated_file.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,13 +28,10 @@ namespace {
 using testing::FakeExpandedMemory;
 using testing::FakeRegion;
 using testing::FakeStarter;
+using testing::PlentyOfSpace;
 using testing::TempDir;
 
 constexpr std::size_t kTwoPagesAndSome = 2 * kEmsPageSize + 100;
-
-long long Plenty(const std::string&) {
-  return 1LL << 40;
-}
 
 class SwapperTest : public ::testing::Test {
  protected:
@@ -51,7 +49,7 @@ TEST_F(SwapperTest, ReservesTheFewestPagesAndBringsTheRegionBack) {
                                     {kEmsPageSize + 1, 2},
                                     {1, 1}}) {
     FakeExpandedMemory ems;
-    Swapper swapper(&ems, starter_, Plenty);
+    Swapper swapper(&ems, starter_, PlentyOfSpace);
     FakeRegion region(size);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
     EXPECT_TRUE(swapper.EmsInUse());
@@ -74,7 +72,7 @@ TEST_F(SwapperTest, ReservesTheFewestPagesAndBringsTheRegionBack) {
 }
 
 TEST_F(SwapperTest, LastPageHoldsTheRest) {
-  Swapper swapper(&ems_, starter_, Plenty);
+  Swapper swapper(&ems_, starter_, PlentyOfSpace);
   FakeRegion region(kTwoPagesAndSome);
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   const std::vector<std::byte> before(region.Bytes().begin(), region.Bytes().end());
@@ -88,7 +86,7 @@ TEST_F(SwapperTest, FallsBackToThePrivateFileWhenExpandedMemoryIsRefused) {
     FakeExpandedMemory ems;
     ems.refuse_allocation = way == 0;
     ems.no_frame = way == 1;
-    Swapper swapper(&ems, starter_, Plenty);
+    Swapper swapper(&ems, starter_, PlentyOfSpace);
     swapper.SetEmsAllowed(way != 2);
     FakeRegion region(kTwoPagesAndSome);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile())) << way;
@@ -134,7 +132,7 @@ TEST_F(SwapperTest, TheFileMovesInSteps) {
               return ::read(fd, data, std::min(size, c.most_per_call));
             },
     };
-    Swapper swapper(nullptr, starter_, Plenty, calls);
+    Swapper swapper(nullptr, starter_, PlentyOfSpace, calls);
     FakeRegion region(kTwoPagesAndSome);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
     starter_.on_run = [&](auto&, auto&) {
@@ -165,7 +163,7 @@ TEST_F(SwapperTest, WantsMoreFreeSpaceThanTheRegion) {
 }
 
 TEST_F(SwapperTest, RefusesASecondReservationAnEmptyRegionAndNoName) {
-  Swapper swapper(&ems_, starter_, Plenty);
+  Swapper swapper(&ems_, starter_, PlentyOfSpace);
   FakeRegion region(100), empty(0);
   EXPECT_FALSE(swapper.SwapPrepare(empty, SwapFile()));
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
@@ -174,7 +172,7 @@ TEST_F(SwapperTest, RefusesASecondReservationAnEmptyRegionAndNoName) {
   EXPECT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   swapper.SwapRelease();
 
-  Swapper without_ems(nullptr, starter_, Plenty);
+  Swapper without_ems(nullptr, starter_, PlentyOfSpace);
   EXPECT_FALSE(without_ems.SwapPrepare(region, ""));
   EXPECT_EQ(without_ems.SwapExec("prog", ""), kSwapFailed);  // nothing reserved
   EXPECT_TRUE(starter_.paths.empty());
@@ -183,7 +181,7 @@ TEST_F(SwapperTest, RefusesASecondReservationAnEmptyRegionAndNoName) {
 TEST_F(SwapperTest, NeverWritesThroughAPlantedLink) {
   const std::string target = dir_.File("victim", "keep");
   ASSERT_EQ(symlink(target.c_str(), SwapFile().c_str()), 0);
-  Swapper swapper(nullptr, starter_, Plenty);
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
   FakeRegion region(100);
   EXPECT_FALSE(swapper.SwapPrepare(region, SwapFile()));
   std::ifstream in(target);
@@ -192,7 +190,7 @@ TEST_F(SwapperTest, NeverWritesThroughAPlantedLink) {
 
 TEST_F(SwapperTest, RunsNothingWhenTheRegionCannotBeWrittenOrGivenBack) {
   {
-    Swapper swapper(&ems_, starter_, Plenty);
+    Swapper swapper(&ems_, starter_, PlentyOfSpace);
     FakeRegion region(kTwoPagesAndSome);
     ems_.fail_map_call = 2;
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
@@ -200,7 +198,7 @@ TEST_F(SwapperTest, RunsNothingWhenTheRegionCannotBeWrittenOrGivenBack) {
     EXPECT_TRUE(region.Intact());
   }
   {
-    Swapper swapper(nullptr, starter_, Plenty);
+    Swapper swapper(nullptr, starter_, PlentyOfSpace);
     FakeRegion region(kTwoPagesAndSome);
     region.fail_give_back = true;
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
@@ -211,7 +209,7 @@ TEST_F(SwapperTest, RunsNothingWhenTheRegionCannotBeWrittenOrGivenBack) {
 }
 
 TEST_F(SwapperTest, PassesTheLoadErrorOnAfterReadingTheRegionBack) {
-  Swapper swapper(nullptr, starter_, Plenty);
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
   FakeRegion region(kTwoPagesAndSome);
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   starter_.on_run = [](auto&, auto&) { return kNotEnoughMemory; };
@@ -223,13 +221,13 @@ TEST_F(SwapperTest, PassesTheLoadErrorOnAfterReadingTheRegionBack) {
 TEST_F(SwapperTest, NoReservationOutlivesTheSwapper) {
   FakeRegion region(100);
   {
-    Swapper swapper(nullptr, starter_, Plenty);
+    Swapper swapper(nullptr, starter_, PlentyOfSpace);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
     EXPECT_TRUE(SwapFileExists());
   }
   EXPECT_FALSE(SwapFileExists());
   {
-    Swapper swapper(&ems_, starter_, Plenty);
+    Swapper swapper(&ems_, starter_, PlentyOfSpace);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   }
   EXPECT_EQ(ems_.deallocations, 1);
@@ -237,7 +235,7 @@ TEST_F(SwapperTest, NoReservationOutlivesTheSwapper) {
 
 TEST_F(SwapperTest, CreatesAFileOfItsOwnAndHoldsItLockedForTheRun) {
   const std::string other = dir_.File("lxswap1.$$$", "another viewer's memory");
-  Swapper swapper(nullptr, starter_, Plenty);
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
   FakeRegion region(kTwoPagesAndSome);
   EXPECT_FALSE(swapper.SwapPrepare(region, SwapFile()));
   EXPECT_EQ(testing::ReadAll(other), "another viewer's memory");
@@ -256,7 +254,7 @@ TEST_F(SwapperTest, CreatesAFileOfItsOwnAndHoldsItLockedForTheRun) {
 
 // Once the name no longer stands for the swapper's file, the file under it is someone else's.
 TEST_F(SwapperTest, ReleaseLeavesAnotherFileUnderTheSameNameAlone) {
-  Swapper swapper(nullptr, starter_, Plenty);
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
   FakeRegion region(kTwoPagesAndSome);
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   starter_.on_run = [&](auto&, auto&) {
@@ -311,7 +309,7 @@ TEST_F(SwapperTest, ASignalDuringTheRunRemovesTheFileAndGoesOnToTheHandlerBefore
   SetHandler(SIGTERM, CountSignal);
   SetHandler(SIGUSR2, SIG_IGN);
   signals_seen = 0;
-  Swapper swapper(nullptr, starter_, Plenty);
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
   FakeRegion region(kTwoPagesAndSome);
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   starter_.on_run = [&](auto&, auto&) {
@@ -334,7 +332,7 @@ TEST_F(SwapperDeathTest, ASignalThatEndsTheViewerDuringTheRunLeavesNoSwapFile) {
     EXPECT_EXIT(
         {
           SetHandler(sig, SIG_DFL);
-          Swapper swapper(nullptr, starter_, Plenty);
+          Swapper swapper(nullptr, starter_, PlentyOfSpace);
           FakeRegion region(kTwoPagesAndSome);
           if (!swapper.SwapPrepare(region, SwapFile())) _exit(1);
           starter_.on_run = [&](auto&, auto&) {
@@ -357,7 +355,7 @@ TEST_F(SwapperDeathTest, AFileSizeLimitRunsTheProgramWithoutSwapping) {
     SetHandler(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    Swapper swapper(nullptr, starter_, Plenty);
+    Swapper swapper(nullptr, starter_, PlentyOfSpace);
     FakeRegion region(kTwoPagesAndSome);
     const bool prepared = swapper.SwapPrepare(region, SwapFile());
     bool file_during_run = true;
@@ -382,7 +380,7 @@ TEST_F(SwapperDeathTest, AFileSizeLimitRunsTheProgramWithoutSwapping) {
 TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
   EXPECT_EXIT(
       {
-        Swapper swapper(nullptr, starter_, Plenty);
+        Swapper swapper(nullptr, starter_, PlentyOfSpace);
         FakeRegion region(100);
         region.fail_take_back = true;
         swapper.SwapPrepare(region, SwapFile());
@@ -392,7 +390,7 @@ TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
   std::filesystem::remove(SwapFile());  // the viewer that could not come back left it there
   EXPECT_EXIT(
       {
-        Swapper swapper(nullptr, starter_, Plenty);
+        Swapper swapper(nullptr, starter_, PlentyOfSpace);
         FakeRegion region(kTwoPagesAndSome);
         swapper.SwapPrepare(region, SwapFile());
         starter_.on_run = [&](auto&, auto&) {
@@ -405,7 +403,7 @@ TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
   std::filesystem::remove(SwapFile());
   EXPECT_EXIT(
       {
-        Swapper swapper(&ems_, starter_, Plenty);
+        Swapper swapper(&ems_, starter_, PlentyOfSpace);
         FakeRegion region(kTwoPagesAndSome);
         ems_.fail_map_call = 5;  // the second page on the way back
         swapper.SwapPrepare(region, SwapFile());
@@ -421,7 +419,7 @@ TEST_F(SwapperTest, GivesThePagesOfARealArenaBackDuringTheRun) {
   for (std::size_t i = 0; i < arena.Bytes().size(); ++i) arena.Bytes()[i] = std::byte(i % 253);
   std::unique_ptr<ExpandedMemory> ems = MakeEmulatedExpandedMemory(3);
   for (ExpandedMemory* driver : {ems.get(), static_cast<ExpandedMemory*>(nullptr)}) {
-    Swapper swapper(driver, starter_, Plenty);
+    Swapper swapper(driver, starter_, PlentyOfSpace);
     ASSERT_TRUE(swapper.SwapPrepare(arena, SwapFile()));
     EXPECT_EQ(swapper.EmsInUse(), driver != nullptr);
     std::byte* base = arena.Bytes().data();
