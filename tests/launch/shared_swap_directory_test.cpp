@@ -97,7 +97,8 @@ TEST_F(SharedSwapDirectoryTest, ASecondViewerNeverTakesTheFileOfOneInARun) {
   EXPECT_EQ(SwapFilesIn(swap_dir_.Path()), 8);
 }
 
-// One end of a pipe per direction, closed on every way out.
+// A pipe between the test and its two viewers; each side closes the ends it does not use, and
+// a closed write end is the signal to go on.
 class Pipe {
  public:
   Pipe() {
