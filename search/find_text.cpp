@@ -13,6 +13,7 @@
 #include "search/match.h"
 #include "search/sections.h"
 #include "viewer/bars.h"
+#include "viewer/dialogue_on_screen.h"
 #include "viewer/renderer.h"
 
 namespace bv::search {
@@ -41,23 +42,29 @@ bool Ask(viewer::Context& ctx) {
   }
   search.key = console::UpperCase(search.text);
 
-  con.SetTextAttr(ctx.scheme.status);
-  con.GotoXY(1, ctx.view.screen_rows);
-  viewer::WriteAtCursor(
-      ctx, std::string(" <G>lobal or <L>ocal search? ") + (search.global ? "G " : "L "));
-  con.GotoXY(con.WhereX() - 2, con.WhereY());
-  con.ShowCursor();
-  for (;;) {
-    const std::uint8_t key = console::UpperCase(con.GetKey());
-    if (con.ExtendedKey()) continue;
-    if (key == console::kKeyEsc) {
-      search.last_exit_key = console::kKeyEsc;
-      break;
-    }
-    if (key == console::kKeyEnter) break;
-    if (key == 'G' || key == 'L') {
-      search.global = key == 'G';
-      break;
+  const auto ask_range = [&] {
+    con.SetTextAttr(ctx.scheme.status);
+    con.GotoXY(1, ctx.view.screen_rows);
+    viewer::WriteAtCursor(
+        ctx, std::string(" <G>lobal or <L>ocal search? ") + (search.global ? "G " : "L "));
+    con.GotoXY(con.WhereX() - 2, con.WhereY());
+    con.ShowCursor();
+  };
+  ask_range();
+  {
+    const viewer::DialogueOnScreen shown(ctx, ask_range);
+    for (;;) {
+      const std::uint8_t key = console::UpperCase(con.GetKey());
+      if (con.ExtendedKey()) continue;
+      if (key == console::kKeyEsc) {
+        search.last_exit_key = console::kKeyEsc;
+        break;
+      }
+      if (key == console::kKeyEnter) break;
+      if (key == 'G' || key == 'L') {
+        search.global = key == 'G';
+        break;
+      }
     }
   }
   con.HideCursor();
