@@ -100,7 +100,8 @@ class Session {
     con_.InitKeyboard();
     ctx.emplace(book.Image(), con_);
     ctx->printer = &printer;
-    backend_.inner.Keys("\x1B");  // out of the contents menu that the book opens in
+    // Out of the contents menu, for a book that opens in it.
+    if (ctx->book.EntryCount() >= 2) backend_.inner.Keys("\x1B");
     viewer::StartUp(*ctx);
     backend_.inner.Keys(keys).Resize(resize_to);
   }
@@ -268,6 +269,48 @@ INSTANTIATE_TEST_SUITE_P(EveryDialogue, DialogueResize,
                            return std::get<0>(test_info.param).name + "_" +
                                   std::get<1>(test_info.param).name;
                          });
+
+// The rows of the shot whose 80 cells all carry `attr`.
+std::vector<int> RowsInAttr(const Shot& shot, std::uint8_t attr) {
+  std::vector<int> rows;
+  for (int row = 1; row <= shot.rows; ++row) {
+    bool all = true;
+    for (int col = 1; col <= console::kColumns; ++col)
+      all = all && shot.Cell(col, row).attr == attr;
+    if (all) rows.push_back(row);
+  }
+  return rows;
+}
+
+const std::string kDown("\0P", 2);  // the scan code of Down, as the key reader hands it on
+
+// The highlighted link is below the page of the new height: the bar goes to the first link on
+// the page, and stays there, the only one left.
+TEST(LauncherResize, TheBarLeavesALinkThatLeftThePage) {
+  TestBook book;
+  book.Title("Links").Line("[X:near] near").NumberedLines(13).Line("[X:far] far").NumberedLines(9);
+  Session s(book, "X" + kDown, 10);
+  s.Then(kDown + "\x1B");
+  s.Run();
+  ASSERT_TRUE(s.AfterResize().has_value());
+  EXPECT_EQ(RowsInAttr(*s.AfterResize(), 0x30), std::vector<int>{2});
+  EXPECT_EQ(s.AfterResize()->Row(10).substr(0, 19), " Select program to ");
+  EXPECT_EQ(s.Legend(), " L: ");
+}
+
+// No link is left on the page: nothing is highlighted, keys that move the bar find nothing, and
+// Enter runs nothing (there is no program runner behind this viewer to run one).
+TEST(LauncherResize, APageWithoutLinksLeavesNothingToRun) {
+  TestBook book;
+  book.Title("Links").NumberedLines(9).Line("[X:one] one").Line("[X:two] two").NumberedLines(9);
+  Session s(book, "X", 8);
+  s.Then(kDown + "\r");
+  s.Run();
+  ASSERT_TRUE(s.AfterResize().has_value());
+  EXPECT_TRUE(RowsInAttr(*s.AfterResize(), 0x30).empty());
+  EXPECT_EQ(s.AfterResize()->Row(8).substr(0, 19), " Select program to ");
+  EXPECT_EQ(s.Legend(), " L: ");
+}
 
 }  // namespace
 }  // namespace bv::testing
