@@ -27,6 +27,37 @@ constexpr auto kFailurePause = 1500ms;
 
 enum class Outcome { kHit, kNoHit, kCancelled };
 
+// " <G>lobal or <L>ocal search? " with the choice so far offered under the cursor.
+void OfferGlobalOrLocal(viewer::Context& ctx) {
+  auto& con = ctx.con;
+  con.SetTextAttr(ctx.scheme.status);
+  con.GotoXY(1, ctx.view.screen_rows);
+  viewer::WriteAtCursor(
+      ctx, std::string(" <G>lobal or <L>ocal search? ") + (ctx.search.global ? "G " : "L "));
+  con.GotoXY(con.WhereX() - 2, con.WhereY());
+  con.ShowCursor();
+}
+
+// G or L sets the choice, Enter keeps it, Esc cancels the search.
+void AskGlobalOrLocal(viewer::Context& ctx) {
+  auto& search = ctx.search;
+  OfferGlobalOrLocal(ctx);
+  const viewer::DialogueOnScreen shown(ctx, [&ctx] { OfferGlobalOrLocal(ctx); });
+  for (;;) {
+    const std::uint8_t key = console::UpperCase(ctx.con.GetKey());
+    if (ctx.con.ExtendedKey()) continue;
+    if (key == console::kKeyEsc) {
+      search.last_exit_key = console::kKeyEsc;
+      return;
+    }
+    if (key == console::kKeyEnter) return;
+    if (key == 'G' || key == 'L') {
+      search.global = key == 'G';
+      return;
+    }
+  }
+}
+
 // Asks for the text and the range. Returns false when the command ends here: Esc at the text
 // keeps the old text; Esc at the global or local question keeps the new text and the range, so
 // that Enter or R then searches with them.
@@ -42,31 +73,7 @@ bool Ask(viewer::Context& ctx) {
   }
   search.key = console::UpperCase(search.text);
 
-  const auto ask_range = [&] {
-    con.SetTextAttr(ctx.scheme.status);
-    con.GotoXY(1, ctx.view.screen_rows);
-    viewer::WriteAtCursor(
-        ctx, std::string(" <G>lobal or <L>ocal search? ") + (search.global ? "G " : "L "));
-    con.GotoXY(con.WhereX() - 2, con.WhereY());
-    con.ShowCursor();
-  };
-  ask_range();
-  {
-    const viewer::DialogueOnScreen shown(ctx, ask_range);
-    for (;;) {
-      const std::uint8_t key = console::UpperCase(con.GetKey());
-      if (con.ExtendedKey()) continue;
-      if (key == console::kKeyEsc) {
-        search.last_exit_key = console::kKeyEsc;
-        break;
-      }
-      if (key == console::kKeyEnter) break;
-      if (key == 'G' || key == 'L') {
-        search.global = key == 'G';
-        break;
-      }
-    }
-  }
+  AskGlobalOrLocal(ctx);
   con.HideCursor();
   viewer::UseTextColour(ctx);
   viewer::DrawBars(ctx);
