@@ -177,5 +177,32 @@ TEST(ViewerEndToEnd, FollowsResizesAndSmallTerminals) {
   EXPECT_TRUE(r.Quit());
 }
 
+// The search prompt, and then its global or local question, followed to a taller and a shorter
+// terminal: each stands on the new bottom row with what was typed and the cursor where it was.
+TEST(ViewerEndToEnd, AQuestionFollowsTheTerminalToItsNewBottomRow) {
+  Reader r;
+  ASSERT_TRUE(r.Started());
+  r.s.Send("fChap");
+  ASSERT_TRUE(r.s.WaitForText("Text to find: Chap") && r.s.WaitQuiet());
+  r.s.Resize(80, 30);
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Row(30).starts_with(" Text to find: Chap"); }));
+  ASSERT_TRUE(r.s.WaitQuiet());
+  EXPECT_TRUE(r.s.CursorVisible());
+  EXPECT_EQ(r.s.CursorRow(), 30);
+  EXPECT_EQ(r.s.CursorColumn(), 20);
+  EXPECT_EQ(Trimmed(r.s.Row(29)), "     Line 28 of the reader.");  // the page of 30 rows beneath
+
+  r.s.Send("ter\r");
+  ASSERT_TRUE(r.s.WaitForText("<G>lobal or <L>ocal search? G") && r.s.WaitQuiet());
+  r.s.Resize(80, 12);
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Row(12).starts_with(" <G>lobal or <L>ocal"); }));
+  ASSERT_TRUE(r.s.WaitQuiet());
+  EXPECT_EQ(r.s.CursorRow(), 12);
+  EXPECT_EQ(r.s.CursorColumn(), 30);  // on the offered answer
+  r.s.Send("\x1b");
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Row(12).starts_with(" L: "); }));
+  EXPECT_TRUE(r.Quit());
+}
+
 }  // namespace
 }  // namespace bv::e2e
