@@ -107,9 +107,9 @@ constexpr std::array kTable{
 
     Command{'F', kPlain, kAlways, Jump<RunFindText>, kFinding, "F", "find text"},
     Command{'/', kPlain, kAlways, Jump<RunFindText>, kFinding, "/", "find text"},
-    Command{'R', kPlain, kSearchText, Jump<RunRepeatSearch>, kFinding, "R, Enter after a find",
+    Command{'R', kPlain, kSearchText, Jump<RunRepeatSearch>, kFinding, "R",
             "find the same text again"},
-    Command{'N', kPlain, kSearchText, Jump<RunRepeatSearch>, kFinding, "N",
+    Command{'N', kPlain, kSearchText, Jump<RunRepeatSearch>, kFinding, "N, Enter after a find",
             "find the same text again"},
 
     Command{'M', kPlain, kMenu, Jump<RunContentsMenu>, kCommands, "M, F10", "the contents menu"},

@@ -18,7 +18,7 @@ namespace {
 namespace scan = console::scan;
 
 constexpr int kLeft = 3, kRight = 78;  // the frame stands one column inside
-constexpr int kTextLeft = kLeft + 2, kTextWidth = kRight - kLeft - 3;
+constexpr int kTextLeft = kLeft + 3, kTextWidth = kRight - kLeft - 5;  // a blank either side
 constexpr std::string_view kTitle = " Help ";
 constexpr std::string_view kCloseHint = " Esc closes ";
 constexpr std::string_view kScrollHint = " \x18/\x19, PgUp/PgDn scroll; Esc closes ";
@@ -41,7 +41,8 @@ class HelpWindow {
   explicit HelpWindow(Context& ctx) : ctx_(ctx), lines_(HelpLines(ctx)) { Open(); }
   HelpWindow(const HelpWindow&) = delete;
   HelpWindow& operator=(const HelpWindow&) = delete;
-  ~HelpWindow() { ctx_.con.CloseWindow(); }
+
+  void Close() { ctx_.con.CloseWindow(); }
 
   // The page of the new height beneath, and the window over it again.
   void Reopen() {
@@ -144,17 +145,22 @@ class HelpWindow {
 
 }  // namespace
 
+// When the input ends or a command ends the program meanwhile, the window stays on the screen
+// as the reader last saw it, as every window does; the stack still owns its cells.
 void ShowHelp(Context& ctx) {
   console::Console& con = ctx.con;
   HelpWindow window(ctx);
-  // Kept apart from the window, so that one way of drawing every dialogue again can take its
-  // place.
-  const console::RedrawOnResize redraw_on_resize(con, [&window] { window.Reopen(); });
-  const MouseWanted wheel(con);
-  for (;;) {
-    const std::uint8_t key = console::UpperCase(con.GetKey());
-    if (!window.Take(key, con.ExtendedKey())) return;
+  {
+    // Kept apart from the window, so that one way of drawing every dialogue again can take its
+    // place.
+    const console::RedrawOnResize redraw_on_resize(con, [&window] { window.Reopen(); });
+    const MouseWanted wheel(con);
+    for (;;) {
+      const std::uint8_t key = console::UpperCase(con.GetKey());
+      if (!window.Take(key, con.ExtendedKey())) break;
+    }
   }
+  window.Close();
 }
 
 }  // namespace bv::viewer

@@ -10,7 +10,7 @@ namespace bv::viewer {
 
 namespace {
 
-constexpr std::size_t kKeysWidth = 26;
+constexpr std::size_t kKeysWidth = 29;
 
 struct Entry {
   std::string_view keys;
@@ -35,7 +35,7 @@ constexpr Entry kFieldKeys[] = {
 constexpr Entry kSettings[] = {
     {"bookview N", "colour scheme N (0 to 18) for this run"},
     {"TERM", "the terminal's terminfo entry"},
-    {"LC_ALL, LC_CTYPE, LANG", "a UTF-8 locale shows the characters as Unicode"},
+    {"LC_ALL, LC_CTYPE, LANG", "a UTF-8 locale: characters as Unicode"},
     {"NO_COLOR", "set to anything: the monochrome rendering"},
     {"BOOKVIEW_PRINTER", "where P prints: a device, a file or |command"},
     {"BOOKVIEW_SWAPDIR", "the directory for the swap file"},
