@@ -48,7 +48,7 @@ std::string LegendRow(const Context& ctx) {
 }
 
 // A terminal narrower than the grid shows its left part; the way out stays at its right edge,
-// over whatever of the legend would stand there.
+// over whatever of the legend and the indicator would stand there.
 void KeepQuitKeyInView(Context& ctx) {
   const int columns = ctx.con.TerminalColumns();
   if (columns >= console::kColumns) return;
@@ -87,7 +87,6 @@ int CurrentSection(const Context& ctx) {
 void DrawBars(Context& ctx) {
   ctx.con.FastWrite(1, 1, ctx.scheme.bar, TitleRow(ctx));
   CentreText(ctx, 1, console::kColumns, ctx.view.screen_rows, ctx.scheme.bar, LegendRow(ctx));
-  KeepQuitKeyInView(ctx);
   ShowPosition(ctx);
 }
 
@@ -97,6 +96,7 @@ void ShowPosition(Context& ctx) {
   const int n = std::snprintf(text.data(), text.size(), "%5d%4d%%", p.last, p.percent);
   ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
                     std::string_view(text.data(), static_cast<std::size_t>(n)));
+  KeepQuitKeyInView(ctx);  // after the indicator: on the narrowest terminals it wins
   if (ctx.book.EntryCount() == 0) return;
   std::string name(kSectionMark);
   name += ctx.book.Entry(CurrentSection(ctx));
