@@ -93,7 +93,7 @@ constexpr std::array kTable{
     Command{scan::kEnd, kExt, kAlways, Jump<LastPage>, kMoving, "End", "the last page"},
     Command{scan::kShiftF3, kExt, kAlways, Jump<LastPage>, kMoving, "Ctrl-PgDn", "the last page"},
     Command{console::kKeyBackspace, kPlain, kAlways, GoBack, kMoving, "Backspace",
-            "back to where the last jump left"},
+            "back to before the last jump"},
 
     Command{scan::kRight, kExt, kAlways, OneRight, kSideways, "Right", "one column right"},
     Command{scan::kLeft, kExt, kAlways, Do<ColumnLeft>, kSideways, "Left", "one column left"},
