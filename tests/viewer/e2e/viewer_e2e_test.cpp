@@ -104,6 +104,30 @@ TEST(ViewerEndToEnd, InfoWindowComesAndGoes) {
   EXPECT_TRUE(r.Quit());
 }
 
+// F1 puts the help over the page; Esc gives the page back exactly as it was. H opens it too,
+// PgDn scrolls it and "?" closes it.
+TEST(ViewerEndToEnd, HelpComesAndGoes) {
+  Reader r;
+  ASSERT_TRUE(r.Started());
+  const std::string page = r.s.Text();
+  r.s.Send(keys::kF1);
+  ASSERT_TRUE(r.s.WaitForText("Moving through the book"));
+  ASSERT_TRUE(r.s.WaitQuiet());
+  EXPECT_EQ(r.s.CellAt(4, 2).text, "┌");
+  EXPECT_EQ(r.s.CellAt(77, 24).text, "┘");
+  EXPECT_EQ(r.s.Row(1), page.substr(0, page.find('\n')));  // the title row stays in view
+  r.s.Send(keys::kEsc);
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
+
+  r.s.Send("H");
+  ASSERT_TRUE(r.s.WaitForText("Moving through the book"));
+  r.s.Send(keys::kPgDn);
+  ASSERT_TRUE(r.s.WaitForText("In the contents menu"));
+  r.s.Send("?");
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
+  EXPECT_TRUE(r.Quit());
+}
+
 TEST(ViewerEndToEnd, QuitQuestion) {
   Reader r;
   ASSERT_TRUE(r.Started());
