@@ -90,7 +90,8 @@ TEST_F(MkbookCli, SourceToViewerAndBack) {
   const Result made =
       Mkbook(Path("book.src").string() + " -o " + Path("viewer").string() + " --viewer " + PROBE);
   ASSERT_EQ(made.status, 0) << made.err;
-  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(made.err, Path("viewer").string() +
+                          ": 5 lines, 1 section, 95 of 64,512 text bytes (0 %), packed\n");
   EXPECT_EQ(fs::status(Path("viewer")).permissions(), fs::status(PROBE).permissions());
 
   // The patched program really reads the new book at run time.
@@ -139,6 +140,7 @@ TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
   fs::create_directory(Path("adir"));
   struct Case {
     std::string args, message;
+    int status = 1;  // 2: a usage error
   };
   const std::string out = " -o " + Path("out").string();
   const std::string viewer = std::string(" --viewer ") + PROBE;
@@ -181,13 +183,13 @@ TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
       {Path("bad.src").string() + " -o " + Path("no/such/dir/out").string() + viewer, "bad.src:3:"},
       {blocks + " -o " + Path("no/such/dir/out").string() + viewer,
        "no/such/dir/out: cannot create"},
-      {"--lines", "usage:"},
-      {"", "usage:"},
-      {Path("bad.src").string(), "usage:"},
+      {"--lines", "usage:", 2},
+      {"", "usage:", 2},
+      {Path("bad.src").string(), "usage:", 2},
   };
   for (const Case& c : cases) {
     const Result r = Mkbook(c.args);
-    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
     EXPECT_FALSE(fs::exists(Path("out"))) << c.args;
     EXPECT_FALSE(fs::exists(Path("out2"))) << c.args;
