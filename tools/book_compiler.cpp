@@ -215,7 +215,7 @@ Blocks CompileModel(const BookModel& book, Diagnostics& diagnostics) {
   Blocks blocks;
   WarnOfWideLines(book, diagnostics);
   WarnOfCutTitle(book, diagnostics);
-  if (!CapacityCheck(book, diagnostics).Passes()) return blocks;
+  const bool header_fits = CapacityCheck(book, diagnostics).Passes();
 
   std::vector<std::string> plain, packed;
   for (const BookLine& l : book.lines) {
@@ -224,7 +224,8 @@ Blocks CompileModel(const BookModel& book, Diagnostics& diagnostics) {
   }
   const bool use_packed = TextBytes(packed) < TextBytes(plain);
   std::vector<std::size_t> offsets;
-  if (!FillText(book, use_packed ? packed : plain, diagnostics, blocks, offsets)) return blocks;
+  const bool text_fits = FillText(book, use_packed ? packed : plain, diagnostics, blocks, offsets);
+  if (!header_fits || !text_fits) return blocks;
 
   FillHeader(book, use_packed, offsets, blocks.header);
   blocks.line_count = book.lines.size();

@@ -22,7 +22,9 @@ void Diagnostics::Warning(Diagnostic d) {
   const auto same = [&](const Diagnostic& w) {
     return w.file == d.file && w.line == d.line && w.column == d.column && w.message == d.message;
   };
-  if (std::none_of(warnings_.begin(), warnings_.end(), same)) warnings_.push_back(std::move(d));
+  if (std::any_of(warnings_.begin(), warnings_.end(), same)) return;
+  ++warning_count_;
+  if (warnings_.size() < error_cap_) warnings_.push_back(std::move(d));
 }
 
 std::string Diagnostics::ErrorText() const {
@@ -36,6 +38,9 @@ std::string Diagnostics::ErrorText() const {
 
 void Diagnostics::Print(std::ostream& out, const std::string& program) const {
   for (const Diagnostic& w : warnings_) out << program << "warning: " << w.Text() << "\n";
+  if (warning_count_ > warnings_.size()) {
+    out << program << "warning: " << warning_count_ - warnings_.size() << " more warnings\n";
+  }
   for (const Diagnostic& e : errors_) out << program << e.Text() << "\n";
   if (error_count_ > errors_.size()) {
     out << program << "too many errors (" << error_count_ << " in all)\n";

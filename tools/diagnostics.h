@@ -22,7 +22,7 @@ struct Diagnostic {
 class Diagnostics {
  public:
   // A source with one fault on every line would bury the first ones; after `error_cap` errors
-  // the rest are only counted.
+  // (and as many warnings) the rest are only counted.
   explicit Diagnostics(std::size_t error_cap = 50) : error_cap_(error_cap) {}
 
   void Error(Diagnostic d);
@@ -47,6 +47,7 @@ class Diagnostics {
  private:
   std::size_t error_cap_;
   std::size_t error_count_ = 0;
+  std::size_t warning_count_ = 0;
   std::vector<Diagnostic> errors_;
   std::vector<Diagnostic> warnings_;
 };

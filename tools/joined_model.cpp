@@ -24,8 +24,8 @@ void Append(BookModel& book, BookModel part, Diagnostics& diagnostics) {
     std::string list;
     for (const char* name : settings) list += std::string(list.empty() ? "" : ", ") + name;
     diagnostics.Warning(part.files.empty() ? "?" : part.files.front(), 0,
-                        "its " + list + " are left unused: the book takes its settings from " +
-                            book.FileName(0) + ", the first source");
+                        "sets its own " + list + "; the book takes its settings from " +
+                            book.FileName(0) + ", the first source, so these are left unused");
   }
   const int file_offset = static_cast<int>(book.files.size());
   const int line_offset = static_cast<int>(book.lines.size());

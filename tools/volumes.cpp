@@ -25,6 +25,7 @@ struct Size {
 struct Unit {
   std::size_t first = 0, end = 0;  // 0-based line numbers
   Size size;
+  const Section* heading = nullptr;  // the section that starts at `first`, if one does
 };
 
 std::vector<Unit> Units(const BookModel& book) {
@@ -49,7 +50,9 @@ std::vector<Unit> Units(const BookModel& book) {
     const auto at = static_cast<std::size_t>(std::max(s.first_line - 1, 0));
     auto it = std::upper_bound(units.begin(), units.end(), at,
                                [](std::size_t a, const Unit& u) { return a < u.first; });
-    (it == units.begin() ? units.front() : *std::prev(it)).size.sections += 1;
+    Unit& u = it == units.begin() ? units.front() : *std::prev(it);
+    u.size.sections += 1;
+    if (!u.heading && at == u.first) u.heading = &s;
   }
   return units;
 }
@@ -121,7 +124,8 @@ class Cutter {
   }
 
   void ReportTooLarge(const Unit& u, const Size& s) {
-    const BookLine& first = book_.lines[u.first];
+    const int file = u.heading ? u.heading->file : book_.lines[u.first].file;
+    const int line = u.heading ? u.heading->source_line : book_.lines[u.first].source_line;
     std::string over;
     auto add = [&](std::size_t have, std::size_t limit, const char* what) {
       if (have <= limit) return;
@@ -131,7 +135,7 @@ class Cutter {
     add(s.TextBytes(), book::kTextSize, "text bytes");
     add(s.lines, static_cast<std::size_t>(book::kMaxLines), "lines");
     add(s.sections, static_cast<std::size_t>(book::kMaxEntries), "sections");
-    diagnostics_.Error(book_.FileName(first.file), first.source_line,
+    diagnostics_.Error(book_.FileName(file), line,
                        "this section does not fit in a volume of its own: " + over +
                            " a book holds; split it with @section");
   }
