@@ -288,7 +288,9 @@ class Parser {
 
   static std::size_t PrefixLength(const std::string& bytes) {
     if (bytes.starts_with(book::kScreenOnlyMark)) return book::kScreenOnlyMark.size();
-    if (bytes.starts_with(book::kLinkPrefix)) return std::min(bytes.find(']') + 1, bytes.size());
+    // Without a "]" the whole line is the prefix, and kept raw like any other.
+    if (bytes.starts_with(book::kLinkPrefix))
+      return std::min(bytes.find(']'), bytes.size() - 1) + 1;
     return 0;
   }
 
