@@ -162,6 +162,14 @@ int CompileToViewers(const Args& args) {
   return 0;
 }
 
+bool OutputIsAnInput(const std::vector<fs::path>& outputs,
+                     const std::vector<bv::tools::InputFile>& inputs) {
+  Diagnostics d;
+  bv::tools::RefuseOutputsThatAreInputs(outputs, inputs, d);
+  d.Print(std::cerr, "mkbook: ");
+  return d.HasErrors();
+}
+
 int Embed(const std::string& source, const std::string& out) {
   Diagnostics d;
   const bv::tools::BookModel book = ReadSources({source}, d);
@@ -218,6 +226,7 @@ int Run(const std::vector<std::string>& argv) {
     return std::cout ? 0 : 1;
   }
   if (mode == "--extract" && pos.size() == 4 && !args.out && !args.viewer) {
+    if (OutputIsAnInput({pos[2], pos[3]}, {{pos[1], "viewer"}})) return 1;
     const bv::tools::Blocks blocks =
         bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
     using P = fs::perms;
@@ -227,6 +236,11 @@ int Run(const std::vector<std::string>& argv) {
     return 0;
   }
   if (mode == "--blocks" && pos.size() == 3 && args.out) {
+    if (OutputIsAnInput(
+            {*args.out},
+            {{pos[1], "header block"}, {pos[2], "text block"}, {ViewerPath(args), "viewer"}})) {
+      return 1;
+    }
     WriteViewer(ReadBlocks(pos[1], pos[2]), args);
     return 0;
   }

@@ -285,6 +285,12 @@ TEST_F(MkbookCli, RefusesToWriteOverItsInputs) {
        "viewer: is the viewer " + Path("viewer").string() + ";"},
       {src + " --volumes -o " + Path("vol").string() + viewer, "vol-1: is the source " + src + ";"},
       {"--embed " + src + " " + Path("link").string(), "link: is the source " + src + ";"},
+      {"--blocks " + src + " " + Path("other.book").string() + " -o " + Path("hard").string() +
+           viewer,
+       "hard: is the header block " + src + ";"},
+      {"--extract " + Path("viewer").string() + " " + Path("h").string() + " " +
+           Path("viewer").string(),
+       "viewer: is the viewer " + Path("viewer").string() + ";"},
   };
   const std::string viewer_bytes = Slurp(Path("viewer"));
   for (const Case& c : cases) {
