@@ -73,15 +73,6 @@ fs::path ViewerPath(const Args& args) {
   return args.viewer ? fs::path(*args.viewer) : DefaultViewer();
 }
 
-void WriteViewer(const bv::tools::Blocks& blocks, const Args& args) {
-  const fs::path viewer = ViewerPath(args);
-  Bytes image = bv::tools::ReadFileBytes(viewer);
-  bv::tools::ReplaceBlocks(image, viewer.string(), blocks);
-  std::error_code ec;
-  const fs::perms mode = fs::status(viewer, ec).permissions();
-  bv::tools::WriteFileAtomically(*args.out, image, ec ? fs::perms(0755) : mode);
-}
-
 // Every source in order as one book; a source that cannot be read is one more error.
 bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, Diagnostics& d) {
   std::vector<bv::tools::BookModel> parts;
@@ -241,7 +232,7 @@ int Run(const std::vector<std::string>& argv) {
             {{pos[1], "header block"}, {pos[2], "text block"}, {ViewerPath(args), "viewer"}})) {
       return 1;
     }
-    WriteViewer(ReadBlocks(pos[1], pos[2]), args);
+    WriteViewers({ReadBlocks(pos[1], pos[2])}, {*args.out}, ViewerPath(args));
     return 0;
   }
   if (mode == "--embed" && pos.size() == 3 && !args.out && !args.viewer) {
