@@ -204,8 +204,10 @@ int Run(const std::vector<std::string>& argv) {
   if (pos.empty()) throw UsageError{};
   const std::string& mode = pos[0];
   if (!mode.starts_with("--") && args.out) {
-    const bool all_sources = std::none_of(pos.begin(), pos.end(),
-                                          [](const std::string& p) { return p.starts_with("--"); });
+    // An option mkbook does not know is a slip of the author's, not a source named "-x".
+    const bool all_sources = std::none_of(pos.begin(), pos.end(), [](const std::string& p) {
+      return p.size() > 1 && p.starts_with("-");
+    });
     if (!all_sources) throw UsageError{};
     return CompileToViewers(args);
   }

@@ -409,6 +409,7 @@ TEST_F(MkbookCli, UsageErrorsExitWithTwo) {
       "--embed " + a + " " + Path("a.cpp").string() + " --volumes",
       a + " --lines -o " + Path("out").string(),
       "--bogus -o " + Path("out").string(),
+      a + " -z -o " + Path("out").string(),
   };
   for (const std::string& args : cases) {
     const Result r = Mkbook(args);
