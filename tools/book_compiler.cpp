@@ -86,8 +86,16 @@ class CapacityCheck {
     for (const std::string& h : book_.headings) {
       Length(h, book::kMaxHeadingLength, 0, 0, "heading");
     }
+    int previous_start = 0;
     for (const Section& s : book_.sections) {
       Length(s.entry, book::kMaxEntryLength, s.file, s.source_line, "section name");
+      // The viewer finds a section's end by the next one's start.
+      if (s.first_line <= previous_start || s.first_line > static_cast<int>(book_.lines.size())) {
+        Error(s.file, s.source_line,
+              "section starts at line " + std::to_string(s.first_line) +
+                  ", not after the section before it within the book");
+      }
+      previous_start = s.first_line;
     }
     if (book_.credits.size() > static_cast<std::size_t>(book::kMaxCredits))
       Error(0, 0, "more than 10 credit lines");

@@ -144,3 +144,33 @@ TEST(JoinModels, SourcesFollowEachOtherAndKeepTheirNames) {
 
 }  // namespace
 }  // namespace bv::tools
+
+namespace bv::tools {
+namespace {
+
+// A model made by another reader than the book source's may get its section table wrong; the
+// image must still hold ascending starts inside the book.
+TEST(CompileModel, RefusesSectionsOutOfOrderOrOutsideTheBook) {
+  struct Case {
+    int first, second;
+    const char* error;  // "" for none
+  };
+  const Case cases[] = {
+      {1, 3, ""},
+      {2, 2, "m.md:9: section starts at line 2, not after the section before it within the book"},
+      {0, 1, "m.md:7: section starts at line 0, not after the section before it within the book"},
+      {1, 4, "m.md:9: section starts at line 4, not after the section before it within the book"},
+  };
+  for (const Case& c : cases) {
+    BookModel book;
+    book.files = {"m.md"};
+    book.lines.resize(3);
+    book.sections = {Section{"a", c.first, 0, 7}, Section{"b", c.second, 0, 9}};
+    Diagnostics d;
+    CompileModel(book, d);
+    EXPECT_EQ(d.ErrorText(), c.error) << c.first << " " << c.second;
+  }
+}
+
+}  // namespace
+}  // namespace bv::tools
