@@ -137,7 +137,7 @@ class Cutter {
     add(s.sections, static_cast<std::size_t>(book::kMaxEntries), "sections");
     diagnostics_.Error(book_.FileName(file), line,
                        "this section does not fit in a volume of its own: " + over +
-                           " a book holds; split it with @section");
+                           " a book holds; split it into more sections");
   }
 
   BookModel Volume(const std::vector<Unit>& units, int k, int n) const {
