@@ -136,8 +136,10 @@ class Cutter {
     add(s.lines, static_cast<std::size_t>(book::kMaxLines), "lines");
     add(s.sections, static_cast<std::size_t>(book::kMaxEntries), "sections");
     diagnostics_.Error(book_.FileName(file), line,
-                       "this section does not fit in a volume of its own: " + over +
-                           " a book holds; split it into more sections");
+                       std::string(u.heading ? "this section does not fit in a volume of its own"
+                                             : "the lines before the first section do not fit in "
+                                               "a volume of their own") +
+                           ": " + over + " a book holds; split it into more sections");
   }
 
   BookModel Volume(const std::vector<Unit>& units, int k, int n) const {

@@ -109,6 +109,18 @@ TEST(Volumes, ASectionTooLargeForAVolumeIsNamedAtItsHeading) {
   EXPECT_NE(error.find(" text bytes over the 64512 a book holds"), std::string::npos) << error;
 }
 
+TEST(Volumes, LinesBeforeAnySectionTooLargeAreNamedAtTheFirst) {
+  Diagnostics d;
+  const std::string line(200, 'x');
+  std::string source = "@title t\n";
+  for (int i = 0; i < 400; ++i) source += line + "\n";
+  CutIntoVolumes(ParseBookSource(source, "flat.book", d), Name, d);
+  ASSERT_EQ(d.ErrorCount(), 1u);
+  EXPECT_TRUE(d.Errors()[0].Text().starts_with(
+      "flat.book:2: the lines before the first section do not fit in a volume of their own: "))
+      << d.Errors()[0].Text();
+}
+
 TEST(Volumes, NeedRoomForTheirCredit) {
   std::string source;
   for (int i = 0; i < 10; ++i) source += "@credit c\n";
