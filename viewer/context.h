@@ -10,6 +10,7 @@
 
 #include "book/image.h"
 #include "console/console.h"
+#include "output/file_codes.h"
 
 namespace bv::output {
 class Printer;
@@ -82,6 +83,8 @@ struct SearchState {
 
 struct OutputState {
   std::string file_name;
+  // Chosen at start-up from the locale and BOOKVIEW_FILE_CODES; the PC's codes until then.
+  output::FileCodes codes = output::FileCodes::kPc;
 };
 
 struct PrintState {

@@ -48,14 +48,29 @@ class OutputEndToEnd : public ::testing::Test {
   std::filesystem::path old_dir_;
 };
 
+// A UTF-8 locale gets Linux line ends; the PC's codes are there for the asking, and stay in
+// other locales.
 TEST_F(OutputEndToEnd, SendsTheBookToAFile) {
-  PtySession s({OUTPUT_E2E_VIEWER}, {.env = {"LC_ALL=C.UTF-8"}});
-  ASSERT_TRUE(s.WaitForText("First line"));
-  s.Send("t");
-  Answer(s, "<W>hole manuscript", "w");
-  Answer(s, "Filename to send to:", "out.txt\r");
-  Quit(s);
-  EXPECT_EQ(ReadAll("out.txt"), "\r\n\r\n   First line\r\n   A <bold> word\r\n   Last line\r\n");
+  struct Case {
+    std::vector<std::string> env;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"LC_ALL=C.UTF-8"}, "\n\n   First line\n   A <bold> word\n   Last line\n"},
+      {{"LC_ALL=C.UTF-8", "BOOKVIEW_FILE_CODES=pc"},
+       "\r\n\r\n   First line\r\n   A <bold> word\r\n   Last line\r\n"},
+      {{"LC_ALL=C"}, "\r\n\r\n   First line\r\n   A <bold> word\r\n   Last line\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("out.txt");
+    PtySession s({OUTPUT_E2E_VIEWER}, {.env = c.env});
+    ASSERT_TRUE(s.WaitForText("First line"));
+    s.Send("t");
+    Answer(s, "<W>hole manuscript", "w");
+    Answer(s, "Filename to send to:", "out.txt\r");
+    Quit(s);
+    EXPECT_EQ(ReadAll("out.txt"), c.file) << c.env.back();
+  }
 }
 
 TEST_F(OutputEndToEnd, PrintsToAFilePrinter) {

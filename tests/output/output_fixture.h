@@ -32,8 +32,11 @@ class FakePrinter final : public output::Printer {
   bool in_job = false;
   std::function<void()> on_write;  // sees the screen as each piece is sent
 
+  output::JobEnd end = output::JobEnd::kDelivered;  // how each job ends in the ordinary way
+  int abandoned = 0;
+
   bool Ready() override { return ready; }
-  bool BeginJob() override {
+  bool BeginJob(output::JobWaiter) override {
     if (!can_begin) return false;
     ++jobs;
     in_job = true;
@@ -45,7 +48,15 @@ class FakePrinter final : public output::Printer {
     if (on_write) on_write();
   }
   void Flush() override {}
-  void EndJob() override { in_job = false; }
+  bool Stopped() const override { return false; }
+  output::JobEnd EndJob() override {
+    in_job = false;
+    return end;
+  }
+  void AbandonJob() noexcept override {
+    if (in_job) ++abandoned;
+    in_job = false;
+  }
 };
 
 class OutputFixture : public ::testing::Test {
