@@ -31,9 +31,11 @@ class JobGuard {
     if (!ended_) printer_.AbandonJob();
   }
 
+  // The input may end while the spooler is waited for; the job is then still abandoned.
   JobEnd End() {
+    const JobEnd end = printer_.EndJob();
     ended_ = true;
-    return printer_.EndJob();
+    return end;
   }
 
  private:
@@ -154,7 +156,10 @@ void PrintText(viewer::Context& ctx) {
   if (PrintRange(ctx)) {
     PadLastPage(ctx);
     // What was sent stays sent; the reader hears once that not all of it arrived.
-    if (job.End() == JobEnd::kFailed) search::ShowErrorWaitEsc(ctx, "Printer error");
+    if (job.End() == JobEnd::kFailed) {
+      viewer::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
+      search::ShowErrorWaitEsc(ctx, "Printer error");
+    }
   }
   viewer::DrawBars(ctx);
 }
