@@ -320,6 +320,23 @@ TEST_F(SendToFileTest, WritesUtf8WithLinuxLineEndsOrThePcBytes) {
   }
 }
 
+TEST(FileCodesTest, ThePcBytesWhenAskedForOrOutsideUtf8Locales) {
+  struct Case {
+    const char* setting;
+    bool utf8_locale;
+    FileCodes codes;
+  } cases[] = {
+      {nullptr, true, FileCodes::kUtf8}, {"", true, FileCodes::kUtf8},
+      {"pc", true, FileCodes::kPc},      {"PC", true, FileCodes::kPc},
+      {"pcx", true, FileCodes::kUtf8},   {nullptr, false, FileCodes::kPc},
+      {"utf8", false, FileCodes::kPc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + (c.utf8_locale ? " utf8" : ""));
+    EXPECT_EQ(ChooseFileCodes(c.setting, c.utf8_locale), c.codes);
+  }
+}
+
 // Runs T in a thread of its own, so that a command stuck in a system call fails the test
 // instead of hanging it: after a generous time `rescue` is called until it comes back.
 template <typename Fixture>
