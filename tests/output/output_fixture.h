@@ -38,6 +38,7 @@ class FakePrinter final : public output::Printer {
   bool Ready() override { return ready; }
   bool BeginJob(output::JobWaiter) override {
     if (!can_begin) return false;
+    stopped = false;
     ++jobs;
     in_job = true;
     return true;
@@ -47,8 +48,11 @@ class FakePrinter final : public output::Printer {
     bytes.append(b);
     if (on_write) on_write();
   }
-  void Flush() override {}
-  bool Stopped() const override { return false; }
+  bool stop_at_flush = false;  // the reader presses Esc while a flush waits for the printer
+  bool stopped = false;
+
+  void Flush() override { stopped = stopped || stop_at_flush; }
+  bool Stopped() const override { return stopped; }
   output::JobEnd EndJob() override {
     in_job = false;
     return end;
