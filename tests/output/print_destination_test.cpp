@@ -16,6 +16,7 @@
 #include "output/print_text.h"
 #include "output/printer.h"
 #include "output_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace bv::output {
 namespace {
@@ -83,6 +84,21 @@ TEST_F(PrintDestinationTest, AJobThatDoesNotArriveEndsWithPrinterError) {
     EXPECT_TRUE(NoChildLeft());
   }
   EXPECT_EQ(ReadAll("printed.bin").size(), ReadAll(dir / "printer.bin").size());
+}
+
+// A file printer on a disk that fills up (here: a file-size limit) keeps what it took.
+TEST_F(PrintDestinationTest, AFilePrinterCutShortIsAPrinterError) {
+  book.NumberedLines(200);
+  OpenBook();
+  Use((dir / "printer.bin"));
+  backend->Keys(kPrintKeys);
+  {
+    bv::testing::FileSizeLimit limit(1000);
+    EXPECT_FALSE(Run(PrintText));
+  }
+  const std::string message = "  Printer error.  Press Esc.  ";
+  EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
+  EXPECT_EQ(std::filesystem::file_size(dir / "printer.bin"), 1000u);
 }
 
 // A spooler that never reads nor ends: Esc after the last line ends it (each line takes one of

@@ -16,6 +16,7 @@
 
 #include "output/send_to_file.h"
 #include "output_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace bv::output {
 namespace {
@@ -405,34 +406,12 @@ TEST_F(SendToAPipeTest, APipeThatTakesNothingStillHearsEscAndTheEnd) {
   ::close(reader);
 }
 
-// Holds a file-size limit for one scope, with SIGXFSZ ignored as the viewer has it.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-};
-
 TEST_F(SendToFileTest, AFileSizeLimitIsAWriteError) {
   book.NumberedLines(400);
   OpenBook();
   backend->Keys("W").Keys("big.txt\r");
   {
-    FileSizeLimit limit(2000);
+    bv::testing::FileSizeLimit limit(2000);
     EXPECT_FALSE(Run(SendToFile));
   }
   const std::string message = "  File write error.  Press Esc.  ";
