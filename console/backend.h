@@ -43,6 +43,13 @@ struct InputEvent {
   MouseEvent mouse{};
 };
 
+// What ended a wait for a descriptor: the descriptor became ready, or an input event came
+// first; neither when the timeout passed.
+struct FdWait {
+  bool ready = false;
+  std::optional<InputEvent> event;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -62,6 +69,11 @@ class Backend {
   // Waits for the next input event; nullopt when the timeout passed first. A timeout of zero
   // polls. Without a timeout it waits as long as it takes (sleeping, never spinning).
   virtual std::optional<InputEvent> Wait(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // Waits until `fd` is ready for `events` (poll(2) flags), for the next input event, or for the
+  // timeout, whichever comes first: a slow printer or pipe must not keep the keyboard and the
+  // signals from being heard.
+  virtual FdWait WaitFor(int fd, short events,
+                         std::optional<std::chrono::milliseconds> timeout) = 0;
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
   virtual void Bell() = 0;
 

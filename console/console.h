@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,9 @@ class Console {
   void DelLine();
   bool KeyPressed();       // a key can be read without waiting; nothing is taken
   std::uint8_t ReadKey();  // one byte; an extended key gives 0, then its scan code
+  // Waits until `fd` is ready for `events` (true), or until a key is waiting, the input is over
+  // or the timeout passed (false; KeyPressed tells which). Resizes are handled meanwhile.
+  bool WaitFor(int fd, short events, std::optional<std::chrono::milliseconds> timeout);
   void Delay(std::chrono::milliseconds duration);
   void SetRetrace(bool on) { retrace_ = on; }
   bool Retrace() const { return retrace_; }

@@ -138,6 +138,17 @@ bool Console::KeyPressed() {
   return false;
 }
 
+bool Console::WaitFor(int fd, short events, std::optional<std::chrono::milliseconds> timeout) {
+  while (pending_keys_.empty() && !closed_) {
+    if (dirty_) Present(true);
+    const FdWait wake = backend_.WaitFor(fd, events, timeout);
+    if (wake.ready) return true;
+    if (!wake.event) return false;
+    TakeEvent(*wake.event);
+  }
+  return false;
+}
+
 std::uint8_t Console::ReadKey() {
   while (pending_keys_.empty()) {
     if (closed_) throw InputClosed{};

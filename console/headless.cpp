@@ -1,6 +1,9 @@
 // The headless back end: a script of input events and a virtual clock.
 #include "console/headless.h"
 
+#include <poll.h>
+#include <cerrno>
+
 namespace bv::console {
 
 HeadlessBackend::HeadlessBackend(int rows, bool colour)
@@ -51,6 +54,20 @@ std::optional<InputEvent> HeadlessBackend::Wait(std::optional<std::chrono::milli
   script_.pop_front();
   if (step.event.type == InputEvent::Type::kResize) rows_ = step.rows;
   return step.event;
+}
+
+FdWait HeadlessBackend::WaitFor(int fd, short events,
+                                std::optional<std::chrono::milliseconds> timeout) {
+  pollfd watched{fd, events, 0};
+  if (::poll(&watched, 1, 0) > 0) return FdWait{true, std::nullopt};
+  if (!script_.empty()) return FdWait{false, Wait(std::nullopt)};
+  if (timeout) {
+    now_ += *timeout;
+    return FdWait{};
+  }
+  while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {
+  }
+  return FdWait{true, std::nullopt};
 }
 
 }  // namespace bv::console

@@ -35,6 +35,10 @@ class HeadlessBackend final : public Backend {
   bool HasColour() const override { return colour_; }
   void Present(const Frame& frame, bool settled) override;
   std::optional<InputEvent> Wait(std::optional<std::chrono::milliseconds> timeout) override;
+  // The real descriptor is polled; while it is not ready the next scripted event comes, and
+  // with the script done a timeout passes in virtual time. Without a timeout and with the script
+  // done, only the descriptor can end the wait.
+  FdWait WaitFor(int fd, short events, std::optional<std::chrono::milliseconds> timeout) override;
   void Sleep(std::chrono::milliseconds duration) override { now_ += duration; }
   void Scrolled(int top, int bottom, int lines) override {
     scrolls_.push_back(ScrollHint{top, bottom, lines});

@@ -520,6 +520,32 @@ std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> time
   }
 }
 
+// Built on Wait: decoded keys, signals and a closed input are taken as Wait takes them, and
+// only the poll for them also watches the caller's descriptor.
+FdWait TerminalBackend::WaitFor(int fd, short events, std::optional<milliseconds> timeout) {
+  Impl& m = *impl_;
+  const std::optional<Clock::time_point> end =
+      timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
+  for (;;) {
+    if (auto event = Wait(milliseconds(0))) return FdWait{false, event};
+    const auto now = Clock::now();
+    if (end && now >= *end) return FdWait{};
+    std::optional<Clock::time_point> wake = end;
+    if (const auto deadline = m.decoder->Deadline()) {
+      wake = wake ? std::min(*wake, *deadline) : *deadline;
+    }
+    int wait_ms = -1;
+    if (wake) {
+      const auto left = std::chrono::ceil<milliseconds>(*wake - now).count();
+      wait_ms = static_cast<int>(std::clamp<milliseconds::rep>(left, 0, 1 << 30));
+    }
+    std::array<pollfd, 3> fds = {
+        {{fd, events, 0}, {m.options.input_fd, POLLIN, 0}, {m.pipe_read.get(), POLLIN, 0}}};
+    const int ready = poll(fds.data(), m.pipe_read.get() >= 0 ? 3 : 2, wait_ms);
+    if (ready > 0 && fds[0].revents != 0) return FdWait{true, std::nullopt};
+  }
+}
+
 void TerminalBackend::Sleep(milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }

@@ -56,6 +56,7 @@ class TerminalBackend final : public Backend {
   void Present(const Frame& frame, bool settled) override;
   void Scrolled(int top, int bottom, int lines) override;
   std::optional<InputEvent> Wait(std::optional<std::chrono::milliseconds> timeout) override;
+  FdWait WaitFor(int fd, short events, std::optional<std::chrono::milliseconds> timeout) override;
   void Sleep(std::chrono::milliseconds duration) override;
   void Bell() override;
   void Release() override;

@@ -53,22 +53,25 @@ bool FilePrinter::Ready() {
   return ::ioctl(fd.get(), LPGETSTATUS, &status) == 0 && LpStatusReady(status, IsUsbPrinter(path_));
 }
 
-bool FilePrinter::BeginJob() {
-  EndJob();
+bool FilePrinter::BeginJob(JobWaiter wait) {
+  AbandonJob();
   // Only an ordinary file is made when missing: an absent printer device stays absent.
   const int create = IsPortPrinter(path_) ? 0 : O_CREAT;
   // Opened without waiting, as when readiness was asked: a pipe whose reader has gone since
-  // must refuse the job, not hang the viewer. The job itself is then written patiently.
+  // must refuse the job, not hang the viewer. The job itself is written without blocking too,
+  // the waiter standing in while the destination takes nothing.
   const int fd =
       ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | create, 0666);
   if (fd < 0) return false;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
-  }
-  out_.Open(fd);
+  out_.Open(fd, std::move(wait));
   return true;
+}
+
+JobEnd FilePrinter::EndJob() {
+  if (!out_.IsOpen()) return JobEnd::kDelivered;
+  const bool delivered = out_.Finish();
+  if (out_.Stopped()) return JobEnd::kStopped;
+  return delivered ? JobEnd::kDelivered : JobEnd::kFailed;
 }
 
 }  // namespace bv::output

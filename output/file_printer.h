@@ -18,13 +18,19 @@ bool LpStatusReady(int status, bool usb);
 class FilePrinter final : public Printer {
  public:
   explicit FilePrinter(std::string_view path) : path_(path) {}
-  ~FilePrinter() override { EndJob(); }
+  // A job still open is finished, as patiently as it takes: nobody is left to stop it.
+  ~FilePrinter() override {
+    out_.SetWaiter(PollOnly);
+    EndJob();
+  }
 
   bool Ready() override;
-  bool BeginJob() override;
+  bool BeginJob(JobWaiter wait) override;
   void Write(std::string_view bytes) override { out_.Write(bytes); }
   void Flush() override { out_.Flush(); }
-  void EndJob() override { out_.Close(); }
+  bool Stopped() const override { return out_.Stopped(); }
+  JobEnd EndJob() override;
+  void AbandonJob() noexcept override { out_.Abandon(); }
 
  private:
   std::string path_;

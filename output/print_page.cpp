@@ -61,7 +61,10 @@ bool StartNextPage(viewer::Context& ctx) {
   auto& print = ctx.print;
   ++print.page_number;
   if (print.pause_each_page) {
-    if (ctx.printer) ctx.printer->Flush();  // the finished page is out before we ask
+    if (ctx.printer) {
+      ctx.printer->Flush();                      // the finished page is out before we ask
+      if (ctx.printer->Stopped()) return false;  // Esc while it went out: nothing to ask
+    }
     AskYesNo(ctx, "Continue with next page", print.continue_next_page);
     if (!print.continue_next_page) return false;
     ShowPrintingBanner(ctx);

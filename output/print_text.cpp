@@ -4,6 +4,7 @@
 
 #include "book/decoder.h"
 #include "output/bottom_row.h"
+#include "output/esc_waiter.h"
 #include "output/page_break.h"
 #include "output/printer.h"
 #include "output/send_to_file.h"
@@ -19,16 +20,27 @@ constexpr std::string_view kKindQuestion =
 constexpr int kHeaderLines = 6;
 constexpr int kFooterLines = 6;
 
-// Ends the printer job on every way out of the command.
+// Ends the printer job on every way out of the command: a job not ended in the ordinary way
+// (stopped by the reader, or the input over) sends nothing more and leaves no spooler behind.
 class JobGuard {
  public:
   explicit JobGuard(Printer& printer) : printer_(printer) {}
   JobGuard(const JobGuard&) = delete;
   JobGuard& operator=(const JobGuard&) = delete;
-  ~JobGuard() { printer_.EndJob(); }
+  ~JobGuard() {
+    if (!ended_) printer_.AbandonJob();
+  }
+
+  // The input may end while the spooler is waited for; the job is then still abandoned.
+  JobEnd End() {
+    const JobEnd end = printer_.EndJob();
+    ended_ = true;
+    return end;
+  }
 
  private:
   Printer& printer_;
+  bool ended_ = false;
 };
 
 void ReportNotReady(viewer::Context& ctx) {
@@ -84,12 +96,17 @@ bool EscPressed(viewer::Context& ctx) {
   return ctx.con.KeyPressed() && ctx.con.GetKey() == console::kKeyEsc;
 }
 
+// Esc between two lines, or while the printer took nothing.
+bool Stopped(viewer::Context& ctx) {
+  return ctx.printer->Stopped() || EscPressed(ctx);
+}
+
 // The lines of the range, page after page; false when the job was stopped.
 bool PrintRange(viewer::Context& ctx) {
   auto& print = ctx.print;
   std::string text;
   for (int line = ctx.search.range_first; line <= ctx.search.range_last; ++line) {
-    if (EscPressed(ctx)) return false;
+    if (Stopped(ctx)) return false;
     if (print.lines_on_page == print.page_length - kHeaderLines - kFooterLines) {
       if (print.is_laser) {
         for (int i = 0; i < kFooterLines; ++i) SendPrinterCode(ctx, "\r\n");
@@ -129,14 +146,21 @@ void PrintText(viewer::Context& ctx) {
   AskYesNo(ctx, "Use alternative line drawing characters", print.plain_line_drawing);
 
   // The destination may have gone while the reader answered.
-  if (!ctx.printer->BeginJob()) return ReportNotReady(ctx);
+  if (!ctx.printer->BeginJob(EscStops(ctx.con, true))) return ReportNotReady(ctx);
   JobGuard job(*ctx.printer);
   ShowPrintingBanner(ctx);
   SendPageLength(ctx);
   print.page_number = 1;
   print.lines_on_page = 0;
   PrintPageHeader(ctx);
-  if (PrintRange(ctx)) PadLastPage(ctx);
+  if (PrintRange(ctx)) {
+    PadLastPage(ctx);
+    // What was sent stays sent; the reader hears once that not all of it arrived.
+    if (job.End() == JobEnd::kFailed) {
+      viewer::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
+      search::ShowErrorWaitEsc(ctx, "Printer error");
+    }
+  }
   viewer::DrawBars(ctx);
 }
 

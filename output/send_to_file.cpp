@@ -5,6 +5,7 @@
 
 #include "book/decoder.h"
 #include "output/bottom_row.h"
+#include "output/esc_waiter.h"
 #include "output/text_file.h"
 #include "search/dialogues.h"
 #include "viewer/bars.h"
@@ -64,6 +65,13 @@ bool EscPressed(viewer::Context& ctx) {
   return ctx.con.GetKey() == console::kKeyEsc && !ctx.con.ExtendedKey();
 }
 
+// Esc after a line, or while the file took nothing: the partial file goes.
+void Cancel(viewer::Context& ctx, TextFile& file) {
+  file.Discard();
+  viewer::DrawBars(ctx);
+  viewer::DrawPage(ctx);
+}
+
 void ReportWriteError(viewer::Context& ctx, TextFile& file) {
   search::ShowErrorWaitEsc(ctx, "File write error");
   file.Close();
@@ -84,8 +92,8 @@ void SendToFile(viewer::Context& ctx) {
   }
   if (FileExists(name) && !MayOverwrite(ctx)) return;
 
-  TextFile file;
-  if (!file.Create(name)) {
+  TextFile file(ctx.output.codes);
+  if (!file.Create(name, EscStops(ctx.con, false))) {
     search::ShowErrorWaitEsc(ctx, "Cannot create " + name);
     viewer::DrawBars(ctx);
     return;
@@ -100,16 +108,13 @@ void SendToFile(viewer::Context& ctx) {
     if (!flags.IsRunLine() && text.starts_with(book::kScreenOnlyMark)) continue;
     const std::string out = (ctx.view.margin + text).substr(0, book::kMaxLineText);
     const bool written = WriteLine(file, out);
-    if (EscPressed(ctx)) {
-      file.Discard();
-      viewer::DrawBars(ctx);
-      viewer::DrawPage(ctx);
-      return;
-    }
+    if (file.Stopped() || EscPressed(ctx)) return Cancel(ctx, file);
     if (!written) return ReportWriteError(ctx, file);
   }
   // The last buffered text reaches the disk only now; a failure here is a failure too.
-  if (!file.Close()) search::ShowErrorWaitEsc(ctx, "File write error");
+  const bool closed = file.Close();
+  if (file.Stopped()) return Cancel(ctx, file);
+  if (!closed) search::ShowErrorWaitEsc(ctx, "File write error");
   viewer::DrawBars(ctx);
 }
 

@@ -1,11 +1,14 @@
-// The file the T command writes: created empty, written through a 1024-byte buffer, closed on
-// every way out. Every failure is reported, the last flush at close included.
+// The file the T command writes: created empty, written through a 1024-byte buffer in the
+// chosen character codes, closed on every way out. The name is opened without waiting and
+// written without blocking, the waiter standing in while a pipe takes nothing. Every failure is
+// reported, the last flush at close included.
 #pragma once
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <string>
+
+#include "output/fd_writer.h"
+#include "output/file_codes.h"
+#include "output/job_wait.h"
 
 namespace bv::output {
 
@@ -14,29 +17,31 @@ bool FileExists(const std::string& name);
 
 class TextFile {
  public:
-  static constexpr std::size_t kBufferSize = 1024;
-
-  TextFile() = default;
+  explicit TextFile(FileCodes codes = FileCodes::kPc) : codes_(codes) {}
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
-  ~TextFile() { Close(); }
+  // Without waiting: this may run while the input being over unwinds the command.
+  ~TextFile() { out_.Abandon(); }
 
-  // Creates the file empty (an existing one is cut to nothing).
-  bool Create(const std::string& name);
-  bool Put(char c) { return std::fputc(static_cast<unsigned char>(c), file_.get()) != EOF; }
-  bool PutLineEnd() { return Put('\r') && Put('\n'); }
-  // False when the buffered text could not reach the disk.
+  // Creates the file empty (an existing one is cut to nothing). Never through a symbolic link
+  // to a name that does not exist, and never waiting for a named pipe's reader.
+  bool Create(const std::string& name, JobWaiter wait = PollOnly);
+  // False once a write failed or the job was stopped.
+  bool Put(char c);
+  bool PutLineEnd();
+  // The reader stopped the job while the file took nothing.
+  bool Stopped() const { return out_.Stopped(); }
+  // False when the buffered text could not reach the disk, or the job was stopped.
   bool Close();
-  // Closes and removes what was written. Only an ordinary file is removed: sending to a
-  // device must never delete the device.
+  // Closes (if still open) and removes what was written. Only an ordinary file this job made
+  // or cut is removed: sending to a device must never delete the device.
   void Discard();
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::array<char, kBufferSize> buffer_{};  // outlives the stream that uses it
-  std::unique_ptr<std::FILE, Closer> file_;
+  bool Going() const { return !out_.Failed() && !out_.Stopped(); }
+
+  FileCodes codes_;
+  FdWriter out_;
   std::string name_;
   bool regular_ = false;
 };

@@ -81,8 +81,14 @@ struct SearchState {
   std::uint8_t last_exit_key = 0;  // 27 when the last dialogue was cancelled
 };
 
+// The character codes of the files T writes: the PC's own (code page 437, CR LF line ends), or
+// for Linux editors UTF-8 with LF line ends.
+enum class FileCodes : std::uint8_t { kPc, kUtf8 };
+
 struct OutputState {
   std::string file_name;
+  // Chosen at start-up from the locale and BOOKVIEW_FILE_CODES; the PC's codes until then.
+  FileCodes codes = FileCodes::kPc;
 };
 
 struct PrintState {

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     ctx.launch_services = &launch.Services();
     const auto printer = bv::output::PrinterFromEnvironment();
     ctx.printer = printer.get();
+    ctx.output.codes = bv::output::FileCodesFromEnvironment(terminal.Utf8());
     return bv::viewer::RunViewer(ctx);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bookview: %s\n", e.what());

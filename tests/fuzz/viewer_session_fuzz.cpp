@@ -122,7 +122,7 @@ class SessionPrinter final : public output::Printer {
   SessionPrinter(bool ready, bool takes_jobs) : ready_(ready), takes_jobs_(takes_jobs) {}
 
   bool Ready() override { return ready_; }
-  bool BeginJob() override {
+  bool BeginJob(output::JobWaiter) override {
     Check(!in_job_, "a printer job begun inside another");
     in_job_ = takes_jobs_;
     return takes_jobs_;
@@ -132,7 +132,12 @@ class SessionPrinter final : public output::Printer {
     bytes_ += bytes.size();
   }
   void Flush() override {}
-  void EndJob() override { in_job_ = false; }
+  bool Stopped() const override { return false; }
+  output::JobEnd EndJob() override {
+    in_job_ = false;
+    return output::JobEnd::kDelivered;
+  }
+  void AbandonJob() noexcept override { in_job_ = false; }
 
   bool InJob() const { return in_job_; }
   std::size_t BytesWritten() const { return bytes_; }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -48,14 +51,29 @@ class OutputEndToEnd : public ::testing::Test {
   std::filesystem::path old_dir_;
 };
 
+// A UTF-8 locale gets Linux line ends; the PC's codes are there for the asking, and stay in
+// other locales.
 TEST_F(OutputEndToEnd, SendsTheBookToAFile) {
-  PtySession s({OUTPUT_E2E_VIEWER}, {.env = {"LC_ALL=C.UTF-8"}});
-  ASSERT_TRUE(s.WaitForText("First line"));
-  s.Send("t");
-  Answer(s, "<W>hole manuscript", "w");
-  Answer(s, "Filename to send to:", "out.txt\r");
-  Quit(s);
-  EXPECT_EQ(ReadAll("out.txt"), "\r\n\r\n   First line\r\n   A <bold> word\r\n   Last line\r\n");
+  struct Case {
+    std::vector<std::string> env;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"LC_ALL=C.UTF-8"}, "\n\n   First line\n   A <bold> word\n   Last line\n"},
+      {{"LC_ALL=C.UTF-8", "BOOKVIEW_FILE_CODES=pc"},
+       "\r\n\r\n   First line\r\n   A <bold> word\r\n   Last line\r\n"},
+      {{"LC_ALL=C"}, "\r\n\r\n   First line\r\n   A <bold> word\r\n   Last line\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("out.txt");
+    PtySession s({OUTPUT_E2E_VIEWER}, {.env = c.env});
+    ASSERT_TRUE(s.WaitForText("First line"));
+    s.Send("t");
+    Answer(s, "<W>hole manuscript", "w");
+    Answer(s, "Filename to send to:", "out.txt\r");
+    Quit(s);
+    EXPECT_EQ(ReadAll("out.txt"), c.file) << c.env.back();
+  }
 }
 
 TEST_F(OutputEndToEnd, PrintsToAFilePrinter) {
@@ -79,6 +97,43 @@ TEST_F(OutputEndToEnd, PrintsToAFilePrinter) {
       "F word\r\n   Last line\r\n";
   for (int i = 0; i < 57; ++i) expected += "\r\n";
   EXPECT_EQ(ReadAll(job), expected);
+}
+
+// A spooler that never reads and never ends: Esc ends the job, and a terminating signal ends
+// the viewer with the terminal given back; either way the spooler goes too.
+TEST_F(OutputEndToEnd, ASpoolerThatNeverEndsStopsNothing) {
+  const std::string pid_file = dir / "pid";
+  bv::testing::WriteScript(dir / "never", "echo $$ > " + pid_file + "; exec sleep 100000");
+  for (const int sig : {0, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::filesystem::remove(pid_file);
+    PtySession s({OUTPUT_E2E_VIEWER},
+                 {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER=|" + dir / "never"}});
+    ASSERT_TRUE(s.WaitForText("First line"));
+    s.Send("p");
+    Answer(s, "<E>pson dot matrix", "e");
+    Answer(s, "<W>hole manuscript", "w");
+    Answer(s, "Printing page length:", "\r");
+    Answer(s, "Pause after each page", "\r");
+    Answer(s, "Use alternative line drawing", "\r");
+    ASSERT_TRUE(s.WaitForText("PRINTING (press Esc to cancel)"));
+    ASSERT_TRUE(s.WaitUntil([&] { return std::filesystem::exists(pid_file); }));
+    const pid_t spooler = std::stoi(ReadAll(pid_file));
+    if (sig == 0) {
+      s.Send("\x1b");
+      ASSERT_TRUE(s.WaitUntil([&] {
+        return s.Row(s.Rows()).find("PRINTING") == std::string::npos;
+      })) << s.Text();
+      Quit(s);
+    } else {
+      s.Signal(sig);
+      EXPECT_TRUE(s.WaitExit(milliseconds{5000})) << s.Text();
+      EXPECT_TRUE(s.TerminalRestored());
+    }
+    const bool spooler_gone = ::kill(spooler, 0) != 0;
+    EXPECT_TRUE(spooler_gone);
+    if (!spooler_gone) ::kill(spooler, SIGKILL);
+  }
 }
 
 // No spooler to start, or a named pipe that nobody reads: asking must not hang the viewer.

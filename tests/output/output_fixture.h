@@ -32,9 +32,13 @@ class FakePrinter final : public output::Printer {
   bool in_job = false;
   std::function<void()> on_write;  // sees the screen as each piece is sent
 
+  output::JobEnd end = output::JobEnd::kDelivered;  // how each job ends in the ordinary way
+  int abandoned = 0;
+
   bool Ready() override { return ready; }
-  bool BeginJob() override {
+  bool BeginJob(output::JobWaiter) override {
     if (!can_begin) return false;
+    stopped = false;
     ++jobs;
     in_job = true;
     return true;
@@ -44,8 +48,19 @@ class FakePrinter final : public output::Printer {
     bytes.append(b);
     if (on_write) on_write();
   }
-  void Flush() override {}
-  void EndJob() override { in_job = false; }
+  bool stop_at_flush = false;  // the reader presses Esc while a flush waits for the printer
+  bool stopped = false;
+
+  void Flush() override { stopped = stopped || stop_at_flush; }
+  bool Stopped() const override { return stopped; }
+  output::JobEnd EndJob() override {
+    in_job = false;
+    return end;
+  }
+  void AbandonJob() noexcept override {
+    if (in_job) ++abandoned;
+    in_job = false;
+  }
 };
 
 class OutputFixture : public ::testing::Test {

@@ -198,6 +198,18 @@ TEST_F(PrintTextTest, PausingAsksBeforeEachNewPage) {
   EXPECT_FALSE(printer.in_job);  // ended on the way out
 }
 
+// Esc while the finished page went out stops the job: there is nothing to ask.
+TEST_F(PrintTextTest, AJobStoppedAsAPageGoesOutAsksNothingMore) {
+  book.Margin(0).NumberedLines(3);
+  OpenBook();
+  printer.stop_at_flush = true;
+  backend->Keys("E").Keys("W").Keys("13\r").Keys("y").Keys("\r");
+  ASSERT_TRUE(Run(PrintText));
+  EXPECT_EQ(printer.abandoned, 1);
+  EXPECT_FALSE(printer.in_job);
+  ExpectLegend();
+}
+
 TEST_F(PrintTextTest, PlainLineDrawingIsOfferedAsLastAnswered) {
   book.NumberedLines(2);
   OpenBook();

@@ -271,5 +271,57 @@ TEST(DefaultPrinter, WithoutLpThereIsNoPrinter) {
   EXPECT_FALSE(printer->BeginJob());
 }
 
+// A job is delivered only when every byte reached the destination and the spooler, having read
+// them all, ended content.
+TEST(PrinterJobEnd, TellsWhetherTheWholeJobArrived) {
+  TempDir dir;
+  WriteScript(dir / "reads-then-fails", "cat > /dev/null; exit 3");
+  WriteScript(dir / "reads-half", "head -c 10 > /dev/null");
+  struct Case {
+    std::string setting;
+    JobEnd end;
+  } cases[] = {
+      {"/dev/full", JobEnd::kFailed},
+      {"|false", JobEnd::kFailed},
+      {"|true", JobEnd::kFailed},
+      {"|" + dir / "reads-then-fails", JobEnd::kFailed},
+      {"|" + dir / "reads-half", JobEnd::kFailed},
+      {"|tee " + dir / "job", JobEnd::kDelivered},
+      {dir / "printer", JobEnd::kDelivered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    auto printer = MakePrinter(c.setting, "/usr/bin:/bin");
+    ASSERT_TRUE(printer->BeginJob());
+    printer->Write("twenty bytes of text");
+    EXPECT_EQ(printer->EndJob(), c.end);
+    EXPECT_TRUE(NoChildLeft());
+  }
+}
+
+// A destination that takes nothing asks the job's waiter, which may stop the job: nothing more
+// is sent then, and a spooler still running is ended.
+TEST(PrinterJobEnd, TheWaiterCanStopAJobThatTakesNothing) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  OwnFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_GE(reader.get(), 0);
+  for (const std::string& setting : {fifo, std::string("|sleep 100000")}) {
+    SCOPED_TRACE(setting);
+    int waits = 0;
+    auto printer = MakePrinter(setting, "/usr/bin:/bin");
+    ASSERT_TRUE(printer->BeginJob([&](int, short, auto) {
+      ++waits;
+      return Wake::kStop;
+    }));
+    for (int i = 0; i < 100 && !printer->Stopped(); ++i) printer->Write(std::string(4096, 'x'));
+    EXPECT_TRUE(printer->Stopped());
+    EXPECT_EQ(printer->EndJob(), JobEnd::kStopped);
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(NoChildLeft());
+  }
+}
+
 }  // namespace
 }  // namespace bv::output

@@ -2,14 +2,21 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 
 #include "output/send_to_file.h"
 #include "output_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace bv::output {
 namespace {
@@ -285,6 +292,131 @@ TEST_F(SendToFileTest, AFullDiskIsAWriteErrorEvenAtTheLastFlush) {
     ExpectLegend();
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
   }
+}
+
+// The same lines in the codes a Linux editor reads, and in the PC's own bytes.
+TEST_F(SendToFileTest, WritesUtf8WithLinuxLineEndsOrThePcBytes) {
+  book.Margin(1)
+      .Line("a \x06w\x05 \x82t\x82 \x15 \x81")
+      .Line("-C-screen only")
+      .Line("\xC9\xCD\xBB\xB3\xDA\xC4\xBF\xB0");
+  struct Case {
+    FileCodes codes;
+    std::string file;
+  } cases[] = {
+      {FileCodes::kUtf8,
+       "\n\n a <w> \xC3\xA9t\xC3\xA9 \xC2\xA7 \xC3\xBC\n"
+       " \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x94\x82\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90"
+       "\xE2\x96\x91\n"},
+      {FileCodes::kPc,
+       "\r\n\r\n a <w> \x82t\x82 \x15 \x81\r\n \xC9\xCD\xBB\xB3\xDA\xC4\xBF\xB0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.codes));
+    OpenBook().output.codes = c.codes;
+    backend->Keys("W").Keys("codes.txt\r").Keys("y");
+    ASSERT_TRUE(Run(SendToFile));
+    EXPECT_EQ(ReadAll("codes.txt"), c.file);
+    ExpectLegend();
+  }
+}
+
+TEST(FileCodesTest, ThePcBytesWhenAskedForOrOutsideUtf8Locales) {
+  struct Case {
+    const char* setting;
+    bool utf8_locale;
+    FileCodes codes;
+  } cases[] = {
+      {nullptr, true, FileCodes::kUtf8}, {"", true, FileCodes::kUtf8},
+      {"pc", true, FileCodes::kPc},      {"PC", true, FileCodes::kPc},
+      {"pcx", true, FileCodes::kUtf8},   {nullptr, false, FileCodes::kPc},
+      {"utf8", false, FileCodes::kPc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + (c.utf8_locale ? " utf8" : ""));
+    EXPECT_EQ(ChooseFileCodes(c.setting, c.utf8_locale), c.codes);
+  }
+}
+
+// Runs T in a thread of its own, so that a command stuck in a system call fails the test
+// instead of hanging it: after a generous time `rescue` is called until it comes back.
+template <typename Fixture>
+bool RunOrRescue(Fixture& fixture, const std::function<void()>& rescue) {
+  auto done = std::async(std::launch::async, [&] { return fixture.RunSendToFile(); });
+  if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "T blocked in the system";
+    while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) rescue();
+  }
+  return done.get();
+}
+
+class SendToAPipeTest : public bv::testing::OutputFixture {
+ public:
+  bool RunSendToFile() { return Run(SendToFile); }
+};
+
+// Neither a dangling symbolic link nor a named pipe nobody reads is a file T can make: the
+// link's target is never created, and the pipe is not waited on.
+TEST_F(SendToAPipeTest, NamesThatCannotTakeTheTextAreRefusedAtOnce) {
+  book.NumberedLines(3);
+  ASSERT_EQ(::symlink("target.txt", "dangling"), 0);
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  for (const std::string name : {"dangling", "fifo"}) {
+    SCOPED_TRACE(name);
+    OpenBook();
+    backend->Keys("W").Keys(name + "\r").Keys("y");
+    EXPECT_FALSE(RunOrRescue(*this, [] {
+      const int reader = ::open("fifo", O_RDONLY | O_NONBLOCK);
+      if (reader >= 0) ::close(reader);
+    }));
+    const std::string message = "  Cannot create " + name + ".  Press Esc.  ";
+    EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
+  }
+  EXPECT_FALSE(std::filesystem::exists("target.txt"));
+}
+
+// A reader that holds a named pipe open and never reads: Esc still ends T, leaving the pipe
+// in place, and so does the end of the input (a terminating signal).
+TEST_F(SendToAPipeTest, APipeThatTakesNothingStillHearsEscAndTheEnd) {
+  book.Margin(40).NumberedLines(200);  // far more than the pipe holds
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  const int reader = ::open("fifo", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+  for (const bool esc : {true, false}) {
+    SCOPED_TRACE(esc);
+    OpenBook();
+    // Keys typed while lines go out are dropped: these outlast the lines the pipe takes, so
+    // the end comes while T waits for the pipe.
+    backend->Keys("W").Keys("fifo\r").Keys("y").Keys(std::string(1000, 'x'));
+    esc ? backend->Key(0x1b) : backend->Close();
+    EXPECT_EQ(RunOrRescue(*this,
+                          [&] {
+                            char drain[4096];
+                            while (::read(reader, drain, sizeof drain) > 0) {
+                            }
+                          }),
+              esc);
+    if (esc) ExpectLegend();
+    EXPECT_TRUE(std::filesystem::exists("fifo"));
+    char drain[8192];
+    while (::read(reader, drain, sizeof drain) > 0) {
+    }
+  }
+  ::close(reader);
+}
+
+TEST_F(SendToFileTest, AFileSizeLimitIsAWriteError) {
+  book.NumberedLines(400);
+  OpenBook();
+  backend->Keys("W").Keys("big.txt\r");
+  {
+    bv::testing::FileSizeLimit limit(2000);
+    EXPECT_FALSE(Run(SendToFile));
+  }
+  const std::string message = "  File write error.  Press Esc.  ";
+  EXPECT_EQ(BottomRow(), message + legend_.substr(message.size()));
+  EXPECT_EQ(std::filesystem::file_size("big.txt"), 2000u);  // what was written stays
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ class RecordingBackend final : public console::Backend {
       std::optional<std::chrono::milliseconds> timeout) override {
     return inner.Wait(timeout);
   }
+  console::FdWait WaitFor(int fd, short events,
+                          std::optional<std::chrono::milliseconds> timeout) override {
+    return inner.WaitFor(fd, events, timeout);
+  }
   void Sleep(std::chrono::milliseconds duration) override {
     if (on_sleep) on_sleep();
     inner.Sleep(duration);

@@ -1,0 +1,17 @@
+#include "output/esc_waiter.h"
+
+namespace bv::output {
+
+JobWaiter EscStops(console::Console& con, bool extended_esc) {
+  return
+      [&con, extended_esc](int fd, short events, std::optional<std::chrono::milliseconds> timeout) {
+        for (;;) {
+          if (con.WaitFor(fd, events, timeout)) return Wake::kReady;
+          if (!con.KeyPressed()) return Wake::kTimeout;
+          const std::uint8_t key = con.GetKey();
+          if (key == console::kKeyEsc && (extended_esc || !con.ExtendedKey())) return Wake::kStop;
+        }
+      };
+}
+
+}  // namespace bv::output
