@@ -12,6 +12,7 @@
 #include "data/embedded_book.h"
 #include "launch/book_arena.h"
 #include "launch/posix_launch.h"
+#include "output/file_codes.h"
 #include "output/printer.h"
 #include "viewer/command_loop.h"
 #include "viewer/context.h"

@@ -14,6 +14,7 @@
 #include <future>
 #include <string>
 
+#include "output/file_codes.h"
 #include "output/send_to_file.h"
 #include "output_fixture.h"
 #include "tests/support/file_size_limit.h"

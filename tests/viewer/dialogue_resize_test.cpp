@@ -69,6 +69,12 @@ class ResizeWatcher final : public console::Backend {
     if (event && event->type == console::InputEvent::Type::kResize) resized_ = true;
     return event;
   }
+  console::FdWait WaitFor(int fd, short events,
+                          std::optional<std::chrono::milliseconds> timeout) override {
+    console::FdWait result = inner.WaitFor(fd, events, timeout);
+    if (result.event && result.event->type == console::InputEvent::Type::kResize) resized_ = true;
+    return result;
+  }
   void Sleep(std::chrono::milliseconds duration) override { inner.Sleep(duration); }
   void Bell() override { inner.Bell(); }
   void Release() override { inner.Release(); }
