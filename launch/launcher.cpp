@@ -5,6 +5,7 @@
 
 #include "book/decoder.h"
 #include "console/console.h"
+#include "console/mouse_wanted.h"
 #include "launch/program_link.h"
 #include "launch/run_screen.h"
 #include "viewer/bars.h"
@@ -44,9 +45,13 @@ class LinkMenu {
     const std::uint8_t prompt_attr = ctx_.con.IsColourScreen() ? 0x4E : 0x70;
     ctx_.con.FastWrite(1, ctx_.view.screen_rows, prompt_attr, kMenuPrompt);
     Move(+1);
+    const console::MouseWanted mouse(ctx_.con);
     for (;;) {
       const std::uint8_t key = console::UpperCase(ctx_.con.GetKey());
       const bool extended = ctx_.con.ExtendedKey();
+      if (extended && key == console::scan::kClick) {
+        if (const int line = LinkAt(ctx_.con.LastClick()); line > 0) return line;
+      }
       if (extended && (key == console::scan::kUp || key == console::scan::kLeft)) Move(-1);
       if (extended && (key == console::scan::kDown || key == console::scan::kRight)) Move(+1);
       if (key == console::kKeyEnter || key == console::kKeyEsc || key == 'X')
@@ -55,6 +60,14 @@ class LinkMenu {
   }
 
  private:
+  // The program link on the clicked row of the page, 0 for none.
+  int LinkAt(console::Console::CellPos click) const {
+    const int line = page_.top + click.row - 1;
+    const bool on_page = click.col >= 1 && click.col <= console::kColumns && line >= page_.first &&
+                         line <= page_.last;
+    return on_page && IsProgramLink(ctx_.book, line) ? line : 0;
+  }
+
   void Move(int direction) {
     if (current_ > page_.top) viewer::DrawLine(ctx_, current_, ScreenRowOf(page_, current_));
     do {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/mouse_wanted.h"
 #include "console/redraw_on_resize.h"
 #include "viewer/bars.h"
 #include "viewer/commands.h"
@@ -20,6 +21,8 @@ namespace scan = console::scan;
 // Sideways limits: single steps go up to 186, steps of eight up to 193.
 constexpr int kLastStepFrom = 185;
 constexpr int kWideStep = 8;
+// Lines a notch of the mouse wheel scrolls.
+constexpr int kWheelLines = 3;
 
 struct CommandKey {
   std::uint8_t code = 0;
@@ -35,6 +38,7 @@ CommandKey ReadCommandKey(Context& ctx) {
   ctx.view.awaiting_command = true;
   std::uint8_t code = 0;
   try {
+    const console::MouseWanted mouse(ctx.con);  // the wheel scrolls the page
     code = console::UpperCase(ctx.con.GetKey());
   } catch (...) {
     ctx.view.awaiting_command = false;
@@ -95,8 +99,23 @@ void NextScheme(Context& ctx) {
   DrawPage(ctx);
 }
 
+// A wheel notch moves the page as that many line steps do, each within the book's bounds.
+void WheelCommand(Context& ctx, std::uint8_t code) {
+  for (int i = 0; i < kWheelLines; ++i) {
+    if (code == scan::kWheelDown) {
+      LineDown(ctx);
+    } else {
+      LineUp(ctx);
+    }
+  }
+}
+
 void ExtendedCommand(Context& ctx, std::uint8_t code) {
   switch (code) {
+    case scan::kWheelUp:
+    case scan::kWheelDown:
+      WheelCommand(ctx, code);
+      break;
     case scan::kUp:  // also Alt-F1
       LineUp(ctx);
       break;
