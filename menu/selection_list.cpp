@@ -246,8 +246,8 @@ void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlig
     const std::uint8_t key = console::UpperCase(con.GetKey());
     const bool extended = con.ExtendedKey();
     const int clicked = extended && key == console::scan::kClick
-                            ? EntryAt(list.Layout(), n, ctx.view.entry_width,
-                                      con.LastClick().col, con.LastClick().row)
+                            ? EntryAt(list.Layout(), n, ctx.view.entry_width, con.LastClick().col,
+                                      con.LastClick().row)
                             : 0;
     list.DrawEntry();
     if (clicked > 0) {

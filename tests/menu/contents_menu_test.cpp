@@ -248,8 +248,8 @@ TEST(EntryAt, FindsTheEntryUnderACellInEveryLayout) {
     int n, width, col, row, want;
   };
   const Case cases[] = {
-      {12, 8, 37, 9, 1},  {12, 8, 44, 20, 12}, {12, 8, 45, 20, 0}, {12, 8, 37, 21, 0},
-      {12, 8, 37, 8, 0},
+      {12, 8, 37, 9, 1},  {12, 8, 44, 20, 12}, {12, 8, 45, 20, 0},
+      {12, 8, 37, 21, 0}, {12, 8, 37, 8, 0},
   };
   for (const Case& c : cases) {
     const SelectionLayout layout = ComputeLayout(c.n, c.width);
