@@ -117,6 +117,37 @@ TEST(PenTable, AttributeBytesBecomeTerminalPens) {
   }
 }
 
+// Another program may leave a device control string open (which would swallow the screen on a
+// strict terminal), and the keypad's or the mouse's modes on: taking the screen over ends them
+// first, and asks for the mouse only when the viewer wants it; giving it back stops the reports.
+TEST(ScreenWriter, TakingTheScreenEndsWhatAnotherProgramLeftOn) {
+  struct Case {
+    const char* term;
+    bool mouse;
+    std::vector<std::string> in_enter, not_in_enter;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, {"\x1b[?1l\x1b>", "\x1b[?1003l", "\x1b[?2004l", "\x1b[?1000h"}, {}},
+      {"xterm-256color", false, {"\x1b[?1003l"}, {"\x1b[?1000h"}},
+      {"vt100", false, {"\x1b[?1l\x1b>"}, {"\x1b[?1003l", "\x1b[?1000h"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.term << (c.mouse ? " mouse" : ""));
+    ASSERT_TRUE(SetUpTerminfo(c.term, 1));
+    TerminalCaps caps = LoadTerminalCaps();
+    FreeTerminfo();
+    ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
+    writer.ReportMouse(c.mouse);
+    const std::string enter = writer.Enter();
+    EXPECT_TRUE(enter.starts_with("\x1b\\"));  // the string terminator before anything else
+    for (const std::string& s : c.in_enter) EXPECT_NE(enter.find(s), std::string::npos) << s;
+    for (const std::string& s : c.not_in_enter) EXPECT_EQ(enter.find(s), std::string::npos) << s;
+    const bool stops = writer.Leave().find("\x1b[?1000l") != std::string::npos;
+    EXPECT_EQ(stops, c.mouse);
+    EXPECT_EQ(writer.Reset(false).find("\x1b[?1000l") != std::string::npos, c.mouse);
+  }
+}
+
 // A terminal emulator fed with what the writer sends.
 class Emulator {
  public:
