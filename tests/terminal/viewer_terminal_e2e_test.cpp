@@ -49,6 +49,11 @@ class TerminalViewer : public ::testing::Test {
     }
     return 0;
   }
+  // The launcher's menu over the page: the first link highlighted.
+  bool OpenLauncher() {
+    s().Send("x");
+    return s().WaitForText("Select program to execute");
+  }
   bool Quit() {
     s().Send("q");
     return s().WaitExit() && s().ExitCode() == 0 && s().TerminalRestored();
@@ -114,8 +119,7 @@ TEST_F(TerminalViewer, AWideTerminalShowsThePageInTheMiddle) {
     EXPECT_EQ(s().CellAt(col, RowOf(1)).bg, page.bg) << col;
   }
   // A click is told in grid cells: beside the grid it is on no link, in the grid it runs one.
-  s().Send("x");
-  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  ASSERT_TRUE(OpenLauncher());
   s().Send(SgrPress(0, 10, 3));
   s().Send(SgrPress(0, 30, 3));
   ASSERT_TRUE(s().WaitForText("GONE not found"));
@@ -136,15 +140,14 @@ TEST_F(TerminalViewer, EightColoursAreSentExplicitly) {
   ASSERT_TRUE(Started());
   const ScreenCell cell = s().CellAt(5, RowOf(1));
   EXPECT_EQ(PtySession::PcColour(cell.bg), 0);
-  EXPECT_EQ(PtySession::PcColour(s().CellAt(5, RowOf(1)).fg), 7);
+  EXPECT_EQ(PtySession::PcColour(cell.fg), 7);
   EXPECT_TRUE(Quit());
 }
 
 TEST_F(TerminalViewer, TakingTheTerminalBackEndsWhatAProgramLeftOn) {
   Start();
   ASSERT_TRUE(Started());
-  s().Send("x");
-  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  ASSERT_TRUE(OpenLauncher());
   s().Send("\r");
   // The string the program left open would swallow the whole screen.
   ASSERT_TRUE(s().WaitUntil([&] { return RowOf(1) > 0 && s().AlternateScreen(); }));
@@ -158,8 +161,7 @@ TEST_F(TerminalViewer, TakingTheTerminalBackEndsWhatAProgramLeftOn) {
 TEST_F(TerminalViewer, EscapeBytesInALinkNameReachTheTerminalAsGlyphs) {
   Start();
   ASSERT_TRUE(Started());
-  s().Send("x");
-  ASSERT_TRUE(s().WaitForText("Select program to execute"));
+  ASSERT_TRUE(OpenLauncher());
   s().Send("\x1b[B\r");
   ASSERT_TRUE(s().WaitForText("GONE not found"));
   s().Send(" ");
