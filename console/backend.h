@@ -34,7 +34,8 @@ struct InputEvent {
   enum class Type : std::uint8_t {
     kKey,     // a PC key: code, extended
     kResize,  // the terminal's height (or width) changed; Rows() tells the new height
-    kClosed,  // the input is over: a terminating signal, a hang-up, or a test script run dry
+    kClosed,  // the input is over: a terminating signal (its number in code), a hang-up, or a
+              // test script run dry
     kMouse,   // a wheel notch or a button press: mouse
   };
   Type type = Type::kKey;

@@ -20,8 +20,11 @@
 namespace bv::console {
 
 // Thrown by the key reader when the input is over (SIGTERM, SIGHUP, Ctrl-C, or a headless
-// script that ran dry). The program entry catches it and ends the viewer cleanly.
-struct InputClosed {};
+// script that ran dry). The program entry catches it and ends the viewer cleanly, with the
+// status a shell expects of a program ended by `signal` when that is not 0.
+struct InputClosed {
+  int signal = 0;
+};
 
 // Attribute helpers.
 constexpr std::uint8_t MakeAttr(int fg, int bg) {
@@ -207,6 +210,7 @@ class Console {
   bool mono_screen_ = false;
   bool dirty_ = true;    // something changed since the last present
   bool closed_ = false;  // the input is over
+  int closed_by_ = 0;    // the signal that ended it, 0 for none
   bool mouse_wanted_ = false;
   CellPos last_click_;
   std::deque<std::uint8_t> pending_keys_;  // bytes as ReadKey hands them out

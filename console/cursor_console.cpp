@@ -150,8 +150,10 @@ bool Console::WaitFor(int fd, short events, std::optional<std::chrono::milliseco
 }
 
 std::uint8_t Console::ReadKey() {
+  // An end of the input goes before keys that are still queued.
+  if (closed_) throw InputClosed{closed_by_};
   while (pending_keys_.empty()) {
-    if (closed_) throw InputClosed{};
+    if (closed_) throw InputClosed{closed_by_};
     if (dirty_) Present(true);
     if (const auto event = backend_.Wait(std::nullopt)) TakeEvent(*event);
   }
@@ -171,6 +173,7 @@ bool Console::TakeEvent(const InputEvent& event) {
       return false;
     case InputEvent::Type::kClosed:
       closed_ = true;
+      closed_by_ = event.code;
       return false;
     case InputEvent::Type::kMouse:
       return TakeMouse(event.mouse);

@@ -263,6 +263,24 @@ std::optional<PcKey> Ss3Key(const Parsed& p) {
   }
 }
 
+// What a mouse report's button number (X10's offset of 32 taken off) means here: a wheel notch
+// or a press of the left button, whatever modifier is held. Releases, motion and the other
+// buttons mean nothing.
+std::optional<MouseEvent::Kind> MouseKind(int button, bool release) {
+  constexpr int kModifiers = 4 | 8 | 16, kMotion = 32;
+  if (release || (button & kMotion) != 0) return std::nullopt;
+  switch (button & ~kModifiers) {
+    case 0:
+      return MouseEvent::Kind::kPress;
+    case 64:
+      return MouseEvent::Kind::kWheelUp;
+    case 65:
+      return MouseEvent::Kind::kWheelDown;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::size_t Utf8Length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if ((lead & 0xe0) == 0xc0) return 2;
@@ -324,6 +342,11 @@ std::optional<InputEvent> KeyDecoder::Next(Clock::time_point now) {
     if (r.match == Match::kPartial || r.match == Match::kNone) return std::nullopt;
     pending_.erase(0, std::max<std::size_t>(r.length, 1));
     if (r.match == Match::kClosed) return InputEvent{InputEvent::Type::kClosed};
+    if (r.match == Match::kMouse) {
+      InputEvent event{InputEvent::Type::kMouse};
+      event.mouse = r.mouse;
+      return event;
+    }
     if (r.match == Match::kKey)
       return InputEvent{InputEvent::Type::kKey, r.key.code, r.key.extended};
   }
@@ -363,11 +386,17 @@ KeyDecoder::Result KeyDecoder::DecodeEscape(bool timed_out) const {
       if (f >= 'A' && f <= 'E') return Result::Found(4, Press(FunctionKey(f - 'A' + 1), {}));
       return Result::Skip(4);
     }
+    if (csi && pending_.size() >= 3 && pending_[2] == 'M') return DecodeX10Mouse(timed_out);
     const Parsed p = ParseParameters(pending_, 2);
     if (p.malformed) return Result::Skip(p.length);
     if (!p.complete) {
       if (!timed_out && p.length < kLongestSequence) return Result::Wait();
       return Result::Skip(p.length);
+    }
+    if (csi && pending_[2] == '<' && (p.final == 'M' || p.final == 'm')) {
+      const auto kind = MouseKind(p.params[0], p.final == 'm');
+      if (!kind || p.count != 3) return Result::Skip(p.length);
+      return Result::Mouse(p.length, {*kind, p.params[1], p.params[2]});
     }
     const auto key = csi ? CsiKey(p) : Ss3Key(p);
     if (!key) return Result::Skip(p.length);
@@ -375,6 +404,18 @@ KeyDecoder::Result KeyDecoder::DecodeEscape(bool timed_out) const {
   }
   if (const auto alt = AltScanCode(second)) return Result::Found(2, {*alt, true});
   return Result::Found(1, {0x1b, false});  // Esc, and what follows is a key of its own
+}
+
+// ESC [ M and three bytes, each 32 more than the button, the column and the row. The bytes are
+// raw (a column past 95 is no UTF-8), so the report is taken by its length alone.
+KeyDecoder::Result KeyDecoder::DecodeX10Mouse(bool timed_out) const {
+  constexpr std::size_t kLength = 6;
+  if (pending_.size() < kLength) return timed_out ? Result::Skip(pending_.size()) : Result::Wait();
+  auto value = [&](std::size_t i) { return static_cast<unsigned char>(pending_[i]) - 32; };
+  const int button = value(3);
+  const auto kind = MouseKind(button, (button & 3) == 3 && (button & 64) == 0);
+  if (!kind) return Result::Skip(kLength);
+  return Result::Mouse(kLength, {*kind, value(4), value(5)});
 }
 
 KeyDecoder::Result KeyDecoder::DecodeCharacter(bool timed_out) const {

@@ -3,7 +3,10 @@
 // Characters come out as their code page 437 bytes, cursor and function keys as PC keyboard
 // scan codes with `extended` set. The escape sequences of xterm (CSI and SS3 with the ;modifier
 // parameter), tmux and screen, rxvt and the Linux console are known whatever TERM says; the
-// sequences terminfo gives for the current terminal are passed in and tried first.
+// sequences terminfo gives for the current terminal are passed in and tried first. Mouse
+// reports (X10 "ESC [ M b x y" and SGR "ESC [ < b ; x ; y M") are taken whole, so that their
+// bytes never read as keys: wheel notches and left-button presses come out as kMouse events at
+// the terminal's cell (1-based), every other report is dropped.
 #pragma once
 
 #include <chrono>
@@ -40,23 +43,27 @@ class KeyDecoder {
   explicit KeyDecoder(bool utf8 = true, std::vector<KeySequence> terminal_keys = {});
 
   void Feed(std::string_view bytes, Clock::time_point now);
-  // The next key, or kClosed for Ctrl-C; nullopt when nothing is complete yet at `now`.
+  // The next key or mouse report, or kClosed for Ctrl-C; nullopt when nothing is complete yet at
+  // `now`.
   std::optional<InputEvent> Next(Clock::time_point now);
   // When an incomplete Esc or sequence that is waiting now must be decided, if any is.
   std::optional<Clock::time_point> Deadline() const;
 
  private:
-  enum class Match : std::uint8_t { kKey, kClosed, kIgnore, kPartial, kNone };
+  enum class Match : std::uint8_t { kKey, kClosed, kMouse, kIgnore, kPartial, kNone };
   struct Result {
     Match match = Match::kNone;
     std::size_t length = 0;
     PcKey key{};
-    static Result Found(std::size_t n, PcKey k) { return {Match::kKey, n, k}; }
-    static Result Skip(std::size_t n) { return {Match::kIgnore, n, {}}; }
-    static Result Wait() { return {Match::kPartial, 0, {}}; }
+    MouseEvent mouse{};
+    static Result Found(std::size_t n, PcKey k) { return {Match::kKey, n, k, {}}; }
+    static Result Mouse(std::size_t n, MouseEvent m) { return {Match::kMouse, n, {}, m}; }
+    static Result Skip(std::size_t n) { return {Match::kIgnore, n, {}, {}}; }
+    static Result Wait() { return {Match::kPartial, 0, {}, {}}; }
   };
 
   Result DecodeEscape(bool timed_out) const;
+  Result DecodeX10Mouse(bool timed_out) const;
   Result DecodeCharacter(bool timed_out) const;
   Result MatchTerminalKeys(bool timed_out) const;
 

@@ -158,19 +158,21 @@ void ScreenWriter::SetLooks(bool bright_backgrounds) {
   }
 }
 
-// Whether erasing with the pen of `attr` leaves blanks that look like blanks in `attr`, within
-// the grid and beyond it.
+// Whether erasing with the pen of `attr` leaves blanks that look like blanks in `attr`. Beyond
+// the grid that is right too: the margins take the look of the row's edge cells.
 bool ScreenWriter::ErasesTo(std::uint8_t attr) const {
   const Pen& pen = pens_[attr];
-  return pen.video == 0 && (pen.bg < 0 || (caps_.bce && columns_ <= kColumns));
+  return pen.video == 0 && (pen.bg < 0 || caps_.bce);
 }
 
 void ScreenWriter::Resize(int rows, int columns) {
   rows_ = std::max(rows, 1);
   columns_ = std::max(columns, 1);
   width_ = std::min(columns_, kColumns);
+  left_ = (columns_ - width_) / 2;
   shown_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
   known_.assign(static_cast<std::size_t>(rows_), false);
+  margins_.assign(static_cast<std::size_t>(rows_), Margins{});
   Forget();
 }
 
@@ -381,7 +383,8 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
     ForgetCursor();
     return;
   }
-  cursor_row_ = cursor_col_ = 0;
+  cursor_row_ = 0;
+  cursor_col_ = left_ == 0 ? 0 : -1;  // home is left of a centred grid
   FillErased(0, rows_ - 1);
 }
 
@@ -395,7 +398,9 @@ void ScreenWriter::FillErased(int first, int last) {
       if (pens_[static_cast<std::uint8_t>(a)] == Pen{}) erased = a;
     }
   }
+  const int key = erased >= 0 ? pens_.BlankKey(static_cast<std::uint8_t>(erased)) : -1;
   for (int r = first; r <= last; ++r) {
+    margins_[static_cast<std::size_t>(r)] = Margins{key, key};
     known_[static_cast<std::size_t>(r)] = erased >= 0;
     if (erased >= 0) {
       std::fill_n(ShownRow(r), kColumns, Cell{' ', static_cast<std::uint8_t>(erased)});
@@ -418,8 +423,6 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int row
     if (IsBlank(end.ch) && ErasesTo(end.attr)) SetPen(end.attr, out);
   }
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
-  // The lines that come in are blanked in the pen's background all across the terminal.
-  if (caps_.bce && columns_ > kColumns && pen_.bg >= 0) ResetPen(out);
 
   const int best_row = ScrollBytes(scroll, best_);
   if (best_.empty()) return;  // the rows are sent again instead
@@ -485,13 +488,18 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
                static_cast<std::size_t>(count) * kColumns * sizeof(Cell));
   std::vector<bool> moved(known_.begin() + from, known_.begin() + from + count);
   std::copy(moved.begin(), moved.end(), known_.begin() + to);
+  const std::vector<Margins> sides(margins_.begin() + from, margins_.begin() + from + count);
+  std::copy(sides.begin(), sides.end(), margins_.begin() + to);
 }
 
 void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   Cell* shown = ShownRow(row);
   const bool known = known_[static_cast<std::size_t>(row)];
   const auto bytes = static_cast<std::size_t>(width_) * sizeof(Cell);
-  if (known && std::memcmp(shown, wanted, bytes) == 0) return;
+  if (known && std::memcmp(shown, wanted, bytes) == 0) {
+    DrawMargins(row, wanted, out);
+    return;
+  }
   CellRun runs[kColumns / 2 + 1];
   int n = ChangedRuns(shown, wanted, width_, known, pens_, runs);
 
@@ -520,8 +528,8 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     }
   }
   // A terminal that wraps at once when its last cell is written would scroll the screen.
-  const bool keep_corner =
-      caps_.am && !caps_.xenl && row == rows_ - 1 && width_ == columns_ && erase_at == width_;
+  const bool keep_corner = caps_.am && !caps_.xenl && row == rows_ - 1 &&
+                           left_ + width_ == columns_ && erase_at == width_;
   const Cell corner = shown[width_ - 1];
   if (keep_corner && n > 0 && runs[n - 1].end == width_ && --runs[n - 1].end == runs[n - 1].start) {
     --n;
@@ -543,7 +551,7 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     cursor_col_ = runs[i].end;
     // Past the terminal's last column the cursor waits to wrap: where it is depends on the
     // terminal.
-    if (cursor_col_ >= columns_) ForgetCursor();
+    if (left_ + cursor_col_ >= columns_) ForgetCursor();
   }
   if (erase_at < width_) {
     // Anywhere from the start of the blanks up to the first one to be sent will do.
@@ -559,10 +567,42 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     MoveTo(row, erase_at, wanted, out);
     SetPen(last.attr, out);
     out += caps_.el;
+    margins_[static_cast<std::size_t>(row)].right = pens_.BlankKey(last.attr);
   }
   std::memcpy(shown, wanted, bytes);
   if (keep_corner) shown[width_ - 1] = corner;
   known_[static_cast<std::size_t>(row)] = true;
+  DrawMargins(row, wanted, out);
+}
+
+// The columns beside a centred grid: blanks in the look of the row's edge cell on each side,
+// sent only when that look changes.
+void ScreenWriter::DrawMargins(int row, const Cell* wanted, std::string& out) {
+  Margins& shown = margins_[static_cast<std::size_t>(row)];
+  const int right = columns_ - left_ - width_;
+  if (left_ > 0) DrawMargin(row, 0, left_, wanted[0].attr, shown.left, out);
+  if (right > 0) DrawMargin(row, left_ + width_, right, wanted[width_ - 1].attr, shown.right, out);
+}
+
+void ScreenWriter::DrawMargin(int row, int first, int count, std::uint8_t attr, int& shown,
+                              std::string& out) {
+  const int key = pens_.BlankKey(attr);
+  if (shown == key) return;
+  if (!caps_.msgr && pen_.video != 0) ResetPen(out);
+  caps_.cup.Append(out, row, first);  // outside the grid: the address, whatever the cursor was
+  ForgetCursor();
+  SetPen(attr, out);
+  const bool to_end = first + count == columns_;
+  if (to_end && !caps_.el.empty() && ErasesTo(attr)) {
+    out += caps_.el;
+  } else if (caps_.ech.Present() && ErasesTo(attr)) {
+    caps_.ech.Append(out, count);
+  } else {
+    // A terminal that wraps at once when its last cell is written would scroll the screen.
+    const bool corner = to_end && caps_.am && !caps_.xenl && row == rows_ - 1;
+    out.append(static_cast<std::size_t>(count - (corner ? 1 : 0)), ' ');
+  }
+  shown = key;
 }
 
 void ScreenWriter::PlaceCursor(const Frame& frame, int rows, std::string& out) {
@@ -669,14 +709,14 @@ void ScreenWriter::MoveTo(int row, int col, const Cell* wanted, std::string& out
   const Motion motion = Plan(row, col, wanted);
   switch (motion.way) {
     case Motion::Way::kAddress:
-      caps_.cup.Append(out, row, col);
+      caps_.cup.Append(out, row, left_ + col);
       break;
     case Motion::Way::kAlong:
       Append(motion.step, cursor_col_, col, wanted, out);
       break;
     case Motion::Way::kDown:
       for (int r = cursor_row_; r < row; ++r) out += caps_.cud1;
-      Append(motion.step, cud1_returns_ ? 0 : cursor_col_, col, wanted, out);
+      Append(motion.step, AfterLineFeed(), col, wanted, out);
       break;
     case Motion::Way::kRow:
       caps_.vpa.Append(out, row);
@@ -691,7 +731,7 @@ void ScreenWriter::MoveTo(int row, int col, const Cell* wanted, std::string& out
 // vertical address in the same column; on the way along a row, its unchanged cells may be
 // sent again instead.
 ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) const {
-  Motion best{Motion::Way::kAddress, {}, caps_.cup.Length(row, col)};
+  Motion best{Motion::Way::kAddress, {}, caps_.cup.Length(row, left_ + col)};
   if (cursor_row_ == row && cursor_col_ == col) return {Motion::Way::kAlong, {}, 0};
   if (cursor_row_ == row) {
     const Step step = Horizontal(cursor_col_, col, wanted);
@@ -700,7 +740,7 @@ ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) co
     }
   } else if (cursor_row_ >= 0 && row > cursor_row_ && row - cursor_row_ <= kMaxLineFeeds &&
              !caps_.cud1.empty()) {
-    const Step step = Horizontal(cud1_returns_ ? 0 : cursor_col_, col, wanted);
+    const Step step = Horizontal(AfterLineFeed(), col, wanted);
     const int length = (row - cursor_row_) * static_cast<int>(caps_.cud1.size()) + step.length;
     if (step.way != Step::Way::kNone && length < best.length) {
       best = {Motion::Way::kDown, step, length};
@@ -717,7 +757,9 @@ ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) co
 // kNone when the terminal has no way to do it.
 ScreenWriter::Step ScreenWriter::Horizontal(int from, int to, const Cell* wanted) const {
   if (from == to) return {Step::Way::kStay, 0};
-  if (to == 0 && !caps_.cr.empty()) return {Step::Way::kReturn, static_cast<int>(caps_.cr.size())};
+  if (to == 0 && left_ == 0 && !caps_.cr.empty()) {
+    return {Step::Way::kReturn, static_cast<int>(caps_.cr.size())};
+  }
   Step best;
   const auto offer = [&](Step::Way way, int length) {
     if (best.way == Step::Way::kNone || length < best.length) best = {way, length};
@@ -728,9 +770,10 @@ ScreenWriter::Step ScreenWriter::Horizontal(int from, int to, const Cell* wanted
   if (from >= 0 && to < from && caps_.cub.Present()) {
     offer(Step::Way::kLeft, caps_.cub.Length(from - to));
   }
-  if (caps_.hpa.Present()) offer(Step::Way::kColumn, caps_.hpa.Length(to));
-  if (!caps_.cr.empty() && caps_.cuf.Present()) {
-    offer(Step::Way::kReturnRight, static_cast<int>(caps_.cr.size()) + caps_.cuf.Length(to));
+  if (caps_.hpa.Present()) offer(Step::Way::kColumn, caps_.hpa.Length(left_ + to));
+  if (!caps_.cr.empty() && caps_.cuf.Present() && left_ + to > 0) {
+    offer(Step::Way::kReturnRight,
+          static_cast<int>(caps_.cr.size()) + caps_.cuf.Length(left_ + to));
   }
   const int gap = GapLength(from, to, wanted);
   if (gap >= 0) offer(Step::Way::kText, gap);
@@ -752,11 +795,11 @@ void ScreenWriter::Append(Step step, int from, int to, const Cell* wanted, std::
       caps_.cub.Append(out, from - to);
       break;
     case Step::Way::kColumn:
-      caps_.hpa.Append(out, to);
+      caps_.hpa.Append(out, left_ + to);
       break;
     case Step::Way::kReturnRight:
       out += caps_.cr;
-      caps_.cuf.Append(out, to);
+      caps_.cuf.Append(out, left_ + to);
       break;
     case Step::Way::kText:
       for (int c = from; c < to; ++c) {
@@ -780,9 +823,29 @@ int ScreenWriter::GapLength(int from, int to, const Cell* wanted) const {
   return length;
 }
 
+namespace {
+
+// Plain button reporting leaves Shift and the drag to the terminal's own selection; SGR
+// reports, where the terminal has them, are not cut at column 223.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// Every mouse mode, bracketed paste and focus reports: none is the viewer's.
+constexpr std::string_view kForeignModesOff =
+    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1004l\x1b[?2004l";
+// String terminator: a device control or operating system string left open swallows
+// everything up to it.
+constexpr std::string_view kStringTerminator = "\x1b\\";
+
+}  // namespace
+
 std::string ScreenWriter::Enter() const {
-  std::string out = caps_.smcup;
+  std::string out(kStringTerminator);
+  out += caps_.rmkx;
+  if (caps_.mouse) out += kForeignModesOff;
+  out += caps_.smcup;
   if (uses_line_drawing_) out += caps_.enacs;
+  if (report_mouse_) out += kMouseOn;
   return out;
 }
 
@@ -795,6 +858,7 @@ std::string ScreenWriter::Leave() {
   // Without a screen of its own the shell goes on from the bottom row, which is cleared for it.
   if (caps_.rmcup.empty()) out += caps_.el;
   out += caps_.cnorm;
+  if (report_mouse_) out += kMouseOff;
   out += caps_.rmcup;
   shape_changed_ = false;
   Forget();
@@ -806,7 +870,38 @@ std::string ScreenWriter::Reset(bool shape) const {
   out += caps_.sgr0;
   if (uses_line_drawing_ && !sgr0_ends_line_drawing_) out += caps_.rmacs;
   out += caps_.cnorm;
+  if (report_mouse_) out += kMouseOff;
   out += caps_.rmcup;
+  return out;
+}
+
+std::string ScreenWriter::Text(std::string_view text) const {
+  std::string out;
+  bool line_drawing = false;
+  for (const char c : text) {
+    const Glyph& glyph = glyphs_[static_cast<unsigned char>(c)];
+    if (glyph.line_drawing != line_drawing) {
+      out += glyph.line_drawing ? caps_.smacs : caps_.rmacs;
+      line_drawing = glyph.line_drawing;
+    }
+    out.append(glyph.bytes, glyph.length);
+  }
+  if (line_drawing) out += caps_.rmacs;
+  return out;
+}
+
+std::string ScreenWriter::TextAt(int row, int col, std::string_view text,
+                                 std::optional<std::uint8_t> attr) {
+  std::string out;
+  sgr_end_ = std::string::npos;
+  caps_.cup.Append(out, row, col);
+  if (attr) {
+    if (!pens_.Made()) SetLooks(false);
+    SetPen(*attr, out);
+  }
+  out += Text(text);
+  if (attr) ResetPen(out);
+  Forget();
   return out;
 }
 

@@ -18,7 +18,9 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/backend.h"
@@ -84,7 +86,12 @@ class ScreenWriter {
   // Appends the bytes that make the terminal show `frame`.
   void Draw(const Frame& frame, std::string& out);
 
-  // Taking the screen over: the alternate screen, the line-drawing set where it is used.
+  // Whether the terminal is asked for mouse reports while the screen is taken (from the next
+  // Enter on); given back, it is told to stop.
+  void ReportMouse(bool on) { report_mouse_ = on; }
+  // Taking the screen over: whatever another program may have left open or on is ended (a
+  // control string, the keypad's and the mouse's modes), then the alternate screen, the
+  // line-drawing set where it is used, mouse reports where they are wanted.
   std::string Enter() const;
   // Giving it back: attributes off, the cursor as it was and at the bottom left (that row
   // cleared where the terminal has no alternate screen), the main screen. What the terminal
@@ -95,6 +102,14 @@ class ScreenWriter {
   std::string Reset(bool shape) const;
   bool ShapeChanged() const { return shape_changed_; }
   std::string Bell() const;
+  // Code page 437 text as the terminal shows it, for lines written outside the grid.
+  std::string Text(std::string_view text) const;
+  // `text` at the cell (row, col), 0-based on the terminal, in the pen of `attr` or the
+  // terminal's plain one; the pen is reset afterwards.
+  std::string TextAt(int row, int col, std::string_view text, std::optional<std::uint8_t> attr);
+  std::string EraseLine() const { return caps_.cr + caps_.el; }
+  // The terminal columns left of the grid: a wider terminal shows it in the middle.
+  int Left() const { return left_; }
 
  private:
   struct Glyph {
@@ -121,6 +136,10 @@ class ScreenWriter {
   void FindScroll(const Frame& frame, int rows, std::string& out);
   int FirstChange(int row, const Cell* wanted);
   void DrawRow(int row, const Cell* wanted, std::string& out);
+  void DrawMargins(int row, const Cell* wanted, std::string& out);
+  void DrawMargin(int row, int first, int count, std::uint8_t attr, int& shown, std::string& out);
+  // The grid column a line feed leaves the cursor in, -1 when it is left of the grid or kept.
+  int AfterLineFeed() const { return cud1_returns_ ? (left_ == 0 ? 0 : -1) : cursor_col_; }
   void PlaceCursor(const Frame& frame, int rows, std::string& out);
 
   const std::string& Colour(bool background, int colour);
@@ -168,9 +187,14 @@ class ScreenWriter {
   std::array<std::string, 32> colours_;  // foregrounds 0-15, backgrounds 0-15
   std::bitset<32> colour_made_;
 
-  int rows_ = 0, columns_ = 0, width_ = 0;
+  int rows_ = 0, columns_ = 0, width_ = 0, left_ = 0;
   std::vector<Cell> shown_;
   std::vector<bool> known_;
+  // The blank keys the columns beside the grid show on each row, -1 when not known.
+  struct Margins {
+    int left = -1, right = -1;
+  };
+  std::vector<Margins> margins_;
   bool clear_ = true;
   std::vector<Scroll> scrolls_;
 
@@ -183,6 +207,7 @@ class ScreenWriter {
   Visibility visibility_ = Visibility::kUnknown;
   int style_ = 0;  // the Ss parameter sent last, 0 none
   bool shape_changed_ = false;
+  bool report_mouse_ = false;
   std::size_t sgr_end_ = std::string::npos;
   std::string scratch_, best_, probe_;  // candidate scroll sequences
   std::vector<bool> changed_;

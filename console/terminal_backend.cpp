@@ -146,6 +146,20 @@ struct termios RawModes(struct termios modes) {
   return modes;
 }
 
+// Terminal types that report the mouse as xterm does, whatever their terminfo entry tells.
+bool TypeReportsMouse(std::string_view term) {
+  static constexpr std::string_view kFamilies[] = {
+      "xterm", "rxvt", "urxvt", "screen", "tmux",    "putty",  "alacritty", "kitty",
+      "foot",  "st-",  "vte",   "gnome",  "konsole", "mintty", "wezterm",   "iterm"};
+  return term == "st" || std::any_of(std::begin(kFamilies), std::end(kFamilies),
+                                     [&](std::string_view f) { return term.starts_with(f); });
+}
+
+bool MouseRefused() {
+  const char* v = std::getenv("BOOKVIEW_MOUSE");
+  return v != nullptr && std::strcmp(v, "0") == 0;
+}
+
 int EnvironmentNumber(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr ? std::atoi(v) : 0;
@@ -168,9 +182,16 @@ struct TerminalBackend::Impl {
   void Flush();
   void WriteOut();
   std::optional<InputEvent> OnSignal(int sig);
+  std::optional<InputEvent> PendingSignal();
+  bool SignalEndsPause();
   std::optional<InputEvent> NextKey(Clock::time_point now);
   void Suspend();
   void ReadInput();
+  // The terminal went away: the viewer ends as a hang-up ends it.
+  void HungUp() {
+    closed = true;
+    closed_by = SIGHUP;
+  }
 
   TerminalOptions options;
   bool utf8 = true;
@@ -187,6 +208,8 @@ struct TerminalBackend::Impl {
   std::vector<int> ending_caught;  // the signals OnEndingSignal is installed for
   bool released = false;
   bool closed = false;
+  int closed_by = 0;  // the signal that ended the input, 0 for none
+  bool mouse = false;
   // The last frame asked for, shown again whenever the terminal comes back.
   std::vector<Cell> cells;
   Frame frame;
@@ -208,19 +231,21 @@ TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
   }
   terminfo = true;
   TerminalCaps caps = LoadTerminalCaps();
+  caps.mouse = caps.mouse || TypeReportsMouse(term);
+  mouse = caps.mouse && !MouseRefused();
   if (!caps.cup.Present()) {  // a grid needs a cursor that can be placed
     FreeTerminfo();
     throw std::runtime_error(refusal + ": it cannot place the cursor");
   }
-  bool grey_on_black_is_default = false;
   if (!caps.has_colour || NoColourWanted()) {
     palette = Palette::kMonochrome;
   } else {
     palette = caps.colors >= 16 ? Palette::kSixteen : Palette::kEight;
-    // With too few pairs for every combination, the default colours stand for grey on black.
-    grey_on_black_is_default = caps.pairs <= (palette == Palette::kSixteen ? 256 : 64);
   }
-  writer.emplace(std::move(caps), palette, utf8, grey_on_black_is_default);
+  // Every colour is sent as it is, grey on black too: the terminal's default colours may be
+  // black on white, and the page and its emphasis must share one background.
+  writer.emplace(std::move(caps), palette, utf8, false);
+  writer->ReportMouse(mouse);
   decoder.emplace(utf8, LoadTerminfoKeys());
   ReadSize();
   writer->Resize(rows, columns);
@@ -369,7 +394,8 @@ void TerminalBackend::Impl::WriteOut() {
       pollfd fd{options.output_fd, POLLOUT, 0};
       poll(&fd, 1, -1);
     } else if (n < 0 && errno != EINTR) {
-      break;  // the terminal is gone; the input side notices
+      HungUp();  // the terminal is gone: nothing more is read from it either
+      break;
     }
   }
   out.clear();
@@ -392,8 +418,30 @@ std::optional<InputEvent> TerminalBackend::Impl::OnSignal(int sig) {
       return InputEvent{InputEvent::Type::kResize};
     default:
       closed = true;
-      return InputEvent{InputEvent::Type::kClosed};
+      if (sig == SIGTERM || sig == SIGHUP) closed_by = sig;
+      return InputEvent{InputEvent::Type::kClosed, static_cast<std::uint8_t>(closed_by)};
   }
+}
+
+std::optional<InputEvent> TerminalBackend::Impl::PendingSignal() {
+  if (pipe_read.get() < 0) return std::nullopt;
+  unsigned char sig = 0;
+  while (read(pipe_read.get(), &sig, 1) == 1) {
+    if (auto event = OnSignal(sig)) return event;
+  }
+  return std::nullopt;
+}
+
+// A signal during the pause after a program run: a change of size waits for the screen to be
+// taken again; any other is put back for the command loop and ends the pause.
+bool TerminalBackend::Impl::SignalEndsPause() {
+  unsigned char sig = 0;
+  while (read(pipe_read.get(), &sig, 1) == 1) {
+    if (sig == SIGWINCH || sig == SIGCONT) continue;
+    [[maybe_unused]] const ssize_t n = write(pipe_write.get(), &sig, 1);
+    return true;
+  }
+  return false;
 }
 
 void TerminalBackend::Impl::Suspend() {
@@ -426,6 +474,7 @@ std::optional<InputEvent> TerminalBackend::Impl::NextKey(Clock::time_point now) 
     Suspend();
     return InputEvent{InputEvent::Type::kResize};
   }
+  if (event && event->type == InputEvent::Type::kMouse) event->mouse.col -= writer->Left();
   return event;
 }
 
@@ -434,8 +483,10 @@ void TerminalBackend::Impl::ReadInput() {
   const ssize_t n = read(options.input_fd, buffer, sizeof buffer);
   if (n > 0) {
     decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now());
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    closed = true;  // the terminal hung up
+  } else if (n == 0) {
+    closed = true;  // the end of the input
+  } else if (errno != EINTR && errno != EAGAIN) {
+    HungUp();
   }
 }
 
@@ -487,7 +538,10 @@ std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> time
   const std::optional<Clock::time_point> end =
       timeout ? std::optional(start + *timeout) : std::nullopt;
   for (;;) {
-    if (m.closed) return InputEvent{InputEvent::Type::kClosed};
+    if (m.closed) {
+      return InputEvent{InputEvent::Type::kClosed, static_cast<std::uint8_t>(m.closed_by)};
+    }
+    if (auto event = m.PendingSignal()) return event;
     const auto now = Clock::now();
     if (auto event = m.NextKey(now)) return event;
     std::optional<Clock::time_point> wake = end;
@@ -503,15 +557,12 @@ std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> time
     const int ready = poll(fds.data(), m.pipe_read.get() >= 0 ? 2 : 1, wait_ms);
     if (ready > 0) {
       if (fds[1].revents & POLLIN) {
-        unsigned char sig = 0;
-        while (read(m.pipe_read.get(), &sig, 1) == 1) {
-          if (auto event = m.OnSignal(sig)) return event;
-        }
+        if (auto event = m.PendingSignal()) return event;
       }
       if (fds[0].revents & POLLIN) {
         m.ReadInput();
       } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        m.closed = true;
+        m.HungUp();
       }
       continue;
     }
@@ -563,6 +614,50 @@ void TerminalBackend::Release() {
   m.GiveBackNow();
   // Ctrl-Z while another program has the terminal stops both, as a shell would.
   m.CatchStop(false);
+}
+
+bool TerminalBackend::ReportsMouse() const {
+  return impl_->mouse;
+}
+
+void TerminalBackend::WriteLine(std::string_view text) {
+  Impl& m = *impl_;
+  m.out += m.writer->Text(text);
+  m.out += "\r\n";
+  m.WriteOut();
+}
+
+void TerminalBackend::Pause(std::string_view text, bool colour) {
+  Impl& m = *impl_;
+  if (!isatty(m.options.input_fd)) return;
+  m.ReadSize();
+  constexpr std::uint8_t kYellowOnBlack = 0x0e;
+  const int length = static_cast<int>(text.size());
+  const int left = std::max(0, (m.columns - kColumns) / 2);
+  const int col = left + (length >= kColumns ? 0 : (kColumns - length) / 2);
+  const int row = std::max(0, m.rows - 2);
+  const bool coloured = colour && m.palette != Palette::kMonochrome;
+  m.out += m.writer->TextAt(row, col, text,
+                            coloured ? std::optional<std::uint8_t>(kYellowOnBlack) : std::nullopt);
+  m.WriteOut();
+  // One key, read byte by byte without echo; the terminal's own modes come back after it.
+  tcsetattr(m.options.output_fd, TCSANOW, &m.raw);
+  for (bool done = false; !done && !m.closed;) {
+    std::array<pollfd, 2> fds = {{{m.options.input_fd, POLLIN, 0}, {m.pipe_read.get(), POLLIN, 0}}};
+    if (poll(fds.data(), m.pipe_read.get() >= 0 ? 2 : 1, -1) < 0) {
+      done = errno != EINTR;
+      continue;
+    }
+    if (fds[1].revents & POLLIN) done = m.SignalEndsPause();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      char bytes[64];
+      done = true;
+      if (read(m.options.input_fd, bytes, sizeof bytes) <= 0) m.closed = true;
+    }
+  }
+  tcsetattr(m.options.output_fd, TCSANOW, &m.shell);
+  m.out += m.writer->EraseLine();
+  m.WriteOut();
 }
 
 void TerminalBackend::Acquire() {

@@ -11,14 +11,21 @@
 // look-alikes otherwise. Colours follow the terminal's 16 colours; without colours, or with
 // NO_COLOR set, attributes are shown as a monochrome display shows them and HasColour() is false.
 //
-// SIGWINCH arrives as kResize; SIGTERM, SIGHUP, SIGINT, Ctrl-C and the end of the input as
-// kClosed; Ctrl-Z (or SIGTSTP) suspends the program with the terminal given back and reports a
-// resize on return. The terminal is given back as it was found by the destructor, by Release(),
-// on std::exit, when the program crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), and on any
-// other signal whose default action ends the program (SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the
-// real-time signals...) while it is at that default: the saved modes and a prepared reset
-// string, then the signal takes its course. A signal ignored or handled when the back end
-// starts is left so. One TerminalBackend at a time per process.
+// The grid stands in the middle of a terminal wider than it, the columns beside it in the look
+// of each row's edge cells. Where terminfo (kmous, XM) or the terminal's type says the terminal
+// reports the mouse, and BOOKVIEW_MOUSE is not 0, wheel notches and presses arrive as kMouse
+// in grid cells; taking the terminal over ends any control string and mode that another
+// program left behind.
+//
+// SIGWINCH arrives as kResize; SIGTERM and SIGHUP as kClosed with the signal's number, SIGINT,
+// Ctrl-C and the end of the input (a hang-up, a read or write failing) as kClosed. A pending
+// signal goes before keys that are still queued. Ctrl-Z (or SIGTSTP) suspends the program with the
+// terminal given back and reports a resize on return. The terminal is given back as it was found by
+// the destructor, by Release(), on std::exit, when the program crashes (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT), and on any other signal whose default action ends the program (SIGQUIT,
+// SIGUSR1, SIGALRM, SIGPIPE, the real-time signals...) while it is at that default: the saved modes
+// and a prepared reset string, then the signal takes its course. A signal ignored or handled when
+// the back end starts is left so. One TerminalBackend at a time per process.
 #pragma once
 
 #include <chrono>
@@ -27,6 +34,7 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/given_back_terminal.h"
 
 namespace bv::console {
 
@@ -40,7 +48,7 @@ struct TerminalOptions {
   bool catch_signals = true;
 };
 
-class TerminalBackend final : public Backend {
+class TerminalBackend final : public Backend, public GivenBackTerminal {
  public:
   // Takes the terminal over. Throws std::runtime_error when it cannot (no terminal, unknown TERM).
   explicit TerminalBackend(TerminalOptions options = {});
@@ -49,7 +57,7 @@ class TerminalBackend final : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   int Rows() const override;
-  int Columns() const;  // the terminal's width (the grid is 80 wide whatever it is)
+  int Columns() const override;  // the terminal's width (the grid is 80 wide whatever it is)
   bool HasColour() const override;
   bool Utf8() const;  // whether code page 437 is shown as Unicode
 
@@ -61,6 +69,11 @@ class TerminalBackend final : public Backend {
   void Bell() override;
   void Release() override;
   void Acquire() override;
+  bool ReportsMouse() const;  // whether the terminal is asked for mouse reports
+
+  // While the terminal is given back.
+  void WriteLine(std::string_view text) override;
+  void Pause(std::string_view text, bool colour) override;
 
  private:
   struct Impl;

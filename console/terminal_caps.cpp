@@ -199,6 +199,8 @@ TerminalCaps LoadTerminalCaps() {
   const char* ss = tigetstr("Ss");
   caps.ss = Param(ss, 1);
   caps.acsc = Text(acs_chars);
+  caps.rmkx = Text(keypad_local);
+  caps.mouse = Given(key_mouse) || Given(tigetstr("XM"));
   caps.am = auto_right_margin != 0;
   caps.xenl = eat_newline_glitch != 0;
   caps.bce = back_color_erase != 0;

@@ -52,6 +52,8 @@ struct TerminalCaps {
   std::string setaf, setab;
   bool pc_colours = false;
   std::string acsc;
+  std::string rmkx;    // the keypad's normal mode
+  bool mouse = false;  // the entry tells how the terminal reports the mouse (kmous, XM)
   bool am = false, xenl = false, bce = false, msgr = false;
   int colors = -1, pairs = -1;
   bool has_colour = false;  // colour strings the writer can use

@@ -5,6 +5,7 @@
 
 #include "book/decoder.h"
 #include "console/console.h"
+#include "console/mouse_wanted.h"
 #include "launch/program_link.h"
 #include "launch/run_screen.h"
 #include "viewer/bars.h"
@@ -52,9 +53,13 @@ class LinkMenu {
     DrawPrompt();
     Move(+1);
     const viewer::DialogueOnScreen shown(ctx_, [this] { DrawAgain(); });
+    const console::MouseWanted mouse(ctx_.con);
     for (;;) {
       const std::uint8_t key = console::UpperCase(ctx_.con.GetKey());
       const bool extended = ctx_.con.ExtendedKey();
+      if (extended && key == console::scan::kClick) {
+        if (const int line = LinkAt(ctx_.con.LastClick()); line > 0) return line;
+      }
       if (extended && (key == console::scan::kUp || key == console::scan::kLeft)) Move(-1);
       if (extended && (key == console::scan::kDown || key == console::scan::kRight)) Move(+1);
       if (key == console::kKeyEnter || key == console::kKeyEsc || key == 'X')
@@ -82,6 +87,14 @@ class LinkMenu {
       current_ = page_.top;
       if (HasLink(ctx_, page_)) Move(+1);
     }
+  }
+
+  // The program link on the clicked row of the page, 0 for none.
+  int LinkAt(console::Console::CellPos click) const {
+    const int line = page_.top + click.row - 1;
+    const bool on_page = click.col >= 1 && click.col <= console::kColumns && line >= page_.first &&
+                         line <= page_.last;
+    return on_page && IsProgramLink(ctx_.book, line) ? line : 0;
   }
 
   void Move(int direction) {

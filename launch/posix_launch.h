@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "console/given_back_terminal.h"
 #include "launch/expanded_memory.h"
 #include "launch/launch_services.h"
 #include "launch/program_start.h"
@@ -15,7 +16,9 @@ namespace bv::launch {
 
 class PosixLaunch {
  public:
-  explicit PosixLaunch(SwapRegion* region, Environment env = ProcessEnvironment());
+  // `terminal` shows the line before a run and the pause after it; null: neither is shown there.
+  PosixLaunch(SwapRegion* region, console::GivenBackTerminal* terminal,
+              Environment env = ProcessEnvironment());
   PosixLaunch(const PosixLaunch&) = delete;
   PosixLaunch& operator=(const PosixLaunch&) = delete;
 

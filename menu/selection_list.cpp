@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/mouse_wanted.h"
 #include "console/redraw_on_resize.h"
 #include "viewer/bars.h"
 #include "viewer/screen.h"
@@ -18,6 +19,13 @@ constexpr int kMiddleWidth = 41;  // banner between the two edges
 constexpr std::uint8_t kUpperHalf = 0xDF, kLowerHalf = 0xDC, kLight = 0xB0, kMedium = 0xB1,
                        kDark = 0xB2, kFull = 0xDB;
 constexpr int kYellow = 14;
+
+// The column of the list (1 to 3) that holds entry k.
+int ColumnOfEntry(const SelectionLayout& layout, int k) {
+  if (layout.columns == 1 || k <= layout.rows1) return 1;
+  if (layout.columns == 2 || k <= layout.rows12) return 2;
+  return 3;
+}
 
 std::string Repeat(int count, std::uint8_t ch) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>(ch));
@@ -82,6 +90,7 @@ class SelectionList {
     }
   }
   // After the bar moved: true when the list had to scroll to keep it in the room.
+  int Shift() const { return shift_; }
   bool Scrolled() {
     const int before = shift_;
     FitToScreen();
@@ -107,8 +116,7 @@ class SelectionList {
   }
   int ColumnOf() const {
     const int k = ctx_.view.current_entry;
-    if (layout_.columns == 1 || k <= layout_.rows1) return 1;
-    if (layout_.columns == 2 || k <= layout_.rows12) return 2;
+    return ColumnOfEntry(layout_, k);
     return 3;
   }
   void Draw(std::uint8_t attr) {
@@ -186,6 +194,16 @@ SelectionLayout ComputeLayout(int n, int w) {
   return layout;
 }
 
+int EntryAt(const SelectionLayout& layout, int n, int width, int col, int row) {
+  for (int k = 1; k <= n; ++k) {
+    const int column = ColumnOfEntry(layout, k);
+    const int above = column == 1 ? 0 : column == 2 ? layout.rows1 : layout.rows12;
+    const int at = layout.column_at[static_cast<std::size_t>(column - 1)];
+    if (row == layout.top_row + k - above && col >= at && col < at + width) return k;
+  }
+  return 0;
+}
+
 int MoveEntry(const SelectionLayout& layout, int n, int k, std::uint8_t scan) {
   namespace scan_code = console::scan;
   const int r1 = layout.rows1;
@@ -248,18 +266,28 @@ void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlig
     con.FillRect(1, 1, console::kColumns, ctx.view.screen_rows, fg, bg, ' ');
     DrawList(ctx, list, fg, bg);
   });
+  // A click on an entry chooses it, as the bar and Enter do.
+  const console::MouseWanted mouse(con);
   for (;;) {
     const std::uint8_t key = console::UpperCase(con.GetKey());
     const bool extended = con.ExtendedKey();
+    const int clicked = extended && key == console::scan::kClick
+                            ? EntryAt(list.Layout(), n, ctx.view.entry_width, con.LastClick().col,
+                                      con.LastClick().row - list.Shift())
+                            : 0;
     list.DrawEntry();
-    if (extended) list.Current() = MoveEntry(list.Layout(), n, list.Current(), key);
+    if (clicked > 0) {
+      list.Current() = clicked;
+    } else if (extended) {
+      list.Current() = MoveEntry(list.Layout(), n, list.Current(), key);
+    }
     if (list.Scrolled()) {
       list.ClearRoom(fg, bg);
       DrawEntries(list);
     }
     list.DrawCurrentEntry();
-    if (extended) continue;
-    if (key == console::kKeyEnter || key == console::kKeyEsc) {
+    if (extended && clicked == 0) continue;
+    if (clicked > 0 || key == console::kKeyEnter || key == console::kKeyEsc) {
       ctx.search.last_exit_key = key == console::kKeyEsc ? console::kKeyEsc : 0;
       con.HideCursor();
       return;

@@ -26,6 +26,8 @@ SelectionLayout ComputeLayout(int n, int w);
 // Entry k after the key with scan code `scan` in a list of n entries; k itself for keys that do
 // not move the bar.
 int MoveEntry(const SelectionLayout& layout, int n, int k, std::uint8_t scan);
+// The entry whose cells of an entry `width` wide hold the cell (col, row), 0 for none.
+int EntryAt(const SelectionLayout& layout, int n, int width, int col, int row);
 // Left (side 1, 20 characters) or right (side 2, 19 characters) edge of a banner row.
 std::string EdgePattern(int menu_style, int side);
 

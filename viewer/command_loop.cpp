@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "console/mouse_wanted.h"
 #include "viewer/bars.h"
 #include "viewer/command_table.h"
-#include "viewer/mouse_wanted.h"
 #include "viewer/start_up.h"
 
 namespace bv::viewer {
@@ -34,7 +34,7 @@ class AwaitingCommand {
 // without it unless they ask.
 std::uint8_t WaitForKey(Context& ctx) {
   const AwaitingCommand awaiting(ctx.view);
-  const MouseWanted wheel(ctx.con);
+  const console::MouseWanted wheel(ctx.con);
   return ctx.con.GetKey();
 }
 

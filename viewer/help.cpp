@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "console/mouse_wanted.h"
 #include "console/redraw_on_resize.h"
 #include "viewer/bars.h"
 #include "viewer/help_text.h"
-#include "viewer/mouse_wanted.h"
 #include "viewer/start_up.h"
 
 namespace bv::viewer {
@@ -154,7 +154,7 @@ void ShowHelp(Context& ctx) {
     // Kept apart from the window, so that one way of drawing every dialogue again can take its
     // place.
     const console::RedrawOnResize redraw_on_resize(con, [&window] { window.Reopen(); });
-    const MouseWanted wheel(con);
+    const console::MouseWanted wheel(con);
     for (;;) {
       const std::uint8_t key = console::UpperCase(con.GetKey());
       if (!window.Take(key, con.ExtendedKey())) break;

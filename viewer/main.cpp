@@ -16,9 +16,11 @@
 #include "output/printer.h"
 #include "viewer/command_loop.h"
 #include "viewer/context.h"
+#include "viewer/process_start.h"
 #include "viewer/schemes.h"
 
 int main(int argc, char** argv) {
+  bv::viewer::PrepareProcess();
   std::vector<std::string> args(argv + 1, argv + argc);
   // A refused colour number is told in the shell, before the terminal is taken over.
   if (bv::viewer::ReadSchemeArgument(args).refused) {
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
     console.InitWindows();
     console.InitKeyboard();
     bv::viewer::Context ctx(book.Image(), console, std::move(args));
-    bv::launch::PosixLaunch launch(&book.Region());
+    bv::launch::PosixLaunch launch(&book.Region(), &terminal);
     ctx.launch_services = &launch.Services();
     const auto printer = bv::output::PrinterFromEnvironment();
     ctx.printer = printer.get();

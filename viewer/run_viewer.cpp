@@ -14,8 +14,10 @@ int RunViewer(Context& ctx) {
     if (StartUp(ctx)) CommandLoop(ctx);
   } catch (const ProgramExit& exit) {
     code = exit.code;  // the command has given the terminal back already
-  } catch (const console::InputClosed&) {
-    // A terminating signal or the end of the input: an ordinary end.
+  } catch (const console::InputClosed& closed) {
+    // The end of the input is an ordinary end; a signal that ended it is told as shells tell
+    // it, once the terminal is given back.
+    if (closed.signal != 0) code = 128 + closed.signal;
   } catch (...) {
     if (ctx.view.screen_taken) ShutDown(ctx);
     throw;

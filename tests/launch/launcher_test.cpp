@@ -82,6 +82,20 @@ TEST_P(LauncherRunKeyTest, RunsTheHighlightedLink) {
 
 INSTANTIATE_TEST_SUITE_P(EnterOrX, LauncherRunKeyTest, ::testing::Values("\r", "x", "X"));
 
+// Links stand on rows 4, 6 and 10: a click on one runs it, a click on a row without a link or
+// a notch of the wheel does nothing.
+TEST_F(LauncherMenuTest, AClickOnALinkRunsIt) {
+  using Kind = console::MouseEvent::Kind;
+  Open();
+  backend_.Mouse(Kind::kPress, 30, 5)
+      .Mouse(Kind::kWheelDown)
+      .Mouse(Kind::kPress, 1, 10)
+      .Keys("\r");  // the key that ends the pause
+  EXPECT_TRUE(Launch());
+  EXPECT_EQ(Ran(), "THREE");
+  EXPECT_FALSE(con_.MouseWanted());
+}
+
 class LauncherLeaveTest : public LauncherMenuTest,
                           public ::testing::WithParamInterface<console::InputEvent> {};
 

@@ -261,6 +261,49 @@ TEST_F(MenuRunTest, QEndsTheProgramThroughShutDown) {
   EXPECT_EQ(viewer.backend.inner.Releases(), 1);
 }
 
+// Entry k of twelve stands at columns 37 to 44 of row 8 + k: a click there chooses it at once; a
+// click beside the entries, the wheel and a click on the frame move nothing.
+TEST_F(MenuRunTest, AClickOnAnEntryChoosesIt) {
+  using Kind = console::MouseEvent::Kind;
+  Viewer viewer(book);
+  viewer.Script()
+      .Mouse(Kind::kPress, 36, 15)
+      .Mouse(Kind::kPress, 45, 15)
+      .Mouse(Kind::kWheelDown)
+      .Mouse(Kind::kPress, 1, 1)
+      .Mouse(Kind::kPress, 44, 15);
+  viewer.Start();
+  EXPECT_EQ(viewer.ctx.view.current_entry, 7);
+  EXPECT_EQ(viewer.ctx.view.first_line, 61);
+  EXPECT_EQ(viewer.ctx.search.last_exit_key, 0);
+  EXPECT_FALSE(viewer.con.MouseWanted());
+}
+
+TEST(EntryAt, FindsTheEntryUnderACellInEveryLayout) {
+  struct Case {
+    int n, width, col, row, want;
+  };
+  const Case cases[] = {
+      {12, 8, 37, 9, 1},  {12, 8, 44, 20, 12}, {12, 8, 45, 20, 0},
+      {12, 8, 37, 21, 0}, {12, 8, 37, 8, 0},
+  };
+  for (const Case& c : cases) {
+    const SelectionLayout layout = ComputeLayout(c.n, c.width);
+    EXPECT_EQ(EntryAt(layout, c.n, c.width, c.col, c.row), c.want)
+        << c.n << " entries, cell " << c.col << "," << c.row;
+  }
+  // Two and three columns: the first entry of each further column.
+  for (const int n : {30, 50}) {
+    const SelectionLayout layout = ComputeLayout(n, 20);
+    const int second = layout.rows1 + 1;
+    EXPECT_EQ(EntryAt(layout, n, 20, layout.column_at[1], layout.top_row + 1), second) << n;
+    if (layout.columns == 3) {
+      EXPECT_EQ(EntryAt(layout, n, 20, layout.column_at[2] + 19, layout.top_row + 1),
+                layout.rows12 + 1);
+    }
+  }
+}
+
 TEST_F(MenuRunTest, OtherPlainKeysAreIgnored) {
   Viewer viewer(book);
   viewer.Keys("ax ").Extended(scan::kDown).Key('\r');

@@ -20,6 +20,10 @@ std::vector<std::string> DecodeAll(KeyDecoder& decoder, std::string_view input) 
     while (auto e = decoder.Next(now)) {
       if (e->type == InputEvent::Type::kClosed) {
         keys.push_back("closed");
+      } else if (e->type == InputEvent::Type::kMouse) {
+        static constexpr const char* kKinds[] = {"wheel up", "wheel down", "press"};
+        keys.push_back(std::string(kKinds[static_cast<int>(e->mouse.kind)]) + " " +
+                       std::to_string(e->mouse.col) + "," + std::to_string(e->mouse.row));
       } else {
         char text[16];
         std::snprintf(text, sizeof text, e->extended ? "ext %02X" : "%02X", e->code);
@@ -82,12 +86,51 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminalsGivePcKeys) {
       // what is no key is skipped whole, never split into characters
       {"\x1b[?1;2cx", {"78"}},
       {"\x1b[99~x", {"78"}},
-      {"\x1b[<0;10;5Mx", {"78"}},
+      {"\x1b[<0;10;5mx", {"78"}},  // a release
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
     EXPECT_EQ(DecodeAll(decoder, c.input), c.keys) << testing::PrintToString(std::string(c.input));
   }
+}
+
+// X10 reports carry the button, column and row as bytes 32 more than their values: a click at
+// column 49 is "Q" and one at 56 is "X", which must never reach the viewer as keys.
+TEST(KeyDecoder, MouseReportsAreTakenWholeNeverAsKeys) {
+  const std::vector<Case> cases = {
+      // X10: press of the left button, its release, the wheel, the right button, motion
+      {"\x1b[M Q!x", {"press 49,1", "78"}},
+      {"\x1b[M X#\x1b[M#X#", {"press 56,3"}},
+      {"\x1b[M`++\x1b[Ma++", {"wheel up 11,11", "wheel down 11,11"}},
+      {"\x1b[M\"T!\x1b[M@T!q", {"71"}},
+      {"\x1b[M0($", {"press 8,4"}},                   // Ctrl held: still a press
+      {"\x1b[M \xff\xffz", {"press 223,223", "7A"}},  // past column 95 the bytes are no UTF-8
+      // SGR: press, release, wheel, other buttons, motion, wide positions
+      {"\x1b[<0;49;1M\x1b[<0;49;1m", {"press 49,1"}},
+      {"\x1b[<64;3;7M\x1b[<65;3;7M", {"wheel up 3,7", "wheel down 3,7"}},
+      {"\x1b[<2;5;5M\x1b[<32;5;5M\x1b[<66;5;5Mk", {"6B"}},
+      {"\x1b[<0;300;90M", {"press 300,90"}},
+      {"\x1b[<0;5Mx", {"78"}},  // too few numbers: dropped whole
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    EXPECT_EQ(DecodeAll(decoder, c.input), c.keys) << testing::PrintToString(std::string(c.input));
+  }
+}
+
+TEST(KeyDecoder, AMouseReportSplitAcrossReadsIsStillOneReport) {
+  KeyDecoder decoder;
+  const Clock::time_point t0{};
+  decoder.Feed("\x1b[M", t0);
+  EXPECT_FALSE(decoder.Next(t0 + 1ms));
+  decoder.Feed(" Q", t0 + 2ms);
+  EXPECT_FALSE(decoder.Next(t0 + 3ms));
+  decoder.Feed("!", t0 + 4ms);
+  const auto event = decoder.Next(t0 + 4ms);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->type, InputEvent::Type::kMouse);
+  EXPECT_EQ(event->mouse.col, 49);
+  EXPECT_FALSE(decoder.Next(t0 + 100ms));
 }
 
 TEST(KeyDecoder, TerminfoSequencesComeFirst) {

@@ -117,6 +117,37 @@ TEST(PenTable, AttributeBytesBecomeTerminalPens) {
   }
 }
 
+// Another program may leave a device control string open (which would swallow the screen on a
+// strict terminal), and the keypad's or the mouse's modes on: taking the screen over ends them
+// first, and asks for the mouse only when the viewer wants it; giving it back stops the reports.
+TEST(ScreenWriter, TakingTheScreenEndsWhatAnotherProgramLeftOn) {
+  struct Case {
+    const char* term;
+    bool mouse;
+    std::vector<std::string> in_enter, not_in_enter;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, {"\x1b[?1l\x1b>", "\x1b[?1003l", "\x1b[?2004l", "\x1b[?1000h"}, {}},
+      {"xterm-256color", false, {"\x1b[?1003l"}, {"\x1b[?1000h"}},
+      {"vt100", false, {"\x1b[?1l\x1b>"}, {"\x1b[?1003l", "\x1b[?1000h"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.term << (c.mouse ? " mouse" : ""));
+    ASSERT_TRUE(SetUpTerminfo(c.term, 1));
+    TerminalCaps caps = LoadTerminalCaps();
+    FreeTerminfo();
+    ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
+    writer.ReportMouse(c.mouse);
+    const std::string enter = writer.Enter();
+    EXPECT_TRUE(enter.starts_with("\x1b\\"));  // the string terminator before anything else
+    for (const std::string& s : c.in_enter) EXPECT_NE(enter.find(s), std::string::npos) << s;
+    for (const std::string& s : c.not_in_enter) EXPECT_EQ(enter.find(s), std::string::npos) << s;
+    const bool stops = writer.Leave().find("\x1b[?1000l") != std::string::npos;
+    EXPECT_EQ(stops, c.mouse);
+    EXPECT_EQ(writer.Reset(false).find("\x1b[?1000l") != std::string::npos, c.mouse);
+  }
+}
+
 // A terminal emulator fed with what the writer sends.
 class Emulator {
  public:
@@ -179,12 +210,9 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     palette_ = !caps.has_colour    ? Palette::kMonochrome
                : caps.colors >= 16 ? Palette::kSixteen
                                    : Palette::kEight;
-    grey_default_ = palette_ != Palette::kMonochrome &&
-                    caps.pairs <= (palette_ == Palette::kSixteen ? 256 : 64);
     // Blanks in the page's colours (grey on black) come from an erase when that is the
     // terminal's default look, or when it erases in the current colours.
-    erases_page_blanks_ =
-        palette_ == Palette::kMonochrome || grey_default_ || (caps.bce && s.columns <= kColumns);
+    erases_page_blanks_ = palette_ == Palette::kMonochrome || caps.bce;
     writer_.emplace(std::move(caps), palette_, s.utf8, grey_default_);
     writer_->Resize(s.rows, s.columns);
     emulator_.emplace(s.rows, s.columns);
@@ -276,13 +304,17 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
   void ExpectShown(const Frame& frame) {
     const PenTable pens(palette_, bright_, grey_default_);
     const int columns = GetParam().columns;
+    const int left = std::max(0, (columns - kColumns) / 2);
     for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < columns; ++c) {
-        const VTermScreenCell got = emulator_->At(r, c);
+      for (int terminal_col = 0; terminal_col < columns; ++terminal_col) {
+        const VTermScreenCell got = emulator_->At(r, terminal_col);
         const char32_t got_char = got.chars[0] == 0 ? U' ' : got.chars[0];
-        if (c >= kColumns) {  // beyond the grid: untouched blanks
-          ASSERT_EQ(got_char, U' ') << "row " << r << " column " << c;
-          ASSERT_EQ(Colour(got.bg, false), -1) << "row " << r << " column " << c;
+        const int c = terminal_col - left;
+        if (c < 0 || c >= kColumns) {  // beside the grid: blanks as the row's edge cell
+          const Pen& edge = pens[At(r, c < 0 ? 0 : kColumns - 1).attr];
+          ASSERT_EQ(got_char, U' ') << "row " << r << " column " << terminal_col;
+          ASSERT_EQ(Colour(got.bg, false), edge.bg) << "row " << r << " column " << terminal_col;
+          ASSERT_EQ(got.attrs.reverse != 0, (edge.video & Pen::kReverse) != 0);
           continue;
         }
         const Cell cell = At(r, c);
@@ -303,7 +335,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     if (!frame.cursor.Hidden()) {
       const VTermPos pos = emulator_->Cursor();
       EXPECT_EQ(pos.row, frame.cursor_row - 1);
-      EXPECT_EQ(pos.col, std::min(frame.cursor_col, GetParam().columns) - 1);
+      EXPECT_EQ(pos.col, left + std::min(frame.cursor_col, GetParam().columns) - 1);
     }
   }
 
@@ -414,15 +446,15 @@ TEST_P(WriterInEmulator, TurnsAPageThatKeepsOneLineByAScroll) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, WriterInEmulator,
-                         testing::Values(Setting{"xterm-256color", true, 25, 80},
-                                         Setting{"xterm-256color", false, 25, 80},
-                                         Setting{"xterm-256color", true, 30, 100},
-                                         Setting{"xterm-256color", true, 20, 60},
-                                         Setting{"tmux-256color", true, 25, 80},
-                                         Setting{"linux", true, 25, 80},
-                                         Setting{"xterm", false, 25, 80},
-                                         Setting{"vt100", false, 24, 80}));
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, WriterInEmulator,
+    testing::Values(Setting{"xterm-256color", true, 25, 80},
+                    Setting{"xterm-256color", false, 25, 80},
+                    Setting{"xterm-256color", true, 30, 100},
+                    Setting{"xterm-256color", true, 25, 161}, Setting{"xterm", true, 25, 120},
+                    Setting{"vt100", false, 24, 121}, Setting{"xterm-256color", true, 20, 60},
+                    Setting{"tmux-256color", true, 25, 80}, Setting{"linux", true, 25, 80},
+                    Setting{"xterm", false, 25, 80}, Setting{"vt100", false, 24, 80}));
 
 }  // namespace
 }  // namespace bv::console

@@ -169,13 +169,13 @@ TEST_F(Demo, KeysArriveAsPcKeys) {
   }
 }
 
-TEST_F(Demo, AResizeIsReportedAndTheGridStaysAtTheLeft) {
+TEST_F(Demo, AResizeIsReportedAndTheGridStaysInTheMiddle) {
   Start({kUtf8});
   const std::string line = s().Row(3);
   s().Resize(100, 30);
   Handled();
-  EXPECT_EQ(Cells(s(), 1, 30, 7), "rows 30");
-  EXPECT_EQ(Cells(s(), 1, 3, 100), line + std::string(20, ' '));
+  EXPECT_EQ(Cells(s(), 11, 30, 7), "rows 30");
+  EXPECT_EQ(Cells(s(), 1, 3, 100), std::string(10, ' ') + line + std::string(10, ' '));
   s().Resize(60, 20);
   Handled();
   EXPECT_EQ(Cells(s(), 1, 20, 7), "rows 20");

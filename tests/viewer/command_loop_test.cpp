@@ -99,6 +99,39 @@ TEST_P(MoveTest, MovesTheView) {
 INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, ::testing::ValuesIn(MoveCases()),
                          [](const auto& param_info) { return param_info.param.name; });
 
+// A notch of the wheel is three line steps, each within the book's bounds; a click on the page
+// moves nothing.
+TEST(CommandLoop, TheWheelScrollsThreeLinesANotch) {
+  using Kind = console::MouseEvent::Kind;
+  struct Case {
+    const char* name;
+    int first_line;
+    std::vector<Kind> notches;
+    int want_first_line;
+  };
+  const Case cases[] = {
+      {"down", 1, {Kind::kWheelDown}, 4},
+      {"down twice", 1, {Kind::kWheelDown, Kind::kWheelDown}, 7},
+      {"up", 10, {Kind::kWheelUp}, 7},
+      {"up near the top", 2, {Kind::kWheelUp}, 1},
+      {"down near the end", 77, {Kind::kWheelDown}, 78},
+      {"a click", 5, {Kind::kPress}, 5},
+  };
+  for (const Case& c : cases) {
+    TestBook book;
+    book.NumberedLines(100);
+    Viewer v(book);
+    ASSERT_TRUE(v.Start());
+    v.ctx.view.SetFirstLine(c.first_line);
+    viewer::DrawPage(v.ctx);
+    for (const Kind kind : c.notches) v.backend.Mouse(kind, 40, 12);
+    EXPECT_FALSE(v.Loop()) << c.name;
+    EXPECT_EQ(v.ctx.view.first_line, c.want_first_line) << c.name;
+    EXPECT_EQ(v.Text(2), Row("     Line " + std::to_string(c.want_first_line))) << c.name;
+    EXPECT_FALSE(v.con.MouseWanted()) << c.name << ": only while the loop waits for a key";
+  }
+}
+
 TEST(CommandLoop, LettersQuitInEitherCase) {
   for (const char* keys : {"q", "Q"}) {
     TestBook book;

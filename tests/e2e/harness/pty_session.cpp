@@ -34,6 +34,12 @@ struct VTermCallbacks {
       case VTERM_PROP_ALTSCREEN:
         s->alternate_screen_ = value->boolean != 0;
         break;
+      case VTERM_PROP_MOUSE:
+        s->mouse_ = value->number == VTERM_PROP_MOUSE_CLICK  ? MouseReports::kClicks
+                    : value->number == VTERM_PROP_MOUSE_DRAG ? MouseReports::kDrags
+                    : value->number == VTERM_PROP_MOUSE_MOVE ? MouseReports::kMotion
+                                                             : MouseReports::kNone;
+        break;
       case VTERM_PROP_CURSORSHAPE:
         s->cursor_shape_ = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE
                                ? CursorShape::kUnderline
@@ -411,7 +417,7 @@ bool PtySession::TerminalCooked() const {
 }
 
 bool PtySession::TerminalRestored() const {
-  return TerminalCooked() && !alternate_screen_ && cursor_visible_;
+  return TerminalCooked() && !alternate_screen_ && cursor_visible_ && mouse_ == MouseReports::kNone;
 }
 
 int PtySession::PcColour(int terminal_colour) {

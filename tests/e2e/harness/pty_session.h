@@ -58,6 +58,8 @@ struct ScreenCell {
 };
 
 enum class CursorShape { kBlock, kUnderline, kBar };
+// The mouse reports the program asked the terminal for.
+enum class MouseReports { kNone, kClicks, kDrags, kMotion };
 
 // What an xterm sends for the keys, for Send().
 namespace keys {
@@ -114,7 +116,9 @@ class PtySession {
   // The pseudo-terminal is in its ordinary line mode again (canonical input, echo): no exit
   // path may leave it raw.
   bool TerminalCooked() const;
-  // Cooked, the main screen, a visible cursor: the terminal as a shell gets it back.
+  MouseReports Mouse() const { return mouse_; }
+  // Cooked, the main screen, a visible cursor, no mouse reports: the terminal as a shell gets
+  // it back.
   bool TerminalRestored() const;
 
   bool Exited() const { return exit_code_.has_value(); }
@@ -145,6 +149,7 @@ class PtySession {
   bool alternate_screen_ = false;
   int bells_ = 0;
   CursorShape cursor_shape_ = CursorShape::kBlock;
+  MouseReports mouse_ = MouseReports::kNone;
   VTermParts* vt_ = nullptr;
 };
 

@@ -163,7 +163,10 @@ TEST(ViewerEndToEnd, SignalsAndHangUpGiveTheTerminalBack) {
       r.s.HangUp();
     }
     ASSERT_TRUE(r.s.WaitExit()) << w.name;
-    EXPECT_EQ(r.s.ExitCode(), 0) << w.name;
+    // As shells tell a program ended by a signal; the hang-up is SIGHUP, whether the signal or
+    // the terminal's failing reads come first.
+    const int status = w.signal > 0 ? 128 + w.signal : w.signal < 0 ? 128 + SIGHUP : 0;
+    EXPECT_EQ(r.s.ExitCode(), status) << w.name;
     if (w.signal >= 0) {
       EXPECT_TRUE(r.s.TerminalRestored()) << w.name;
     }
