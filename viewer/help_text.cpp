@@ -40,6 +40,8 @@ constexpr Entry kSettings[] = {
     {"BOOKVIEW_PRINTER", "where P prints: a device, a file or |command"},
     {"BOOKVIEW_SWAPDIR", "the directory for the swap file"},
     {"BOOKVIEW_EMS_PAGES", "pages of expanded memory for the swapper"},
+    {"BOOKVIEW_MOUSE", "0: never ask the terminal for the mouse"},
+    {"BOOKVIEW_FILE_CODES", "pc: T writes code page 437 with CR LF"},
 };
 
 std::string_view GroupName(KeyGroup group) {
