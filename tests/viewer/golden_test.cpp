@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/golden.h"
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 #include "viewer/info.h"
 
 namespace bv::testing {
@@ -48,14 +48,14 @@ TestBook SampleBook() {
 
 TEST(GoldenScreen, FirstPage) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   ExpectScreen(v.con, kGolden + "first_page.screen");
 }
 
 TEST(GoldenScreen, ScrolledSidewaysThenDown) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("\t").Ext(scan::kLeft, 5).Ext(scan::kDown);
   EXPECT_FALSE(v.Loop());
@@ -64,7 +64,7 @@ TEST(GoldenScreen, ScrolledSidewaysThenDown) {
 
 TEST(GoldenScreen, LastPage) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Ext(scan::kEnd);
   EXPECT_FALSE(v.Loop());
@@ -73,7 +73,7 @@ TEST(GoldenScreen, LastPage) {
 
 TEST(GoldenScreen, AltC) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Ext(scan::kAltC);
   EXPECT_FALSE(v.Loop());
@@ -82,26 +82,26 @@ TEST(GoldenScreen, AltC) {
 
 TEST(GoldenScreen, Monochrome) {
   TestBook book = SampleBook();
-  Viewer v(book, {.colour = false});
+  HeadlessViewer v(book, {.colour = false});
   ASSERT_TRUE(v.StartOnPage());
   ExpectScreen(v.con, kGolden + "monochrome.screen");
 }
 
 TEST(GoldenScreen, InfoWindowAndThePageAfterIt) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Ext(scan::kDown);
   EXPECT_FALSE(v.Loop());
   const std::string before = DumpScreen(v.con);
 
-  Viewer w(book);
+  HeadlessViewer w(book);
   ASSERT_TRUE(w.StartOnPage());
   w.Ext(scan::kDown).Keys("i");
   EXPECT_FALSE(w.Loop());  // the keys run out while the window waits
   ExpectScreen(w.con, kGolden + "info_window.screen");
 
-  Viewer x(book);
+  HeadlessViewer x(book);
   ASSERT_TRUE(x.StartOnPage());
   x.Ext(scan::kDown).Keys("I").Ext(scan::kPgDn);  // an extended key closes it and does no more
   EXPECT_FALSE(x.Loop());
@@ -114,7 +114,7 @@ TEST(GoldenScreen, InfoWindowAndThePageAfterIt) {
 TEST(GoldenScreen, InfoWindowWithoutCredits) {
   TestBook book = SampleBook();
   book.Set(book::offset::kCreditCount, 0);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("i");
   EXPECT_FALSE(v.Loop());
@@ -124,7 +124,7 @@ TEST(GoldenScreen, InfoWindowWithoutCredits) {
 // On a monochrome screen the window is light grey on black, over emphasis of other colours.
 TEST(GoldenScreen, InfoWindowMonochrome) {
   TestBook book = SampleBook();
-  Viewer v(book, {.colour = false});
+  HeadlessViewer v(book, {.colour = false});
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("i");
   EXPECT_FALSE(v.Loop());
@@ -140,7 +140,7 @@ TEST(InfoWindow, CreditsAreCentred) {
   for (const Case& c : {Case{58, 11}, Case{10, 35}, Case{11, 35}, Case{1, 40}}) {
     TestBook book;
     book.NumberedLines(30).Credit(std::string(static_cast<std::size_t>(c.length), '#'));
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.Keys("i");
     EXPECT_FALSE(v.Loop());
@@ -153,7 +153,7 @@ TEST(InfoWindow, CreditsAreCentred) {
 TEST(GoldenScreen, QuitQuestion) {
   TestBook book;
   book.Title("One section").NumberedLines(40).Section("All of it", 1);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.Keys("\x1B");
   EXPECT_FALSE(v.Loop());
@@ -165,7 +165,7 @@ TEST(GoldenScreen, QuitQuestion) {
 TEST(GoldenScreen, QuitQuestionResized) {
   TestBook book;
   book.Title("One section").NumberedLines(40).Section("All of it", 1);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.Keys("\x1B");
   v.backend.Resize(20);
@@ -176,14 +176,14 @@ TEST(GoldenScreen, QuitQuestionResized) {
 TEST(GoldenScreen, EmptyBook) {
   TestBook book;
   book.Title("Nothing here").Rights(0);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   ExpectScreen(v.con, kGolden + "empty_book.screen");
 }
 
 TEST(GoldenScreen, FortyThreeRows) {
   TestBook book = SampleBook();
-  Viewer v(book, {.rows = 43});
+  HeadlessViewer v(book, {.rows = 43});
   ASSERT_TRUE(v.StartOnPage());
   v.Ext(scan::kPgDn);  // a page step of 40 lines
   EXPECT_FALSE(v.Loop());
@@ -193,7 +193,7 @@ TEST(GoldenScreen, FortyThreeRows) {
 
 TEST(GoldenScreen, OneRow) {
   TestBook book = SampleBook();
-  Viewer v(book, {.rows = 1});
+  HeadlessViewer v(book, {.rows = 1});
   ASSERT_TRUE(v.StartOnPage());
   v.Ext(scan::kPgDn).Ext(scan::kDown).Keys(" ").Ext(scan::kUp).Ext(scan::kPgUp);
   v.Ext(scan::kEnd).Ext(scan::kAltC).Ext(scan::kRight).Keys("i").Keys("x");
@@ -204,7 +204,7 @@ TEST(GoldenScreen, OneRow) {
 // The terminal grows and shrinks while the page is shown, and while the info window is open.
 TEST(GoldenScreen, Resized) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Ext(scan::kDown);
   v.backend.Resize(43);
@@ -218,7 +218,7 @@ TEST(GoldenScreen, Resized) {
 
 TEST(Resize, EachStepFollowsTheTerminal) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.backend.Resize(43);
   v.Keys("z");

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/golden.h"
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 #include "viewer/command_table.h"
 #include "viewer/help_text.h"
 
@@ -26,7 +26,7 @@ TestBook HelpBook(int rights = 3) {
 
 TEST(HelpWindow, Golden25Rows) {
   TestBook book = HelpBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Ext(scan::kDown).Ext(scan::kF1);
   EXPECT_FALSE(v.Loop());  // the keys run out while the window waits
@@ -35,7 +35,7 @@ TEST(HelpWindow, Golden25Rows) {
 
 TEST(HelpWindow, Golden10Rows) {
   TestBook book = HelpBook();
-  Viewer v(book, {.rows = 10});
+  HeadlessViewer v(book, {.rows = 10});
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("?");
   EXPECT_FALSE(v.Loop());
@@ -44,7 +44,7 @@ TEST(HelpWindow, Golden10Rows) {
 
 TEST(HelpWindow, GoldenScrolled) {
   TestBook book = HelpBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("h").Ext(scan::kPgDn).Keys("j");
   EXPECT_FALSE(v.Loop());
@@ -53,7 +53,7 @@ TEST(HelpWindow, GoldenScrolled) {
 
 std::string ScreenAfter(TestBook& book, int rows, std::string_view keys,
                         std::vector<std::uint8_t> scans = {}) {
-  Viewer v(book, {.rows = rows});
+  HeadlessViewer v(book, {.rows = rows});
   EXPECT_TRUE(v.StartOnPage());
   v.Ext(scan::kPgDn).Keys(keys);
   for (std::uint8_t s : scans) v.Ext(s);
@@ -85,7 +85,7 @@ TEST(HelpWindow, ClosingGivesThePageBack) {
     }
   }
   TestBook book = HelpBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("h\x1B").Ext(scan::kDown);
   EXPECT_FALSE(v.Loop());
@@ -95,7 +95,7 @@ TEST(HelpWindow, ClosingGivesThePageBack) {
 // The page's keys do nothing to the page while the window is open: it stays until closed.
 TEST(HelpWindow, OtherKeysLeaveItOpen) {
   TestBook book = HelpBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("h").Keys("xqQ\rmM\t").Ext(scan::kRight).Ext(scan::kF10).Ext(scan::kAltC);
   EXPECT_FALSE(v.Loop());
@@ -109,7 +109,7 @@ TEST(HelpWindow, OtherKeysLeaveItOpen) {
 TEST(HelpWindow, ScrollsWithinTheText) {
   TestBook book = HelpBook();
   const int lines = static_cast<int>([&] {
-    Viewer v(book);
+    HeadlessViewer v(book);
     return viewer::HelpLines(v.ctx).size();
   }());
   struct Case {
@@ -119,13 +119,13 @@ TEST(HelpWindow, ScrollsWithinTheText) {
     int wheel_down;
     std::string first_text;  // what stands on the window's first text row
   };
-  Viewer top(book, {.rows = 10});
+  HeadlessViewer top(book, {.rows = 10});
   ASSERT_TRUE(top.StartOnPage());
   top.Keys("h");
   EXPECT_FALSE(top.Loop());
   const std::string first = top.Bytes(3);
 
-  Viewer end(book, {.rows = 10});
+  HeadlessViewer end(book, {.rows = 10});
   ASSERT_TRUE(end.StartOnPage());
   end.Keys("h").Ext(scan::kEnd).Ext(scan::kDown).Keys("jJ");
   EXPECT_FALSE(end.Loop());
@@ -138,7 +138,7 @@ TEST(HelpWindow, ScrollsWithinTheText) {
       {"pgdn_to_the_end", std::vector<std::uint8_t>(lines, scan::kPgDn), "", 0, ""},
   };
   for (const Case& c : cases) {
-    Viewer v(book, {.rows = 10});
+    HeadlessViewer v(book, {.rows = 10});
     ASSERT_TRUE(v.StartOnPage());
     v.Keys("h");
     for (std::uint8_t s : c.scans) v.Ext(s);
@@ -151,12 +151,12 @@ TEST(HelpWindow, ScrollsWithinTheText) {
     }
   }
 
-  Viewer w(book, {.rows = 10});
+  HeadlessViewer w(book, {.rows = 10});
   ASSERT_TRUE(w.StartOnPage());
   w.Keys("h");
   w.backend.Mouse(console::MouseEvent::Kind::kWheelDown, 40, 5);
   EXPECT_FALSE(w.Loop());
-  Viewer three(book, {.rows = 10});
+  HeadlessViewer three(book, {.rows = 10});
   ASSERT_TRUE(three.StartOnPage());
   three.Keys("hjjj");
   EXPECT_FALSE(three.Loop());
@@ -168,7 +168,7 @@ TEST(HelpWindow, ScrollsWithinTheText) {
 TEST(HelpWindow, ListsThePageKeysOfTheTable) {
   for (int rights : {0, 3}) {
     TestBook book = HelpBook(rights);
-    Viewer v(book);
+    HeadlessViewer v(book);
     std::string all;
     for (const viewer::HelpLine& line : viewer::HelpLines(v.ctx)) all += line.text + "\n";
     for (const viewer::Command& row : viewer::CommandTable()) {
@@ -192,12 +192,12 @@ TEST(HelpWindow, ListsThePageKeysOfTheTable) {
 // and closing it leaves that page.
 TEST(HelpWindow, FollowsAResize) {
   TestBook book = HelpBook();
-  Viewer plain(book);
+  HeadlessViewer plain(book);
   ASSERT_TRUE(plain.StartOnPage());
   plain.backend.Resize(30);
   EXPECT_FALSE(plain.Loop());
 
-  Viewer open(book);
+  HeadlessViewer open(book);
   ASSERT_TRUE(open.StartOnPage());
   open.Keys("h");
   open.backend.Resize(30);
@@ -206,7 +206,7 @@ TEST(HelpWindow, FollowsAResize) {
   EXPECT_EQ(open.Bytes(29).substr(3, 1), "\xC0");  // the frame's corner on the new row 29
   EXPECT_EQ(open.Bytes(30), plain.Bytes(30));
 
-  Viewer closed(book);
+  HeadlessViewer closed(book);
   ASSERT_TRUE(closed.StartOnPage());
   closed.Keys("h");
   closed.backend.Resize(30);
