@@ -6,6 +6,8 @@
 #include <string>
 
 #include "tests/support/golden.h"
+#include "tests/support/key_script.h"
+#include "tests/viewer/golden_screen.h"
 #include "tests/viewer/headless_viewer.h"
 #include "viewer/command_table.h"
 #include "viewer/help_text.h"
@@ -15,8 +17,6 @@ namespace {
 
 namespace scan = console::scan;
 
-const std::string kGolden = "tests/viewer/golden/";
-
 TestBook HelpBook(int rights = 3) {
   TestBook book;
   book.Title("The help book").Scheme(12).Rights(rights).NumberedLines(90);
@@ -24,32 +24,19 @@ TestBook HelpBook(int rights = 3) {
   return book;
 }
 
-TEST(HelpWindow, Golden25Rows) {
-  TestBook book = HelpBook();
-  HeadlessViewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  v.Ext(scan::kDown).Ext(scan::kF1);
-  EXPECT_FALSE(v.Loop());  // the keys run out while the window waits
-  ExpectScreen(v.con, kGolden + "help_window.screen");
-}
-
-TEST(HelpWindow, Golden10Rows) {
-  TestBook book = HelpBook();
-  HeadlessViewer v(book, {.rows = 10});
-  ASSERT_TRUE(v.StartOnPage());
-  v.Keys("?");
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "help_window_rows_10.screen");
-}
-
-TEST(HelpWindow, GoldenScrolled) {
-  TestBook book = HelpBook();
-  HeadlessViewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  v.Keys("h").Ext(scan::kPgDn).Keys("j");
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "help_window_scrolled.screen");
-}
+INSTANTIATE_TEST_SUITE_P(
+    HelpWindow, GoldenScreenTest,
+    ::testing::Values(GoldenScreen{.golden = "help_window",
+                                   .book = [] { return HelpBook(); },
+                                   .keys = {Scan{scan::kDown}, Scan{scan::kF1}}},
+                      GoldenScreen{.golden = "help_window_rows_10",
+                                   .book = [] { return HelpBook(); },
+                                   .options = {.rows = 10},
+                                   .keys = {Chars{"?"}}},
+                      GoldenScreen{.golden = "help_window_scrolled",
+                                   .book = [] { return HelpBook(); },
+                                   .keys = {Chars{"h"}, Scan{scan::kPgDn}, Chars{"j"}}}),
+    GoldenName);
 
 std::string ScreenAfter(TestBook& book, int rows, std::string_view keys,
                         std::vector<std::uint8_t> scans = {}) {
