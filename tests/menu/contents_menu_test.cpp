@@ -2,19 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "menu/selection_list.h"
 #include "tests/search/recording_viewer.h"
 #include "tests/support/golden.h"
+#include "tests/support/key_script.h"
 
 namespace bv::menu {
 namespace {
 
 using testing::ExpectScreen;
+using testing::KeyScript;
+using testing::Queue;
 using testing::RecordingViewer;
+using testing::ResizeTo;
+using testing::RowsAfter;
 using testing::RowText;
+using testing::Scan;
 using testing::TestBook;
 namespace scan = console::scan;
 
@@ -37,13 +44,20 @@ void OpenOnStart(RecordingViewer& viewer) {
 }
 
 struct LayoutScreen {
-  const char* name;
+  const char* name;  // the golden's stem
   int n;
   int width;
   int headings;
   int style;
   int rows;
+  bool colour = true;
+  KeyScript keys = {Scan{scan::kDown}, Scan{scan::kRight}};
 };
+
+// A failing row is named by its golden, not by the bytes of its parameter.
+void PrintTo(const LayoutScreen& screen, std::ostream* out) {
+  *out << screen.name;
+}
 
 class MenuScreenTest : public ::testing::TestWithParam<LayoutScreen> {};
 
@@ -51,9 +65,10 @@ TEST_P(MenuScreenTest, DrawsFrameBannerEntriesAndPrompt) {
   const LayoutScreen& c = GetParam();
   TestBook book;
   WithEntries(book, c.n, c.width, c.headings).MenuStyle(c.style);
-  RecordingViewer viewer(book, c.rows);
-  viewer.Script().Extended(scan::kDown).Extended(scan::kRight);
+  RecordingViewer viewer(book, c.rows, c.colour);
+  Queue(viewer.Script(), c.keys);
   OpenOnStart(viewer);
+  EXPECT_EQ(viewer.ctx.view.screen_rows, RowsAfter(c.rows, c.keys));
   ExpectScreen(viewer.con, std::string("tests/menu/golden/") + c.name + ".txt");
 }
 
@@ -67,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutScreen{"n17_50rows", 17, 0, 3, 5, 50}, LayoutScreen{"n56_24rows", 56, 0, 3, 9, 24},
         LayoutScreen{"style0", 6, 0, 2, 0, 25}, LayoutScreen{"style51", 6, 0, 1, 51, 25},
         // Too short for the rows around 14: the list moves up inside the frame, or scrolls.
-        LayoutScreen{"n16_20rows", 16, 0, 0, 1, 20}, LayoutScreen{"n11_10rows", 11, 0, 2, 7, 10}),
+        LayoutScreen{"n16_20rows", 16, 0, 0, 1, 20}, LayoutScreen{"n11_10rows", 11, 0, 2, 7, 10},
+        // A monochrome screen shows white on black, whatever the style asks for.
+        LayoutScreen{"style58_mono", 6, 0, 1, 58, 25, false, {}},
+        // A resized terminal gets the whole menu in its new height.
+        LayoutScreen{
+            "n17_resized_to_43", 17, 0, 2, 5, 25, true, {Scan{scan::kDown}, ResizeTo{43}}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The bottom row, characters and attributes.
@@ -161,13 +181,13 @@ TEST(ContentsMenu, TheBarNeverLeavesTheFrame) {
   EXPECT_EQ(viewer.con.CellAt(37, 7).attr, bar);
 }
 
-TEST(ContentsMenu, MonochromeScreenShowsWhiteOnBlackAndKeepsAStyleAbove50) {
+// Its screen is the golden style58_mono.
+TEST(ContentsMenu, MonochromeScreenKeepsAStyleAbove50) {
   TestBook book;
   WithEntries(book, 6, 0, 1).MenuStyle(58);
   RecordingViewer viewer(book, 25, false);
   OpenOnStart(viewer);
   EXPECT_EQ(viewer.ctx.book.MenuStyle(), 58);
-  ExpectScreen(viewer.con, "tests/menu/golden/style58_mono.txt");
 }
 
 TEST(ContentsMenu, ThreeColumnsCutEntriesTo22ForTheRestOfTheRun) {
@@ -288,22 +308,6 @@ TEST(ContentsMenu, MoreEntriesThanSectionsJumpsToTheStartOfTheBook) {
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 3);
   EXPECT_EQ(viewer.ctx.view.first_line, 1);
-}
-
-}  // namespace
-}  // namespace bv::menu
-
-namespace bv::menu {
-namespace {
-
-TEST(ContentsMenu, AResizedTerminalGetsTheWholeMenuInItsNewHeight) {
-  TestBook book;
-  WithEntries(book, 17, 0, 2).MenuStyle(5);
-  RecordingViewer viewer(book, 25);
-  viewer.Script().Extended(scan::kDown).Resize(43);
-  OpenOnStart(viewer);
-  EXPECT_EQ(viewer.ctx.view.screen_rows, 43);
-  ExpectScreen(viewer.con, "tests/menu/golden/n17_resized_to_43.txt");
 }
 
 }  // namespace
