@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,20 +72,39 @@ void PrepareRepeat(RecordingViewer& viewer, const std::string& text, bool global
   s.resume_line = first;
 }
 
+TestBook NumberedBook() {
+  TestBook book;
+  book.NumberedLines(300);
+  return book;
+}
+
+// A screen-only line and a link line, whose prefixes the page does not show.
+TestBook PrefixedBook() {
+  TestBook book;
+  book.Line("-C-Chapter one, shown only on the screen").Line("[X:prog.exe]Run the program");
+  return book;
+}
+
 struct HitCase {
+  const char* name;  // also the golden's stem, where the row has one
+  TestBook (*book)();
   const char* text;
   int hit_line;
   int first_line;  // of the page
   int mark_row;
-  const char* golden;
+  bool golden;
 };
+
+// A failing row is named by its name (its golden's), not by the bytes of its parameter.
+void PrintTo(const HitCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class HitTest : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(HitTest, HitStandsOnRowTwelveOrHigherNearTheStartWithItsCharactersMarked) {
   const HitCase& c = GetParam();
-  TestBook book;
-  book.NumberedLines(300);
+  TestBook book = c.book();
   RecordingViewer viewer(book);
   viewer.Start();
   ASSERT_NE(viewer.ctx.scheme.page, viewer.ctx.view.found_attr);
@@ -93,18 +113,22 @@ TEST_P(HitTest, HitStandsOnRowTwelveOrHigherNearTheStartWithItsCharactersMarked)
   EXPECT_EQ(viewer.ctx.view.top_line, c.first_line - 1);
   EXPECT_EQ(viewer.ctx.search.resume_line, c.hit_line + 1);
   EXPECT_TRUE(viewer.ctx.view.enter_repeats);
-  // "Line n" stands from column 6 (margin 5); the mark covers the typed text.
+  // The shown text stands from column 6 (margin 5); the mark covers the typed text.
   const int length = static_cast<int>(std::string(c.text).size());
   EXPECT_EQ(ColumnsWithAttr(viewer.con, c.mark_row, viewer.ctx.view.found_attr),
             Columns(6, 5 + length));
-  if (*c.golden) ExpectScreen(viewer.con, c.golden);
+  if (c.golden) ExpectScreen(viewer.con, std::string("tests/search/golden/") + c.name + ".txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HitTest,
-    ::testing::Values(HitCase{"line 5", 5, 1, 6, "tests/search/golden/hit_line5.txt"},
-                      HitCase{"LINE 11", 11, 1, 12, ""},
-                      HitCase{"lInE 200", 200, 190, 12, "tests/search/golden/hit_line200.txt"}));
+    ::testing::Values(HitCase{"hit_line5", NumberedBook, "line 5", 5, 1, 6, true},
+                      HitCase{"hit_line11", NumberedBook, "LINE 11", 11, 1, 12, false},
+                      HitCase{"hit_line200", NumberedBook, "lInE 200", 200, 190, 12, true},
+                      // Screen-only and link lines are marked on their shown text.
+                      HitCase{"prefix_chapter", PrefixedBook, "chapter", 1, 1, 2, true},
+                      HitCase{"prefix_run", PrefixedBook, "run", 2, 1, 3, true}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // Where the marks go on lines whose characters do not stand at margin + position.
 struct MarkCase {
@@ -153,17 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"ScrolledRunLine", std::string("\x00-\x05X\x03", 5), 5, 4, "-x", {2}},
         MarkCase{"AtTheRightEdge", std::string(74, 'x') + "abc", 5, 0, "xabc", {79, 80}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
-
-TEST(FindTextScreens, ScreenOnlyAndLinkLinesAreMarkedOnTheirShownText) {
-  TestBook book;
-  book.Line("-C-Chapter one, shown only on the screen").Line("[X:prog.exe]Run the program");
-  for (const char* text : {"chapter", "run"}) {
-    RecordingViewer viewer(book);
-    viewer.Start();
-    Find(viewer, text);
-    ExpectScreen(viewer.con, std::string("tests/search/golden/prefix_") + text + ".txt");
-  }
-}
 
 struct FailureCase {
   bool global;
