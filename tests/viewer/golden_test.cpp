@@ -83,7 +83,7 @@ TEST_P(GoldenScreenTest, MatchesItsGolden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Viewer, GoldenScreenTest,
+    Reading, GoldenScreenTest,
     ::testing::Values(
         GoldenScreen{.golden = "first_page", .book = SampleBook},
         GoldenScreen{.golden = "sideways",
