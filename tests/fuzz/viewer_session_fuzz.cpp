@@ -17,7 +17,7 @@
 #include "tests/fuzz/book_image_fuzz.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 #include "viewer/command_loop.h"
 #include "viewer/schemes.h"
 
@@ -237,9 +237,9 @@ SessionReport RunSession(const std::uint8_t* data, std::size_t size) {
   // The harness gives the terminal and catches what the viewer writes to its standard output;
   // every start below has a context of its own.
   const std::vector<std::string> args = Arguments(settings.flags);
-  testing::Viewer v(image, {.rows = settings.rows,
-                            .colour = (settings.flags & SessionInput::kMonochrome) == 0,
-                            .args = args});
+  testing::HeadlessViewer v(image, {.rows = settings.rows,
+                                    .colour = (settings.flags & SessionInput::kMonochrome) == 0,
+                                    .args = args});
   SessionPrinter printer((settings.flags & SessionInput::kPrinterNotReady) == 0,
                          (settings.flags & SessionInput::kPrinterRefusesJob) == 0);
   testing::FakeStarter starter;

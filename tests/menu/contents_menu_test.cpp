@@ -2,20 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "menu/selection_list.h"
-#include "tests/search/viewer_fixture.h"
+#include "tests/search/recording_viewer.h"
 #include "tests/support/golden.h"
+#include "tests/support/key_script.h"
 
 namespace bv::menu {
 namespace {
 
 using testing::ExpectScreen;
+using testing::KeyScript;
+using testing::Queue;
+using testing::RecordingViewer;
+using testing::ResizeTo;
+using testing::RowsAfter;
 using testing::RowText;
+using testing::Scan;
 using testing::TestBook;
-using testing::Viewer;
 namespace scan = console::scan;
 
 // n entries "Entry k" (padded to `width` with a tail of dots when wider than 7), sections 10
@@ -32,18 +39,25 @@ TestBook& WithEntries(TestBook& book, int n, int width = 0, int headings = 0) {
 }
 
 // Opens the book as the program does; the menu is on the screen when the script runs dry.
-void OpenOnStart(Viewer& viewer) {
+void OpenOnStart(RecordingViewer& viewer) {
   EXPECT_THROW(viewer.Start(), console::InputClosed);
 }
 
 struct LayoutScreen {
-  const char* name;
+  const char* name;  // the golden's stem
   int n;
   int width;
   int headings;
   int style;
   int rows;
+  bool colour = true;
+  KeyScript keys = {Scan{scan::kDown}, Scan{scan::kRight}};
 };
+
+// A failing row is named by its golden, not by the bytes of its parameter.
+void PrintTo(const LayoutScreen& screen, std::ostream* out) {
+  *out << screen.name;
+}
 
 class MenuScreenTest : public ::testing::TestWithParam<LayoutScreen> {};
 
@@ -51,9 +65,10 @@ TEST_P(MenuScreenTest, DrawsFrameBannerEntriesAndPrompt) {
   const LayoutScreen& c = GetParam();
   TestBook book;
   WithEntries(book, c.n, c.width, c.headings).MenuStyle(c.style);
-  Viewer viewer(book, c.rows);
-  viewer.Script().Extended(scan::kDown).Extended(scan::kRight);
+  RecordingViewer viewer(book, c.rows, c.colour);
+  Queue(viewer.Script(), c.keys);
   OpenOnStart(viewer);
+  EXPECT_EQ(viewer.ctx.view.screen_rows, RowsAfter(c.rows, c.keys));
   ExpectScreen(viewer.con, std::string("tests/menu/golden/") + c.name + ".txt");
 }
 
@@ -67,11 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutScreen{"n17_50rows", 17, 0, 3, 5, 50}, LayoutScreen{"n56_24rows", 56, 0, 3, 9, 24},
         LayoutScreen{"style0", 6, 0, 2, 0, 25}, LayoutScreen{"style51", 6, 0, 1, 51, 25},
         // Too short for the rows around 14: the list moves up inside the frame, or scrolls.
-        LayoutScreen{"n16_20rows", 16, 0, 0, 1, 20}, LayoutScreen{"n11_10rows", 11, 0, 2, 7, 10}),
+        LayoutScreen{"n16_20rows", 16, 0, 0, 1, 20}, LayoutScreen{"n11_10rows", 11, 0, 2, 7, 10},
+        // A monochrome screen shows white on black, whatever the style asks for.
+        LayoutScreen{"style58_mono", 6, 0, 1, 58, 25, false, {}},
+        // A resized terminal gets the whole menu in its new height.
+        LayoutScreen{
+            "n17_resized_to_43", 17, 0, 2, 5, 25, true, {Scan{scan::kDown}, ResizeTo{43}}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The bottom row, characters and attributes.
-std::vector<console::Cell> BottomRow(const Viewer& viewer) {
+std::vector<console::Cell> BottomRow(const RecordingViewer& viewer) {
   const int row = viewer.ctx.view.screen_rows;
   return viewer.con.SaveRect(1, row, console::kColumns, row);
 }
@@ -83,20 +103,20 @@ TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow
   WithEntries(book, 56, 0, 3);
   const std::uint8_t bar = 0x30;
   // The menu that opens the book, with the bar moved from entry 1 by `scans`.
-  const auto open_after = [](Viewer& viewer, std::vector<std::uint8_t> scans) {
+  const auto open_after = [](RecordingViewer& viewer, std::vector<std::uint8_t> scans) {
     for (const std::uint8_t scan : scans) viewer.Script().Extended(scan);
     OpenOnStart(viewer);
   };
   std::vector<std::uint8_t> to19(18, scan::kDown);
 
-  Viewer first(book, 24);
+  RecordingViewer first(book, 24);
   open_after(first, {});
   const std::vector<console::Cell> prompt_row = BottomRow(first);
   EXPECT_EQ(RowText(first.con, 24).substr(6, 67),
             " Select with arrow keys, Enter to accept, Esc to cancel, Q to quit ");
   EXPECT_EQ(RowText(first.con, 6).substr(12, 7), "Entry 1");  // just below the banner
 
-  Viewer on19(book, 24);
+  RecordingViewer on19(book, 24);
   open_after(on19, to19);
   ASSERT_EQ(on19.ctx.view.current_entry, 19);
   ExpectScreen(on19.con, "tests/menu/golden/n56_24rows_bar_on_entry_19.txt");
@@ -105,7 +125,7 @@ TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow
   EXPECT_EQ(on19.con.CellAt(13, 23).attr, bar);
 
   // Opened again with the bar there, the list is drawn as the bar left it.
-  Viewer reopened(book, 24);
+  RecordingViewer reopened(book, 24);
   for (const std::uint8_t scan : to19) reopened.Script().Extended(scan);
   reopened.Script().Key(console::kKeyEsc);
   reopened.Start();
@@ -113,7 +133,7 @@ TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow
   EXPECT_EQ(testing::DumpScreen(reopened.con), testing::DumpScreen(on19.con));
 
   // Right: entry 38 on the same row; no scrolling, and entry 19 lost the bar.
-  Viewer on38(book, 24);
+  RecordingViewer on38(book, 24);
   to19.push_back(scan::kRight);
   open_after(on38, to19);
   ASSERT_EQ(on38.ctx.view.current_entry, 38);
@@ -123,7 +143,7 @@ TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow
   EXPECT_EQ(BottomRow(on38), prompt_row);
 
   // Up to entry 1 again: the list is back at its first row.
-  Viewer back(book, 24);
+  RecordingViewer back(book, 24);
   to19.pop_back();
   to19.insert(to19.end(), 18, scan::kUp);
   open_after(back, to19);
@@ -139,7 +159,7 @@ TEST(ContentsMenu, TheBarNeverLeavesTheFrame) {
   const std::uint8_t bar = 0x30;
   for (int rows = 3; rows <= 12; ++rows) {
     for (int moves = 0; moves <= 11; ++moves) {
-      Viewer viewer(book, rows);
+      RecordingViewer viewer(book, rows);
       for (int i = 0; i < moves; ++i) viewer.Script().Extended(scan::kDown);
       OpenOnStart(viewer);
       std::vector<int> bar_rows;
@@ -154,26 +174,26 @@ TEST(ContentsMenu, TheBarNeverLeavesTheFrame) {
     }
   }
   // Resized from 25 rows with the bar on the last entry: it is still shown, inside the frame.
-  Viewer viewer(book, 25);
+  RecordingViewer viewer(book, 25);
   viewer.Script().Extended(scan::kEnd).Resize(8);
   OpenOnStart(viewer);
   EXPECT_EQ(RowText(viewer.con, 7).substr(36, 8), "Entry 11");
   EXPECT_EQ(viewer.con.CellAt(37, 7).attr, bar);
 }
 
-TEST(ContentsMenu, MonochromeScreenShowsWhiteOnBlackAndKeepsAStyleAbove50) {
+// Its screen is the golden style58_mono.
+TEST(ContentsMenu, MonochromeScreenKeepsAStyleAbove50) {
   TestBook book;
   WithEntries(book, 6, 0, 1).MenuStyle(58);
-  Viewer viewer(book, 25, false);
+  RecordingViewer viewer(book, 25, false);
   OpenOnStart(viewer);
   EXPECT_EQ(viewer.ctx.book.MenuStyle(), 58);
-  ExpectScreen(viewer.con, "tests/menu/golden/style58_mono.txt");
 }
 
 TEST(ContentsMenu, ThreeColumnsCutEntriesTo22ForTheRestOfTheRun) {
   TestBook book;
   WithEntries(book, 40, 30);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Script().Key(console::kKeyEsc);
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.entry_width, 22);
@@ -199,7 +219,7 @@ TEST(ChooseMenuColours, OnesDigitOfTheStyleChoosesTheScheme) {
   for (const SchemeCase& c : cases) {
     TestBook book;
     book.MenuStyle(c.style);
-    Viewer viewer(book, 25, c.colour);
+    RecordingViewer viewer(book, 25, c.colour);
     EXPECT_EQ(ChooseMenuColours(viewer.ctx), c.expected) << c.style << (c.colour ? "" : " mono");
     EXPECT_EQ(viewer.ctx.book.MenuStyle(), c.style_after) << c.style;
   }
@@ -208,13 +228,13 @@ TEST(ChooseMenuColours, OnesDigitOfTheStyleChoosesTheScheme) {
 class MenuRunTest : public ::testing::Test {
  protected:
   MenuRunTest() { WithEntries(book, 12); }
-  void Start(Viewer& viewer) { viewer.Start(); }
+  void Start(RecordingViewer& viewer) { viewer.Start(); }
 
   TestBook book;
 };
 
 TEST_F(MenuRunTest, EnterTurnsThePageToTheChosenSection) {
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Script().Extended(scan::kEnd).Extended(scan::kUp).Extended(scan::kUp).Key('\r');
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 10);
@@ -225,7 +245,7 @@ TEST_F(MenuRunTest, EnterTurnsThePageToTheChosenSection) {
 }
 
 TEST_F(MenuRunTest, EscLeavesThePageAndKeepsTheBarForTheNextOpening) {
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Script().Extended(scan::kDown).Extended(scan::kDown).Key(console::kKeyEsc);
   viewer.Start();
   viewer.ctx.view.SetFirstLine(40);
@@ -243,14 +263,14 @@ TEST_F(MenuRunTest, EscLeavesThePageAndKeepsTheBarForTheNextOpening) {
 }
 
 TEST_F(MenuRunTest, ExtendedKeysAreUpperCasedLikeCharacters) {
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Script().Extended(scan::kAltF9).Extended(scan::kAltF9).Key('\r');  // 70h -> 50h, Down
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 3);
 }
 
 TEST_F(MenuRunTest, QEndsTheProgramThroughShutDown) {
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Script().Extended(scan::kDown).Key('q');
   try {
     viewer.Start();
@@ -305,7 +325,7 @@ TEST(EntryAt, FindsTheEntryUnderACellInEveryLayout) {
 }
 
 TEST_F(MenuRunTest, OtherPlainKeysAreIgnored) {
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Keys("ax ").Extended(scan::kDown).Key('\r');
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 2);
@@ -315,7 +335,7 @@ TEST_F(MenuRunTest, OtherPlainKeysAreIgnored) {
 TEST(SectionStartLine, MalformedSectionTablesGiveALineOfTheBook) {
   TestBook book;
   book.NumberedLines(50).SectionStart(20).SectionStart(0).SectionStart(700).SectionStart(5);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   const struct {
     int entry;
     int line;
@@ -326,27 +346,11 @@ TEST(SectionStartLine, MalformedSectionTablesGiveALineOfTheBook) {
 TEST(ContentsMenu, MoreEntriesThanSectionsJumpsToTheStartOfTheBook) {
   TestBook book;
   book.Entry("One").Entry("Two").Entry("Three").SectionStart(30).NumberedLines(60);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Script().Extended(scan::kEnd).Key('\r');
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 3);
   EXPECT_EQ(viewer.ctx.view.first_line, 1);
-}
-
-}  // namespace
-}  // namespace bv::menu
-
-namespace bv::menu {
-namespace {
-
-TEST(ContentsMenu, AResizedTerminalGetsTheWholeMenuInItsNewHeight) {
-  TestBook book;
-  WithEntries(book, 17, 0, 2).MenuStyle(5);
-  Viewer viewer(book, 25);
-  viewer.Script().Extended(scan::kDown).Resize(43);
-  OpenOnStart(viewer);
-  EXPECT_EQ(viewer.ctx.view.screen_rows, 43);
-  ExpectScreen(viewer.con, "tests/menu/golden/n17_resized_to_43.txt");
 }
 
 }  // namespace

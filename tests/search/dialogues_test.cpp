@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/search/viewer_fixture.h"
+#include "tests/search/recording_viewer.h"
 #include "tests/support/golden.h"
 
 namespace bv::search {
 namespace {
 
+using testing::RecordingViewer;
 using testing::RowText;
 using testing::TestBook;
-using testing::Viewer;
 
 class DialogueTest : public ::testing::Test {
  protected:
@@ -21,7 +21,7 @@ class DialogueTest : public ::testing::Test {
   std::string Legend() { return RowText(viewer.con, 25); }
 
   TestBook book;
-  Viewer viewer{book};
+  RecordingViewer viewer{book};
 };
 
 TEST_F(DialogueTest, AskLineReturnsTheTypedTextAndDrawsTheLegendAgain) {

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/search/viewer_fixture.h"
+#include "tests/search/recording_viewer.h"
 #include "tests/support/golden.h"
 #include "viewer/bars.h"
 #include "viewer/renderer.h"
@@ -19,9 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ColumnsWithAttr;
 using testing::ExpectScreen;
+using testing::RecordingViewer;
 using testing::RowText;
 using testing::TestBook;
-using testing::Viewer;
 
 std::vector<int> Columns(int first, int last) {
   std::vector<int> columns(static_cast<std::size_t>(last - first + 1));
@@ -37,30 +38,31 @@ std::string Centred(const std::string& message) {
 }
 
 // The screen's characters and attributes, without the (hidden) cursor.
-std::string Cells(const Viewer& viewer) {
+std::string Cells(const RecordingViewer& viewer) {
   const std::string dump = testing::DumpScreen(viewer.con);
   return dump.substr(dump.find('\n'));
 }
 
-bool Shown(const Viewer& viewer, const std::string& row) {
+bool Shown(const RecordingViewer& viewer, const std::string& row) {
   const auto& rows = viewer.backend.bottom_rows;
   return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
 
 // Types the text and answers the global or local question.
-void Find(Viewer& viewer, const std::string& text, char range = '\r') {
+void Find(RecordingViewer& viewer, const std::string& text, char range = '\r') {
   viewer.Keys(text + "\r" + range);
   FindText(viewer.ctx);
 }
 
-void Repeat(Viewer& viewer) {
+void Repeat(RecordingViewer& viewer) {
   viewer.ctx.search.repeat = true;
   FindText(viewer.ctx);
   viewer.ctx.search.repeat = false;
 }
 
 // The state an earlier F leaves for a repeat.
-void PrepareRepeat(Viewer& viewer, const std::string& text, bool global, int first, int last) {
+void PrepareRepeat(RecordingViewer& viewer, const std::string& text, bool global, int first,
+                   int last) {
   auto& s = viewer.ctx.search;
   s.text = text;
   s.key = console::UpperCase(text);
@@ -70,21 +72,40 @@ void PrepareRepeat(Viewer& viewer, const std::string& text, bool global, int fir
   s.resume_line = first;
 }
 
+TestBook NumberedBook() {
+  TestBook book;
+  book.NumberedLines(300);
+  return book;
+}
+
+// A screen-only line and a link line, whose prefixes the page does not show.
+TestBook PrefixedBook() {
+  TestBook book;
+  book.Line("-C-Chapter one, shown only on the screen").Line("[X:prog.exe]Run the program");
+  return book;
+}
+
 struct HitCase {
+  const char* name;  // also the golden's stem, where the row has one
+  TestBook (*book)();
   const char* text;
   int hit_line;
   int first_line;  // of the page
   int mark_row;
-  const char* golden;
+  bool golden;
 };
+
+// A failing row is named by its name (its golden's), not by the bytes of its parameter.
+void PrintTo(const HitCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class HitTest : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(HitTest, HitStandsOnRowTwelveOrHigherNearTheStartWithItsCharactersMarked) {
   const HitCase& c = GetParam();
-  TestBook book;
-  book.NumberedLines(300);
-  Viewer viewer(book);
+  TestBook book = c.book();
+  RecordingViewer viewer(book);
   viewer.Start();
   ASSERT_NE(viewer.ctx.scheme.page, viewer.ctx.view.found_attr);
   Find(viewer, c.text);
@@ -92,18 +113,22 @@ TEST_P(HitTest, HitStandsOnRowTwelveOrHigherNearTheStartWithItsCharactersMarked)
   EXPECT_EQ(viewer.ctx.view.top_line, c.first_line - 1);
   EXPECT_EQ(viewer.ctx.search.resume_line, c.hit_line + 1);
   EXPECT_TRUE(viewer.ctx.view.enter_repeats);
-  // "Line n" stands from column 6 (margin 5); the mark covers the typed text.
+  // The shown text stands from column 6 (margin 5); the mark covers the typed text.
   const int length = static_cast<int>(std::string(c.text).size());
   EXPECT_EQ(ColumnsWithAttr(viewer.con, c.mark_row, viewer.ctx.view.found_attr),
             Columns(6, 5 + length));
-  if (*c.golden) ExpectScreen(viewer.con, c.golden);
+  if (c.golden) ExpectScreen(viewer.con, std::string("tests/search/golden/") + c.name + ".txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HitTest,
-    ::testing::Values(HitCase{"line 5", 5, 1, 6, "tests/search/golden/hit_line5.txt"},
-                      HitCase{"LINE 11", 11, 1, 12, ""},
-                      HitCase{"lInE 200", 200, 190, 12, "tests/search/golden/hit_line200.txt"}));
+    ::testing::Values(HitCase{"hit_line5", NumberedBook, "line 5", 5, 1, 6, true},
+                      HitCase{"hit_line11", NumberedBook, "LINE 11", 11, 1, 12, false},
+                      HitCase{"hit_line200", NumberedBook, "lInE 200", 200, 190, 12, true},
+                      // Screen-only and link lines are marked on their shown text.
+                      HitCase{"prefix_chapter", PrefixedBook, "chapter", 1, 1, 2, true},
+                      HitCase{"prefix_run", PrefixedBook, "run", 2, 1, 3, true}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // Where the marks go on lines whose characters do not stand at margin + position.
 struct MarkCase {
@@ -121,7 +146,7 @@ TEST_P(MarkTest, MarksTheCharactersWhereThePageShowsThem) {
   const MarkCase& c = GetParam();
   TestBook book;
   book.Margin(c.margin).Line("first").Line(c.line);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   viewer.ctx.view.column_offset = c.column_offset;
   Find(viewer, c.text);
@@ -153,17 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"AtTheRightEdge", std::string(74, 'x') + "abc", 5, 0, "xabc", {79, 80}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
-TEST(FindTextScreens, ScreenOnlyAndLinkLinesAreMarkedOnTheirShownText) {
-  TestBook book;
-  book.Line("-C-Chapter one, shown only on the screen").Line("[X:prog.exe]Run the program");
-  for (const char* text : {"chapter", "run"}) {
-    Viewer viewer(book);
-    viewer.Start();
-    Find(viewer, text);
-    ExpectScreen(viewer.con, std::string("tests/search/golden/prefix_") + text + ".txt");
-  }
-}
-
 struct FailureCase {
   bool global;
   bool repeat;
@@ -176,7 +190,7 @@ TEST_P(FailureTest, MessageStandsForOneAndAHalfSecondsAndThePageStays) {
   const FailureCase& c = GetParam();
   TestBook book;
   book.NumberedLines(60);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   viewer.ctx.view.SetFirstLine(20);
   const auto start = viewer.backend.inner.Now();
@@ -202,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindText, EmptyTextIsNeverFound) {
   TestBook book;
   book.NumberedLines(30);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   Find(viewer, "");
   EXPECT_TRUE(Shown(viewer, Centred("- Global search unsuccessful -")));
@@ -221,7 +235,7 @@ TEST(FindText, MatchingIgnoresTheCaseOfAToZOnly) {
           "\x84"
           "Bc")
       .Line("aBC");
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   // The editor takes only 20h-7Dh, so a text with 84h is set as a repeat would find it.
   PrepareRepeat(viewer,
@@ -237,7 +251,7 @@ TEST(FindText, MatchingIgnoresTheCaseOfAToZOnly) {
 TEST(FindText, RepeatGoesOnAfterTheLastHitAndFailsAfterTheLastLine) {
   TestBook book;
   book.NumberedLines(2).Line("target one").NumberedLines(6).Line("the target");
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   Find(viewer, "target");
   EXPECT_EQ(viewer.ctx.search.resume_line, 4);
@@ -264,7 +278,7 @@ TEST(FindText, RepeatGoesOnAfterTheLastHitAndFailsAfterTheLastLine) {
 TEST(FindText, RepeatFromBeforeALocalRangeStartsAtTheRange) {
   TestBook book;
   book.NumberedLines(100).SectionStart(1).SectionStart(30).SectionStart(60);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   Find(viewer, "5", 'L');  // section 1-29: line 5
   ASSERT_EQ(viewer.ctx.search.resume_line, 6);
@@ -286,7 +300,7 @@ TEST(FindText, TheFieldForTheTextTakes37Characters) {
   const std::string kept = typed.substr(0, 37);
   TestBook book;
   book.Line("first").Line(kept + "-");
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   const std::string legend = RowText(viewer.con, 25);
   Find(viewer, typed);
@@ -319,7 +333,7 @@ TEST_P(LocalRangeTest, LocalSearchScansTheCurrentSection) {
   TestBook book;
   book.NumberedLines(100);
   if (c.sections) book.SectionStart(30).SectionStart(60);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   Find(viewer, c.text, 'L');
   EXPECT_FALSE(viewer.ctx.search.global);
@@ -341,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindText, LocalRepeatKeepsTheSectionOfItsSearch) {
   TestBook book;
   book.NumberedLines(100).SectionStart(30).SectionStart(60);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   Find(viewer, "5", 'L');  // section 30-59: line 35
   EXPECT_EQ(viewer.ctx.search.resume_line, 36);
@@ -355,7 +369,7 @@ TEST(FindText, LocalRepeatKeepsTheSectionOfItsSearch) {
 TEST(FindText, ProgressEveryEightiethLine) {
   TestBook book;
   book.NumberedLines(400);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   viewer.backend.bottom_rows.clear();
   Find(viewer, "absent");
@@ -387,7 +401,7 @@ TEST_P(EscTest, LeavesTheStateAsDescribed) {
   const EscCase& c = GetParam();
   TestBook book;
   book.NumberedLines(400);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   auto& s = viewer.ctx.search;
   s.text = "old";
@@ -430,7 +444,7 @@ TEST_P(ScanEscTest, EscIsNoticedAtTheNextEightiethLineAndLeavesThePageAsItWas) {
   const ScanEscCase& c = GetParam();
   TestBook book;
   book.NumberedLines(400);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   viewer.ctx.view.SetFirstLine(20);
   viewer::DrawBars(viewer.ctx);
@@ -474,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ScanEscTest,
 TEST(FindText, AHitBeforeTheEightiethLineLeavesATypedAheadEscWaiting) {
   TestBook book;
   book.NumberedLines(400);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   viewer.Keys("line 79\rg\x1b");
   FindText(viewer.ctx);
@@ -487,7 +501,7 @@ TEST(FindText, AHitBeforeTheEightiethLineLeavesATypedAheadEscWaiting) {
 TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
   TestBook book;
   book.NumberedLines(30);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   Find(viewer, "line 3", 'l');
   viewer.backend.bottom_rows.clear();
@@ -508,7 +522,7 @@ TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
 TEST(FindText, EscAtTheQuestionLeavesARepeatReady) {
   TestBook book;
   book.NumberedLines(50);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Start();
   viewer.Keys("line 42\r\x1b");
   FindText(viewer.ctx);
@@ -526,7 +540,7 @@ namespace {
 TEST(FindTextInTheCommandLoop, FThenEnterAndRRepeat) {
   TestBook book;
   book.NumberedLines(60);
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Keys("fline 1\r\r");  // line 1
   viewer.Keys("\r");           // Enter repeats: line 10
   viewer.Keys("r");            // line 11

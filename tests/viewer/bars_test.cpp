@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {
 namespace {
@@ -20,7 +20,7 @@ TEST(TitleRow, OffersTheMenuFromOneEntryOn) {
     TestBook book;
     book.Title("A title").NumberedLines(30);
     for (int i = 1; i <= c.entries; ++i) book.Section("Part " + std::to_string(i), i * 10);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.StartOnPage());
     const std::string title = v.Bytes(1);
     EXPECT_EQ(title.substr(0, 7), "A title");
@@ -38,7 +38,7 @@ TEST(Legend, RightsPartFollowsTheBook) {
                         Case{3, "<P>rint, <T>o file,"}, Case{7, ""}}) {
     TestBook book;
     book.Rights(c.rights).NumberedLines(30);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     std::string part = c.part;
     part.resize(19, ' ');
@@ -67,7 +67,7 @@ TEST(ShowPosition, LineAndPercent) {
        }) {
     TestBook book;
     for (int i = 0; i < c.lines; ++i) book.Line("");
-    Viewer v(book, {.rows = c.rows});
+    HeadlessViewer v(book, {.rows = c.rows});
     ASSERT_TRUE(v.Start());
     v.ctx.view.SetFirstLine(c.first_line);
     viewer::ShowPosition(v.ctx);
@@ -77,7 +77,7 @@ TEST(ShowPosition, LineAndPercent) {
 
 TEST(ShowPosition, EmptyBookShowsLineZeroOfAWholeBook) {
   TestBook book;
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   EXPECT_EQ(v.Bytes(25).substr(0, 14), " L:    0 100% ");
   v.Ext(console::scan::kPgDn).Ext(console::scan::kEnd).Ext(console::scan::kDown).Keys(" ");
@@ -93,7 +93,7 @@ TEST(ShowPosition, SectionNameOfThePageStart) {
       .Section("Intro", 1)
       .Section("The long middle part", 20)
       .Section("End   ", 40);  // trailing blanks go at start-up
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   // Names are padded to the widest (20), and "§-" goes first: 22 characters from column 33.
   struct Case {
@@ -114,7 +114,7 @@ TEST(ShowPosition, SectionNameOfThePageStart) {
 TEST(ShowPosition, PageBeforeTheFirstSectionCountsAsTheFirst) {
   TestBook book;
   book.NumberedLines(100).Section("One", 10).Section("Two", 20);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   EXPECT_EQ(v.Bytes(1).substr(40, 5), "\x15-One");
 }
@@ -126,7 +126,7 @@ TEST(CentreText, OddSpareColumnFallsRightAndLongTextRunsOn) {
   };
   for (const Case& c : {Case{19, 34}, Case{20, 34}, Case{42, 23}, Case{50, 23}, Case{0, 44}}) {
     TestBook book;
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.con.FillRect(1, 3, 80, 3, 7, 0, ' ');
     viewer::CentreText(v.ctx, 23, 64, 3, 0x4F,
@@ -147,11 +147,11 @@ TEST(CentreText, OddSpareColumnFallsRightAndLongTextRunsOn) {
 TEST(Legend, KeepsTheQuitKeyOnNarrowTerminals) {
   TestBook book;
   book.NumberedLines(30);
-  Viewer wide(book);
+  HeadlessViewer wide(book);
   ASSERT_TRUE(wide.Start());
   const std::string legend = wide.Bytes(25);
   for (int columns : {79, 60, 40, 21, 8, 3, 80, 120}) {
-    Viewer v(book);
+    HeadlessViewer v(book);
     v.backend.SetColumns(columns);
     ASSERT_TRUE(v.Start());
     const std::string row = v.Bytes(25);
@@ -170,7 +170,7 @@ TEST(Legend, KeepsTheQuitKeyOnNarrowTerminals) {
 TEST(Legend, FollowsTheTerminalsWidth) {
   TestBook book;
   book.NumberedLines(30);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.backend.SetColumns(50);
   v.backend.Resize(25);
@@ -182,7 +182,7 @@ TEST(Legend, FollowsTheTerminalsWidth) {
 
 TEST(WriteAtCursor, WritesInTheTextAttributeAndMovesTheCursor) {
   TestBook book;
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.con.GotoXY(10, 5);
   v.con.SetTextAttr(0x1E);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 #include "viewer/renderer.h"
 
 namespace bv::testing {
@@ -79,7 +79,7 @@ TEST_P(MoveTest, MovesTheView) {
   const MoveCase& c = GetParam();
   TestBook book;
   book.NumberedLines(c.lines);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.ctx.view.SetFirstLine(c.first_line);
   v.ctx.view.column_offset = c.offset;
@@ -136,7 +136,7 @@ TEST(CommandLoop, LettersQuitInEitherCase) {
   for (const char* keys : {"q", "Q"}) {
     TestBook book;
     book.NumberedLines(5);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.Keys(keys).Keys("x");
     EXPECT_TRUE(v.Loop()) << keys;
@@ -148,7 +148,7 @@ TEST(CommandLoop, LettersQuitInEitherCase) {
 TEST(CommandLoop, ExtendedCodesOfLettersAreNoLetters) {
   TestBook book;
   book.NumberedLines(5);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.Ext(0x10).Ext('q').Ext('Q');
   EXPECT_FALSE(v.Loop());
@@ -171,7 +171,7 @@ TEST(CommandLoop, EnterGoesOnRepeatingTheSearchUntilAnotherKey) {
   for (const Case& c : cases) {
     TestBook book;
     book.NumberedLines(50);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.ctx.view.enter_repeats = true;
     for (const Press& p : c.keys) v.backend.Key(p.code, p.extended);
@@ -184,7 +184,7 @@ TEST(CommandLoop, EnterGoesOnRepeatingTheSearchUntilAnotherKey) {
 TEST(CommandLoop, PositionIsShownAfterEveryKey) {
   TestBook book;
   book.NumberedLines(329);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   EXPECT_EQ(v.Text(25).substr(0, 14), " L:   23   7% ");
   // A key that does nothing else still brings the indicator up to date.
@@ -197,7 +197,7 @@ TEST(CommandLoop, PositionIsShownAfterEveryKey) {
 TEST(QuitQuestion, AsksOnTheBottomRow) {
   TestBook book;
   book.NumberedLines(30).Section("Only section", 1);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   const std::string legend = v.Bytes(25);
   v.Keys("\x1B");
@@ -212,7 +212,7 @@ TEST(QuitQuestion, AsksOnTheBottomRow) {
 TEST(QuitQuestion, NoGivesTheLegendBack) {
   TestBook book;
   book.NumberedLines(30).Section("Only section", 1);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   const std::string legend = v.Bytes(25);
   // Other keys, extended ones included, are no answers.
@@ -229,7 +229,7 @@ TEST(QuitQuestion, NoGivesTheLegendBack) {
 TEST(QuitQuestion, FollowsATallerTerminal) {
   TestBook book;
   book.NumberedLines(60).Section("Only section", 1);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   const std::string legend = v.Bytes(25);
   v.Keys("\x1B");
@@ -244,7 +244,7 @@ TEST(QuitQuestion, FollowsATallerTerminal) {
   EXPECT_FALSE(v.backend.LastFrame().cursor.Hidden());
   EXPECT_EQ(v.backend.LastFrame().cursor_row, 30);
 
-  Viewer w(book);
+  HeadlessViewer w(book);
   ASSERT_TRUE(w.Start());
   w.Keys("\x1B");
   w.backend.Resize(30);
@@ -265,7 +265,7 @@ TEST(QuitQuestion, EnterYAndEsc) {
                           Answer{"\x1B", false}, Answer{"N", false}}) {
     TestBook book;
     book.NumberedLines(30);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.Keys("\x1B").Keys(a.keys);
     EXPECT_EQ(v.Loop(), a.quits) << a.keys;
@@ -280,7 +280,7 @@ TEST(RunViewer, EveryWayOutGivesTheTerminalBack) {
   for (const Way& w : {Way{"q", "q"}, Way{"quit question", "\x1By"}, Way{"input closed", "  "}}) {
     TestBook book;
     book.NumberedLines(30);
-    Viewer v(book);
+    HeadlessViewer v(book);
     v.Keys(w.keys);
     EXPECT_EQ(viewer::RunViewer(v.ctx), 0) << w.name;
     EXPECT_FALSE(v.backend.Acquired()) << w.name;
@@ -303,7 +303,7 @@ TEST(CommandLoop, MenuKeys) {
   for (const Press& key : {Plain('M'), Plain('m'), Press{scan::kF10}, Press{0x64}}) {
     TestBook book;
     book.NumberedLines(60).Section("First", 1).Section("Second", 30);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.StartOnPage());
     v.backend.Key(key.code, key.extended);
     v.Keys("\x1B");
@@ -318,7 +318,7 @@ TEST(CommandLoop, NoMenuWithOneContentsEntry) {
   for (const Press& key : {Plain('M'), Plain('m'), Press{scan::kF10}, Press{0x64}, Plain('\x1B')}) {
     TestBook book;
     book.NumberedLines(60).Section("Only", 1);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     const std::string before = DumpScreen(v.con);
     v.backend.Key(key.code, key.extended);
@@ -344,7 +344,7 @@ TEST(CommandLoop, OutputCommandsFollowTheRights) {
         Case{'p', 0, false}, Case{'P', 1, true}, Case{'p', 2, false}, Case{'p', 3, true}}) {
     TestBook book;
     book.Rights(c.rights).NumberedLines(30);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     const std::string legend = v.Bytes(25);
     v.Keys(std::string(1, c.key));
@@ -357,7 +357,7 @@ TEST(CommandLoop, OutputCommandsFollowTheRights) {
 TEST(RunViewer, QuitFromTheContentsMenuEndsOrdinarily) {
   TestBook book;
   book.NumberedLines(60).Section("First", 1).Section("Second", 30);
-  Viewer v(book);
+  HeadlessViewer v(book);
   v.Keys("\x1B").Ext(scan::kPgDn).Keys("m").Keys("q");
   EXPECT_EQ(viewer::RunViewer(v.ctx), 0);
   EXPECT_EQ(v.backend.Releases(), 1);

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <utility>
 
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 #include "viewer/bars.h"
 #include "viewer/renderer.h"
 
@@ -176,7 +176,7 @@ TestBook BookFor(const Setting& s) {
 // The keys on a fresh viewer at line 30 and offset 20; nullopt: no key at all.
 Outcome PressOn(const Setting& s, std::optional<Press> key) {
   TestBook book = BookFor(s);
-  Viewer v(book);
+  HeadlessViewer v(book);
   EXPECT_TRUE(v.StartOnPage());
   v.ctx.view.SetFirstLine(kFirst);
   v.ctx.view.column_offset = kOffset;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/golden.h"
-#include "tests/viewer/viewer_harness.h"
+#include "tests/support/key_script.h"
+#include "tests/viewer/golden_screen.h"
+#include "tests/viewer/headless_viewer.h"
 #include "viewer/info.h"
 
 namespace bv::testing {
@@ -46,89 +48,104 @@ TestBook SampleBook() {
   return book;
 }
 
-TEST(GoldenScreen, FirstPage) {
+TestBook SampleBookWithoutCredits() {
   TestBook book = SampleBook();
-  Viewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  ExpectScreen(v.con, kGolden + "first_page.screen");
+  book.Set(book::offset::kCreditCount, 0);
+  return book;
 }
 
-TEST(GoldenScreen, ScrolledSidewaysThenDown) {
-  TestBook book = SampleBook();
-  Viewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  v.Keys("\t").Ext(scan::kLeft, 5).Ext(scan::kDown);
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "sideways.screen");
+TestBook OneSectionBook() {
+  TestBook book;
+  book.Title("One section").NumberedLines(40).Section("All of it", 1);
+  return book;
 }
 
-TEST(GoldenScreen, LastPage) {
-  TestBook book = SampleBook();
-  Viewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  v.Ext(scan::kEnd);
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "last_page.screen");
+TestBook EmptyBook() {
+  TestBook book;
+  book.Title("Nothing here").Rights(0);
+  return book;
 }
 
-TEST(GoldenScreen, AltC) {
-  TestBook book = SampleBook();
-  Viewer v(book);
+TEST_P(GoldenScreenTest, MatchesItsGolden) {
+  const GoldenScreen& c = GetParam();
+  TestBook book = c.book();
+  HeadlessViewer v(book, c.options);
   ASSERT_TRUE(v.StartOnPage());
-  v.Ext(scan::kAltC);
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "alt_c.screen");
+  if (!c.keys.empty()) {
+    Queue(v.backend, c.keys);
+    EXPECT_FALSE(v.Loop());  // the keys run out while the viewer waits for the next
+  }
+  EXPECT_EQ(v.ctx.view.screen_rows, RowsAfter(c.options.rows, c.keys));
+  if (c.first_line) {
+    EXPECT_EQ(v.ctx.view.first_line, *c.first_line);
+  }
+  ExpectScreen(v.con, kGolden + c.golden + ".screen");
 }
 
-TEST(GoldenScreen, Monochrome) {
-  TestBook book = SampleBook();
-  Viewer v(book, {.colour = false});
-  ASSERT_TRUE(v.StartOnPage());
-  ExpectScreen(v.con, kGolden + "monochrome.screen");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Reading, GoldenScreenTest,
+    ::testing::Values(
+        GoldenScreen{.golden = "first_page", .book = SampleBook},
+        GoldenScreen{.golden = "sideways",
+                     .book = SampleBook,
+                     .keys = {Chars{"\t"}, Scan{scan::kLeft, 5}, Scan{scan::kDown}}},
+        GoldenScreen{.golden = "last_page", .book = SampleBook, .keys = {Scan{scan::kEnd}}},
+        GoldenScreen{.golden = "alt_c", .book = SampleBook, .keys = {Scan{scan::kAltC}}},
+        GoldenScreen{.golden = "monochrome", .book = SampleBook, .options = {.colour = false}},
+        GoldenScreen{
+            .golden = "info_window", .book = SampleBook, .keys = {Scan{scan::kDown}, Chars{"i"}}},
+        // No credit lines: the framed window, empty.
+        GoldenScreen{
+            .golden = "info_no_credits", .book = SampleBookWithoutCredits, .keys = {Chars{"i"}}},
+        // On a monochrome screen the window is light grey on black, over emphasis of other
+        // colours.
+        GoldenScreen{.golden = "info_window_monochrome",
+                     .book = SampleBook,
+                     .options = {.colour = false},
+                     .keys = {Chars{"i"}}},
+        GoldenScreen{.golden = "quit_question", .book = OneSectionBook, .keys = {Chars{"\x1B"}}},
+        // A resize while the quit question waits: the page and bars for the new height at once,
+        // the question again on the new bottom row with the cursor on its "Y".
+        GoldenScreen{.golden = "quit_question_rows_20",
+                     .book = OneSectionBook,
+                     .keys = {Chars{"\x1B"}, ResizeTo{20}}},
+        GoldenScreen{.golden = "empty_book", .book = EmptyBook},
+        // A page step of 40 lines.
+        GoldenScreen{.golden = "rows_43",
+                     .book = SampleBook,
+                     .options = {.rows = 43},
+                     .keys = {Scan{scan::kPgDn}},
+                     .first_line = 41},
+        GoldenScreen{.golden = "rows_1",
+                     .book = SampleBook,
+                     .options = {.rows = 1},
+                     .keys = {Scan{scan::kPgDn}, Scan{scan::kDown}, Chars{" "}, Scan{scan::kUp},
+                              Scan{scan::kPgUp}, Scan{scan::kEnd}, Scan{scan::kAltC},
+                              Scan{scan::kRight}, Chars{"i"}, Chars{"x"}}},
+        // The terminal grows and shrinks while the page is shown, and while the info window is
+        // open; "x" closes the window, and the page is drawn again for 30 rows.
+        GoldenScreen{
+            .golden = "resized_30",
+            .book = SampleBook,
+            .keys = {Scan{scan::kDown}, ResizeTo{43}, Chars{"i"}, ResizeTo{30}, Chars{"x"}}}),
+    GoldenName);
 
-TEST(GoldenScreen, InfoWindowAndThePageAfterIt) {
+// An extended key closes the info window and does no more: the page is the one it covered.
+TEST(InfoWindow, AnExtendedKeyClosesItAndDoesNoMore) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Ext(scan::kDown);
   EXPECT_FALSE(v.Loop());
   const std::string before = DumpScreen(v.con);
 
-  Viewer w(book);
-  ASSERT_TRUE(w.StartOnPage());
-  w.Ext(scan::kDown).Keys("i");
-  EXPECT_FALSE(w.Loop());  // the keys run out while the window waits
-  ExpectScreen(w.con, kGolden + "info_window.screen");
-
-  Viewer x(book);
+  HeadlessViewer x(book);
   ASSERT_TRUE(x.StartOnPage());
-  x.Ext(scan::kDown).Keys("I").Ext(scan::kPgDn);  // an extended key closes it and does no more
+  x.Ext(scan::kDown).Keys("I").Ext(scan::kPgDn);
   EXPECT_FALSE(x.Loop());
   EXPECT_EQ(DumpScreen(x.con), before);
   EXPECT_EQ(x.ctx.view.first_line, 2);
   EXPECT_EQ(x.con.WindowDepth(), 0);
-}
-
-// No credit lines: the framed window, empty.
-TEST(GoldenScreen, InfoWindowWithoutCredits) {
-  TestBook book = SampleBook();
-  book.Set(book::offset::kCreditCount, 0);
-  Viewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  v.Keys("i");
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "info_no_credits.screen");
-}
-
-// On a monochrome screen the window is light grey on black, over emphasis of other colours.
-TEST(GoldenScreen, InfoWindowMonochrome) {
-  TestBook book = SampleBook();
-  Viewer v(book, {.colour = false});
-  ASSERT_TRUE(v.StartOnPage());
-  v.Keys("i");
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "info_window_monochrome.screen");
 }
 
 // Credit lines are centred between columns 10 and 70, an odd spare column on the right.
@@ -140,7 +157,7 @@ TEST(InfoWindow, CreditsAreCentred) {
   for (const Case& c : {Case{58, 11}, Case{10, 35}, Case{11, 35}, Case{1, 40}}) {
     TestBook book;
     book.NumberedLines(30).Credit(std::string(static_cast<std::size_t>(c.length), '#'));
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.Keys("i");
     EXPECT_FALSE(v.Loop());
@@ -150,75 +167,9 @@ TEST(InfoWindow, CreditsAreCentred) {
   }
 }
 
-TEST(GoldenScreen, QuitQuestion) {
-  TestBook book;
-  book.Title("One section").NumberedLines(40).Section("All of it", 1);
-  Viewer v(book);
-  ASSERT_TRUE(v.Start());
-  v.Keys("\x1B");
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "quit_question.screen");
-}
-
-// A resize while the quit question waits: the page and bars for the new height at once, the
-// question again on the new bottom row with the cursor on its "Y".
-TEST(GoldenScreen, QuitQuestionResized) {
-  TestBook book;
-  book.Title("One section").NumberedLines(40).Section("All of it", 1);
-  Viewer v(book);
-  ASSERT_TRUE(v.Start());
-  v.Keys("\x1B");
-  v.backend.Resize(20);
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "quit_question_rows_20.screen");
-}
-
-TEST(GoldenScreen, EmptyBook) {
-  TestBook book;
-  book.Title("Nothing here").Rights(0);
-  Viewer v(book);
-  ASSERT_TRUE(v.Start());
-  ExpectScreen(v.con, kGolden + "empty_book.screen");
-}
-
-TEST(GoldenScreen, FortyThreeRows) {
-  TestBook book = SampleBook();
-  Viewer v(book, {.rows = 43});
-  ASSERT_TRUE(v.StartOnPage());
-  v.Ext(scan::kPgDn);  // a page step of 40 lines
-  EXPECT_FALSE(v.Loop());
-  EXPECT_EQ(v.ctx.view.first_line, 41);
-  ExpectScreen(v.con, kGolden + "rows_43.screen");
-}
-
-TEST(GoldenScreen, OneRow) {
-  TestBook book = SampleBook();
-  Viewer v(book, {.rows = 1});
-  ASSERT_TRUE(v.StartOnPage());
-  v.Ext(scan::kPgDn).Ext(scan::kDown).Keys(" ").Ext(scan::kUp).Ext(scan::kPgUp);
-  v.Ext(scan::kEnd).Ext(scan::kAltC).Ext(scan::kRight).Keys("i").Keys("x");
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "rows_1.screen");
-}
-
-// The terminal grows and shrinks while the page is shown, and while the info window is open.
-TEST(GoldenScreen, Resized) {
-  TestBook book = SampleBook();
-  Viewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  v.Ext(scan::kDown);
-  v.backend.Resize(43);
-  v.Keys("i");
-  v.backend.Resize(30);
-  v.Keys("x");  // closes the window: the page is drawn again for 30 rows
-  EXPECT_FALSE(v.Loop());
-  EXPECT_EQ(v.ctx.view.screen_rows, 30);
-  ExpectScreen(v.con, kGolden + "resized_30.screen");
-}
-
 TEST(Resize, EachStepFollowsTheTerminal) {
   TestBook book = SampleBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.backend.Resize(43);
   v.Keys("z");

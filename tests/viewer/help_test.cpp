@@ -6,7 +6,9 @@
 #include <string>
 
 #include "tests/support/golden.h"
-#include "tests/viewer/viewer_harness.h"
+#include "tests/support/key_script.h"
+#include "tests/viewer/golden_screen.h"
+#include "tests/viewer/headless_viewer.h"
 #include "viewer/command_table.h"
 #include "viewer/help_text.h"
 
@@ -15,8 +17,6 @@ namespace {
 
 namespace scan = console::scan;
 
-const std::string kGolden = "tests/viewer/golden/";
-
 TestBook HelpBook(int rights = 3) {
   TestBook book;
   book.Title("The help book").Scheme(12).Rights(rights).NumberedLines(90);
@@ -24,36 +24,23 @@ TestBook HelpBook(int rights = 3) {
   return book;
 }
 
-TEST(HelpWindow, Golden25Rows) {
-  TestBook book = HelpBook();
-  Viewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  v.Ext(scan::kDown).Ext(scan::kF1);
-  EXPECT_FALSE(v.Loop());  // the keys run out while the window waits
-  ExpectScreen(v.con, kGolden + "help_window.screen");
-}
-
-TEST(HelpWindow, Golden10Rows) {
-  TestBook book = HelpBook();
-  Viewer v(book, {.rows = 10});
-  ASSERT_TRUE(v.StartOnPage());
-  v.Keys("?");
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "help_window_rows_10.screen");
-}
-
-TEST(HelpWindow, GoldenScrolled) {
-  TestBook book = HelpBook();
-  Viewer v(book);
-  ASSERT_TRUE(v.StartOnPage());
-  v.Keys("h").Ext(scan::kPgDn).Keys("j");
-  EXPECT_FALSE(v.Loop());
-  ExpectScreen(v.con, kGolden + "help_window_scrolled.screen");
-}
+INSTANTIATE_TEST_SUITE_P(
+    HelpWindow, GoldenScreenTest,
+    ::testing::Values(GoldenScreen{.golden = "help_window",
+                                   .book = [] { return HelpBook(); },
+                                   .keys = {Scan{scan::kDown}, Scan{scan::kF1}}},
+                      GoldenScreen{.golden = "help_window_rows_10",
+                                   .book = [] { return HelpBook(); },
+                                   .options = {.rows = 10},
+                                   .keys = {Chars{"?"}}},
+                      GoldenScreen{.golden = "help_window_scrolled",
+                                   .book = [] { return HelpBook(); },
+                                   .keys = {Chars{"h"}, Scan{scan::kPgDn}, Chars{"j"}}}),
+    GoldenName);
 
 std::string ScreenAfter(TestBook& book, int rows, std::string_view keys,
                         std::vector<std::uint8_t> scans = {}) {
-  Viewer v(book, {.rows = rows});
+  HeadlessViewer v(book, {.rows = rows});
   EXPECT_TRUE(v.StartOnPage());
   v.Ext(scan::kPgDn).Keys(keys);
   for (std::uint8_t s : scans) v.Ext(s);
@@ -85,7 +72,7 @@ TEST(HelpWindow, ClosingGivesThePageBack) {
     }
   }
   TestBook book = HelpBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("h\x1B").Ext(scan::kDown);
   EXPECT_FALSE(v.Loop());
@@ -95,7 +82,7 @@ TEST(HelpWindow, ClosingGivesThePageBack) {
 // The page's keys do nothing to the page while the window is open: it stays until closed.
 TEST(HelpWindow, OtherKeysLeaveItOpen) {
   TestBook book = HelpBook();
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("h").Keys("xqQ\rmM\t").Ext(scan::kRight).Ext(scan::kF10).Ext(scan::kAltC);
   EXPECT_FALSE(v.Loop());
@@ -109,7 +96,7 @@ TEST(HelpWindow, OtherKeysLeaveItOpen) {
 TEST(HelpWindow, ScrollsWithinTheText) {
   TestBook book = HelpBook();
   const int lines = static_cast<int>([&] {
-    Viewer v(book);
+    HeadlessViewer v(book);
     return viewer::HelpLines(v.ctx).size();
   }());
   struct Case {
@@ -119,13 +106,13 @@ TEST(HelpWindow, ScrollsWithinTheText) {
     int wheel_down;
     std::string first_text;  // what stands on the window's first text row
   };
-  Viewer top(book, {.rows = 10});
+  HeadlessViewer top(book, {.rows = 10});
   ASSERT_TRUE(top.StartOnPage());
   top.Keys("h");
   EXPECT_FALSE(top.Loop());
   const std::string first = top.Bytes(3);
 
-  Viewer end(book, {.rows = 10});
+  HeadlessViewer end(book, {.rows = 10});
   ASSERT_TRUE(end.StartOnPage());
   end.Keys("h").Ext(scan::kEnd).Ext(scan::kDown).Keys("jJ");
   EXPECT_FALSE(end.Loop());
@@ -138,7 +125,7 @@ TEST(HelpWindow, ScrollsWithinTheText) {
       {"pgdn_to_the_end", std::vector<std::uint8_t>(lines, scan::kPgDn), "", 0, ""},
   };
   for (const Case& c : cases) {
-    Viewer v(book, {.rows = 10});
+    HeadlessViewer v(book, {.rows = 10});
     ASSERT_TRUE(v.StartOnPage());
     v.Keys("h");
     for (std::uint8_t s : c.scans) v.Ext(s);
@@ -151,12 +138,12 @@ TEST(HelpWindow, ScrollsWithinTheText) {
     }
   }
 
-  Viewer w(book, {.rows = 10});
+  HeadlessViewer w(book, {.rows = 10});
   ASSERT_TRUE(w.StartOnPage());
   w.Keys("h");
   w.backend.Mouse(console::MouseEvent::Kind::kWheelDown, 40, 5);
   EXPECT_FALSE(w.Loop());
-  Viewer three(book, {.rows = 10});
+  HeadlessViewer three(book, {.rows = 10});
   ASSERT_TRUE(three.StartOnPage());
   three.Keys("hjjj");
   EXPECT_FALSE(three.Loop());
@@ -168,7 +155,7 @@ TEST(HelpWindow, ScrollsWithinTheText) {
 TEST(HelpWindow, ListsThePageKeysOfTheTable) {
   for (int rights : {0, 3}) {
     TestBook book = HelpBook(rights);
-    Viewer v(book);
+    HeadlessViewer v(book);
     std::string all;
     for (const viewer::HelpLine& line : viewer::HelpLines(v.ctx)) all += line.text + "\n";
     for (const viewer::Command& row : viewer::CommandTable()) {
@@ -192,12 +179,12 @@ TEST(HelpWindow, ListsThePageKeysOfTheTable) {
 // and closing it leaves that page.
 TEST(HelpWindow, FollowsAResize) {
   TestBook book = HelpBook();
-  Viewer plain(book);
+  HeadlessViewer plain(book);
   ASSERT_TRUE(plain.StartOnPage());
   plain.backend.Resize(30);
   EXPECT_FALSE(plain.Loop());
 
-  Viewer open(book);
+  HeadlessViewer open(book);
   ASSERT_TRUE(open.StartOnPage());
   open.Keys("h");
   open.backend.Resize(30);
@@ -206,7 +193,7 @@ TEST(HelpWindow, FollowsAResize) {
   EXPECT_EQ(open.Bytes(29).substr(3, 1), "\xC0");  // the frame's corner on the new row 29
   EXPECT_EQ(open.Bytes(30), plain.Bytes(30));
 
-  Viewer closed(book);
+  HeadlessViewer closed(book);
   ASSERT_TRUE(closed.StartOnPage());
   closed.Keys("h");
   closed.backend.Resize(30);

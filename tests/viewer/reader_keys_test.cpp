@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 #include "viewer/jump_history.h"
 #include "viewer/renderer.h"
 
@@ -32,7 +32,7 @@ Step Notch(Wheel notch) {
   return {"", 0, true, notch};
 }
 
-void Play(Viewer& v, const std::vector<Step>& steps) {
+void Play(HeadlessViewer& v, const std::vector<Step>& steps) {
   for (const Step& s : steps) {
     if (s.wheel) {
       v.backend.Mouse(s.notch, 40, 12);
@@ -78,7 +78,7 @@ TEST_P(ReaderKeys, MoveTheView) {
   const KeyCase& c = GetParam();
   TestBook book;
   book.NumberedLines(100);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.ctx.view.SetFirstLine(c.first_line);
   v.ctx.view.column_offset = c.offset;
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ReaderKeys, ::testing::ValuesIn(KeyCases()),
 TEST(Wheel, IsNoKeyForTheInfoWindow) {
   TestBook book;
   book.NumberedLines(100);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.Keys("i");
   v.backend.Mouse(Wheel::kWheelDown, 40, 12);
@@ -127,7 +127,7 @@ TEST(FindKeys, SlashFindsAndNRepeats) {
   for (const Case& c : cases) {
     TestBook book;
     book.NumberedLines(100);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.Keys(c.keys);
     EXPECT_FALSE(v.Loop());
@@ -136,7 +136,7 @@ TEST(FindKeys, SlashFindsAndNRepeats) {
   }
   TestBook book;
   book.NumberedLines(100);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.Keys("/");
   EXPECT_FALSE(v.Loop());
@@ -173,7 +173,7 @@ TEST(Backspace, GoesBackBeforeTheLastJumps) {
   for (const Case& c : cases) {
     TestBook book;
     book.NumberedLines(100).Section("First", 1).Section("Second", 50);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.StartOnPage());
     Play(v, c.steps);
     EXPECT_FALSE(v.Loop());

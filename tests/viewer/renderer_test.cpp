@@ -7,7 +7,7 @@
 #include <string>
 
 #include "book/fragment_table.h"
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {
 namespace {
@@ -98,7 +98,7 @@ TEST_P(DrawLineTest, PlacesEveryCell) {
   const LineCase& c = GetParam();
   TestBook book;
   book.Margin(c.margin).Packed(c.packed).Line(c.line);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.ctx.view.column_offset = c.offset;
   viewer::DrawLine(v.ctx, 1, 2);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, DrawLineTest, ::testing::ValuesIn(LineCases()),
 TEST(DrawPage, RowsPastTheEndAreBlankWithoutMarkers) {
   TestBook book;
   book.NumberedLines(3);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.ctx.view.column_offset = 1;
   viewer::DrawPage(v.ctx);
@@ -129,7 +129,7 @@ TEST(DrawPage, RowsPastTheEndAreBlankWithoutMarkers) {
 TEST(LineScroll, MovesTheRowsAndDrawsOneLine) {
   TestBook book;
   book.NumberedLines(40);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.con.FastWrite(80, 10, 0x4E, "*");
 
@@ -151,7 +151,7 @@ TEST(LineScroll, MovesTheRowsAndDrawsOneLine) {
 TEST(LineScroll, StopsAtBothEnds) {
   TestBook book;
   book.NumberedLines(24);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   viewer::LineUp(v.ctx);
   EXPECT_EQ(v.ctx.view.first_line, 1);
@@ -170,7 +170,7 @@ TEST(MalformedBook, NoiseNeverBreaksThePage) {
     TestBook book;
     for (auto& b : book.HeaderBytes()) b = static_cast<std::uint8_t>(rng());
     for (auto& b : book.TextBytes()) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0x0D : rng());
-    Viewer v(book, {.rows = round % 3 == 0 ? 50 : 25});
+    HeadlessViewer v(book, {.rows = round % 3 == 0 ? 50 : 25});
     ASSERT_TRUE(v.StartOnPage());
     v.Ext(console::scan::kEnd).Ext(console::scan::kPgUp).Ext(console::scan::kRight, 3);
     v.Keys("\t\t").Ext(console::scan::kAltC).Ext(console::scan::kDown).Ext(console::scan::kUp);

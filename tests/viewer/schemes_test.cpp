@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/viewer/viewer_harness.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {
 namespace {
@@ -32,7 +32,7 @@ TEST(SchemeArgument, ReadsOneWholeNumberFromSixCharacters) {
 TEST(ChooseScheme, RefusalGoesToStandardOutputWithTheTerminalGivenBack) {
   TestBook book;
   book.NumberedLines(10);
-  Viewer v(book, {.args = {"19"}});
+  HeadlessViewer v(book, {.args = {"19"}});
   EXPECT_EQ(viewer::RunViewer(v.ctx), 0);
   EXPECT_EQ(v.Output(), "\nValid colours 0..18\n");
   EXPECT_EQ(v.backend.Releases(), 1);
@@ -62,7 +62,7 @@ TEST(ChooseScheme, PicksTheSchemeAndThePromptColour) {
   for (const SchemeCase& c : cases) {
     TestBook book;
     book.Scheme(c.book_scheme).NumberedLines(10);
-    Viewer v(book, {.colour = c.colour, .args = c.args});
+    HeadlessViewer v(book, {.colour = c.colour, .args = c.args});
     ASSERT_TRUE(v.Start()) << c.name;
     const viewer::SchemeState& s = v.ctx.scheme;
     EXPECT_EQ((std::array<std::uint8_t, 6>{s.page, s.emphasis1, s.emphasis2, s.emphasis3, s.bar,
@@ -77,7 +77,7 @@ TEST(ChooseScheme, PicksTheSchemeAndThePromptColour) {
 TEST(AltC, StepsFromTheBookSchemeAndWrapsAfter18) {
   TestBook book;
   book.Scheme(17).NumberedLines(10);
-  Viewer v(book, {.args = {"5"}});
+  HeadlessViewer v(book, {.args = {"5"}});
   ASSERT_TRUE(v.Start());
   v.Ext(console::scan::kAltC);
   EXPECT_FALSE(v.Loop());
@@ -86,7 +86,7 @@ TEST(AltC, StepsFromTheBookSchemeAndWrapsAfter18) {
   EXPECT_EQ(v.Attrs(2), "6E*80");
   EXPECT_EQ(v.ctx.scheme.status, 0x1F);
 
-  Viewer w(book);  // the same book, now at 18 in memory
+  HeadlessViewer w(book);  // the same book, now at 18 in memory
   ASSERT_TRUE(w.Start());
   w.Ext(console::scan::kAltC);
   EXPECT_FALSE(w.Loop());
@@ -100,7 +100,7 @@ TEST(AltC, StepsFromTheBookSchemeAndWrapsAfter18) {
 TEST(AltC, DoesNothingWithoutColours) {
   TestBook book;
   book.Scheme(3).NumberedLines(10);
-  Viewer v(book, {.colour = false});
+  HeadlessViewer v(book, {.colour = false});
   ASSERT_TRUE(v.Start());
   v.Ext(console::scan::kAltC);
   EXPECT_FALSE(v.Loop());
@@ -111,7 +111,7 @@ TEST(AltC, DoesNothingWithoutColours) {
 TEST(AltC, StatusColourFollows) {
   TestBook book;
   book.Scheme(3).NumberedLines(10);
-  Viewer v(book);
+  HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   EXPECT_EQ(v.ctx.scheme.status, 0x1F);
   v.Ext(console::scan::kAltC);

@@ -1,7 +1,7 @@
-// A viewer on the headless console over a test book, for the commands' screen tests. The back
-// end keeps the bottom row of every frame it is shown, so that messages which stand only for a
-// while (progress, failures) can be looked at afterwards, and can call a test back at each
-// pause, while such a message stands on the screen.
+// A viewer that records what it shows, on the headless console over a test book, for the
+// commands' screen tests: its back end keeps the bottom row of every frame it is shown, so that
+// messages which stand only for a while (progress, failures) can be looked at afterwards, and
+// can call a test back at each pause, while such a message stands on the screen.
 #pragma once
 
 #include <chrono>
@@ -61,8 +61,8 @@ class RecordingBackend final : public console::Backend {
   std::function<void()> on_sleep;        // called as each pause begins
 };
 
-struct Viewer {
-  explicit Viewer(TestBook& book, int rows = 25, bool colour = true)
+struct RecordingViewer {
+  explicit RecordingViewer(TestBook& book, int rows = 25, bool colour = true)
       : backend(rows, colour), con(backend), ctx(book.Image(), con) {
     con.InitScreen();
     con.InitWindows();

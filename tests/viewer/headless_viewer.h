@@ -1,4 +1,6 @@
-// A viewer on the headless console: a test book, scripted keys, the cells read back.
+// A viewer on the plain headless console: a test book, scripted keys through start-up and the
+// command loop, then the cells of the last frame and the standard output read back. (Where the
+// frames between matter, tests/search/recording_viewer.h keeps each one's bottom row.)
 #pragma once
 
 #include <cstdint>
@@ -24,13 +26,13 @@ struct ViewerOptions {
   std::vector<std::string> args = {};
 };
 
-class Viewer {
+class HeadlessViewer {
  public:
-  explicit Viewer(TestBook& book, ViewerOptions options = {})
-      : Viewer(book.Image(), std::move(options)) {}
+  explicit HeadlessViewer(TestBook& book, ViewerOptions options = {})
+      : HeadlessViewer(book.Image(), std::move(options)) {}
   // Any image, such as blocks kept in heap blocks of their own size, where the address
   // sanitizer sees every read past either end.
-  explicit Viewer(book::BookImage image, ViewerOptions options = {})
+  explicit HeadlessViewer(book::BookImage image, ViewerOptions options = {})
       : backend(options.rows, options.colour),
         con(backend),
         ctx(image, con, std::move(options.args)) {
@@ -64,15 +66,15 @@ class Viewer {
     }
   }
   // Start-up, then the keys.
-  Viewer& Keys(std::string_view keys) {
+  HeadlessViewer& Keys(std::string_view keys) {
     backend.Keys(keys);
     return *this;
   }
-  Viewer& Ext(std::uint8_t scan) {
+  HeadlessViewer& Ext(std::uint8_t scan) {
     backend.Extended(scan);
     return *this;
   }
-  Viewer& Ext(std::uint8_t scan, int times) {
+  HeadlessViewer& Ext(std::uint8_t scan, int times) {
     for (int i = 0; i < times; ++i) backend.Extended(scan);
     return *this;
   }
