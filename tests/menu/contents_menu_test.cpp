@@ -285,7 +285,7 @@ TEST_F(MenuRunTest, QEndsTheProgramThroughShutDown) {
 // click beside the entries, the wheel and a click on the frame move nothing.
 TEST_F(MenuRunTest, AClickOnAnEntryChoosesIt) {
   using Kind = console::MouseEvent::Kind;
-  Viewer viewer(book);
+  RecordingViewer viewer(book);
   viewer.Script()
       .Mouse(Kind::kPress, 36, 15)
       .Mouse(Kind::kPress, 45, 15)

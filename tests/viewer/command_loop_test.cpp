@@ -120,7 +120,7 @@ TEST(CommandLoop, TheWheelScrollsThreeLinesANotch) {
   for (const Case& c : cases) {
     TestBook book;
     book.NumberedLines(100);
-    Viewer v(book);
+    HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.ctx.view.SetFirstLine(c.first_line);
     viewer::DrawPage(v.ctx);
