@@ -23,6 +23,18 @@ constexpr const char* kUsage =
     "       mkbook --lines VIEWER\n"
     "       mkbook --embed SOURCE OUT.cpp   (the viewer's build: the blocks as C++ data)\n";
 
+constexpr const char* kHelp =
+    "mkbook compiles a book source into a new bookview that carries the book.\n"
+    "\n"
+    "  -o OUT           the viewer to write\n"
+    "  --viewer VIEWER  the bookview to copy (default: the one beside mkbook)\n"
+    "  --blocks         take the two raw blocks as they are\n"
+    "  --extract        write a viewer's two raw blocks\n"
+    "  --lines          the plain text of every line of a viewer's book\n"
+    "  --help           this text;  --version  the version\n"
+    "\n"
+    "See mkbook(1) for the book source format.\n";
+
 struct UsageError {};
 
 struct Args {
@@ -136,10 +148,20 @@ int Run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    std::cout << kUsage << "\n" << kHelp << std::flush;
+    return std::cout ? 0 : 1;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "mkbook " << MKBOOK_VERSION << "\n" << std::flush;
+    return std::cout ? 0 : 1;
+  }
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(args);
   } catch (const UsageError&) {
     std::cerr << kUsage;
+    return 2;
   } catch (const BookError& e) {
     std::cerr << "mkbook: " << e.what() << "\n";
   } catch (const std::exception& e) {
