@@ -49,7 +49,7 @@ class TerminalBackend final : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   int Rows() const override;
-  int Columns() const;  // the terminal's width (the grid is 80 wide whatever it is)
+  int Columns() const override;  // the terminal's width (the grid is 80 wide whatever it is)
   bool HasColour() const override;
   bool Utf8() const;  // whether code page 437 is shown as Unicode
 
