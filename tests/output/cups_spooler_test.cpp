@@ -1,8 +1,10 @@
 // P with the default printer setting ("|lp -o raw") through a real CUPS scheduler of our own:
 // its own directory and socket, a queue whose device is a file, made the default. Skipped where
 // cupsd or the CUPS clients are not installed.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -74,7 +76,7 @@ class CupsSpooler : public ::testing::Test {
                  "\nRequestRoot " + dir_ / "spool" + "\nCacheDir " + dir_ / "cache" +
                  "\nStateDir " + dir_ / "state" + "\nTempDir " + dir_ / "tmp" + "\nErrorLog " +
                  dir_ / "log/error_log" + "\nAccessLog " + dir_ / "log/access_log" + "\nPageLog " +
-                 dir_ / "log/page_log\n");
+                 dir_ / "log/page_log\n" + RunAs());
     ::setenv("CUPS_SERVER", Socket().c_str(), 1);
     // Without -f the scheduler returns once it listens.
     ASSERT_EQ(Shell(FindProgram("cupsd")->string() + " -c " + dir_ / "cupsd.conf" + " -s " +
@@ -89,6 +91,17 @@ class CupsSpooler : public ::testing::Test {
 
   void TearDown() override {
     if (started_) StopScheduler();
+  }
+
+  // Not started by root, the scheduler runs everything as the user who started it, and that
+  // user's group may manage its queues.
+  static std::string RunAs() {
+    if (::geteuid() == 0) return "";
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* grp = ::getgrgid(::getegid());
+    if (user == nullptr || grp == nullptr) return "";
+    return "User " + std::string(user->pw_name) + "\nGroup " + grp->gr_name + "\nSystemGroup " +
+           grp->gr_name + "\n";
   }
 
   std::string Socket() const { return dir_ / "cups.sock"; }
