@@ -17,10 +17,10 @@ constexpr std::string_view kHelp =
     "\n"
     "Keys: arrows, PgUp, PgDn, Home and End move; Alt-C changes colours; F finds text,\n"
     "R repeats; M, F10 or Esc the contents; T sends text to a file; P prints; X runs a\n"
-    "linked program; I shows the credits; Q quits. See bookview(1).\n"
+    "linked program; I shows the credits; F1 the help window; Q quits. See bookview(1).\n"
     "\n"
-    "Settings: TERM, LC_ALL, LC_CTYPE, LANG, NO_COLOR, BOOKVIEW_PRINTER, BOOKVIEW_SWAPDIR,\n"
-    "BOOKVIEW_EMS_PAGES.\n";
+    "Settings: TERM, LC_ALL, LC_CTYPE, LANG, NO_COLOR, BOOKVIEW_PRINTER, BOOKVIEW_FILE_CODES,\n"
+    "BOOKVIEW_MOUSE, BOOKVIEW_SWAPDIR, BOOKVIEW_EMS_PAGES.\n";
 
 }  // namespace
 
