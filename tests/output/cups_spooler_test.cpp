@@ -78,6 +78,9 @@ class CupsSpooler : public ::testing::Test {
                  dir_ / "log/error_log" + "\nAccessLog " + dir_ / "log/access_log" + "\nPageLog " +
                  dir_ / "log/page_log\n" + RunAs());
     ::setenv("CUPS_SERVER", Socket().c_str(), 1);
+    // Either would name a queue in place of the server's default.
+    ::unsetenv("LPDEST");
+    ::unsetenv("PRINTER");
     // Without -f the scheduler returns once it listens.
     ASSERT_EQ(Shell(FindProgram("cupsd")->string() + " -c " + dir_ / "cupsd.conf" + " -s " +
                     dir_ / "cups-files.conf"),
