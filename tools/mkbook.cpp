@@ -30,6 +30,19 @@ constexpr const char* kUsage =
     "       mkbook --embed SOURCE OUT.cpp   (the viewer's build: the blocks as C++ data)\n";
 
 constexpr int kUsageStatus = 2;
+constexpr const char* kHelp =
+    "mkbook compiles book sources, given in order, into a new bookview that carries the book.\n"
+    "\n"
+    "  -o OUT           the viewer to write\n"
+    "  --volumes        a book too large for one viewer: OUT-1, OUT-2, ... at section starts\n"
+    "  -q               no summary line\n"
+    "  --viewer VIEWER  the bookview to copy (default: the one beside mkbook)\n"
+    "  --blocks         take the two raw blocks as they are\n"
+    "  --extract        write a viewer's two raw blocks\n"
+    "  --lines          the plain text of every line of a viewer's book\n"
+    "  --help           this text;  --version  the version\n"
+    "\n"
+    "See mkbook(1) for the book source format.\n";
 
 struct UsageError {};
 
@@ -246,8 +259,17 @@ int Run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    std::cout << kUsage << "\n" << kHelp << std::flush;
+    return std::cout ? 0 : 1;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "mkbook " << MKBOOK_VERSION << "\n" << std::flush;
+    return std::cout ? 0 : 1;
+  }
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(args);
   } catch (const UsageError&) {
     std::cerr << kUsage;
     return kUsageStatus;

@@ -140,7 +140,7 @@ TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
   fs::create_directory(Path("adir"));
   struct Case {
     std::string args, message;
-    int status = 1;  // 2: a usage error
+    int status = 1;  // 2 for a wrong usage
   };
   const std::string out = " -o " + Path("out").string();
   const std::string viewer = std::string(" --viewer ") + PROBE;
@@ -186,6 +186,8 @@ TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
       {"--lines", "usage:", 2},
       {"", "usage:", 2},
       {Path("bad.src").string(), "usage:", 2},
+      {"--help extra", "usage:", 2},
+      {"--version -o " + Path("out").string(), "usage:", 2},
   };
   for (const Case& c : cases) {
     const Result r = Mkbook(c.args);
@@ -249,6 +251,21 @@ TEST_F(MkbookCli, BookviewCarriesTheDefaultBook) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("mkbook"), std::string::npos);
   EXPECT_NE(r.out.find("[X"), std::string::npos);
+}
+
+// --help and --version answer on standard output and succeed, as other tools' do.
+TEST_F(MkbookCli, HelpAndVersionGoToStandardOutput) {
+  const struct {
+    const char* args;
+    const char* starts;
+  } cases[] = {{"--help", "usage: mkbook SOURCE... -o OUT"},
+               {"--version", "mkbook " MKBOOK_VERSION "\n"}};
+  for (const auto& c : cases) {
+    const Result r = Mkbook(c.args);
+    EXPECT_EQ(r.status, 0) << c.args;
+    EXPECT_TRUE(r.out.starts_with(c.starts)) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.err, "") << c.args;
+  }
 }
 
 }  // namespace
