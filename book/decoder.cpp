@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "book/fragment_table.h"
+#include "book/plain_run.h"
 
 namespace bv::book {
 namespace {
@@ -159,12 +161,19 @@ LineFlags LineText(const BookImage& book, int line, bool keep_controls, std::str
     ++pos;
   }
   // The search decodes every line of the book this way, so the loop works on a buffer of the
-  // longest text, sizes the string once, and takes an ordinary character in one table look-up.
+  // longest text, sizes the string once, copies stretches of printable bytes whole and takes
+  // any other byte in one table look-up.
   char buffer[kMaxLineText];
   std::size_t used = 0;
   const bool expand = book.Packed() && !flags.literal;
   const auto text = book.Text();
   for (; used < kMaxLineText && pos < kTextSize; ++pos) {
+    const std::size_t plain =
+        PlainRunLength(text.subspan(pos, std::min(kTextSize - pos, kMaxLineText - used)));
+    std::memcpy(buffer + used, text.data() + pos, plain);
+    used += plain;
+    pos += plain;
+    if (used == kMaxLineText || pos == kTextSize) break;
     const std::uint8_t c = text[pos];
     const PlainClass kind = kPlainClasses[c];
     if (kind == PlainClass::kCharacter) {

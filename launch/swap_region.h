@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace bv::launch {
@@ -18,13 +19,19 @@ class SwapRegion {
   virtual bool TakeBack() = 0;
 };
 
-// Anonymous pages, page-aligned, at least `size` bytes; the first `size` are in use.
+// Pages of the process's own, page-aligned, at least `size` bytes; the first `size` are in
+// use. Once given back they are mapped back as fresh anonymous pages.
 class PageArena final : public SwapRegion {
  public:
+  PageArena() = default;
+  // Anonymous pages.
   explicit PageArena(std::size_t size);
+  // `size` bytes of the file from `offset` (a multiple of the page size), mapped privately:
+  // writes stay in this process, and pages never touched are never read.
+  PageArena(int fd, std::uint64_t offset, std::size_t size);
   ~PageArena() override;
-  PageArena(const PageArena&) = delete;
-  PageArena& operator=(const PageArena&) = delete;
+  PageArena(PageArena&& other) noexcept;
+  PageArena& operator=(PageArena&& other) noexcept;
 
   bool Valid() const { return base_ != nullptr; }
   std::span<std::byte> Bytes() override { return {base_, size_}; }

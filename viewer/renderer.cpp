@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "book/decoder.h"
+#include "book/plain_run.h"
 #include "viewer/row_builder.h"
 
 namespace bv::viewer {
@@ -63,8 +64,29 @@ void DrawRuns(const Context& ctx, const book::OpenedLine& line, std::size_t pos,
   }
 }
 
+// Puts the printable bytes from pos on the row in one piece. Returns false when they run past
+// column 80, which cuts the line there.
+bool DrawPlainStretch(const Context& ctx, std::size_t& pos, LineDraw& d) {
+  const auto text = ctx.book.Text();
+  if (pos >= text.size()) return true;
+  const auto room = static_cast<std::size_t>(std::max(0, kLastColumn + 1 - d.col));
+  // One byte past the room is enough to tell whether the line goes on beyond the row.
+  const std::size_t plain =
+      book::PlainRunLength(text.subspan(pos, std::min(text.size() - pos, room + 1)));
+  const std::size_t shown = std::min(plain, room);
+  d.row.Write(d.col, std::string_view(reinterpret_cast<const char*>(text.data() + pos), shown),
+              d.attr);
+  d.col += static_cast<int>(shown);
+  pos += shown;
+  return plain <= room;
+}
+
 void DrawItems(const Context& ctx, const book::OpenedLine& line, std::size_t pos, LineDraw& d) {
   for (;;) {
+    if (!DrawPlainStretch(ctx, pos, d)) {
+      d.cut = true;
+      return;
+    }
     const book::Item item = book::NextItem(ctx.book, pos, line.flags);
     switch (item.kind) {
       case book::ItemKind::kEnd:

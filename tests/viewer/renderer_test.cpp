@@ -81,6 +81,9 @@ std::vector<LineCase> LineCases() {
       {"screen_only_mark", 5, 0, "-C-shown", "     shown", "07*80"},
       {"link_prefix_hidden", 5, 0, "[Xprog.exe]Run it", "     Run it", "07*80"},
       {"link_prefix_without_end", 5, 0, "[Xprog", "", "07*80"},
+      {"hidden_mark_then_column_80", 5, 0, std::string(74, 'x') + "~y",
+       "     " + std::string(74, 'x') + "y", "07*80"},
+      {"hidden_mark_then_cut", 5, 0, x75 + "~y", "     " + std::string(74, 'x') + "»", "07*80"},
       {"form_feed_and_hidden_mark", 0, 0,
        "a\x0C"
        "b~c",
