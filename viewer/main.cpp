@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
   }
 
   try {
-    // The viewer changes a few header fields in memory, so it works on a copy of the header;
-    // both blocks are copied onto pages of their own, which a program run swaps out.
+    // The viewer changes a few header fields in memory, so it works on a private copy of the
+    // header; both blocks lie on pages of their own (mapped privately from the program file, or
+    // copied when that cannot be done), which a program run swaps out.
     bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
     bv::console::TerminalBackend terminal;
     bv::console::Console console(terminal);
