@@ -81,9 +81,12 @@ void FillHeader(const BookModel& book, bool packed, const std::vector<std::size_
 }  // namespace
 
 Blocks CompileBook(std::string_view source, const std::string& file_name) {
-  const BookModel book = ParseBookSource(source, file_name);
+  return CompileModel(ParseBookSource(source, file_name), file_name);
+}
+
+Blocks CompileModel(const BookModel& book, const std::string& file_name) {
   auto where = [&](const BookLine& l) {
-    return file_name + ":" + std::to_string(l.source_line) + ": ";
+    return (l.file.empty() ? file_name : l.file) + ":" + std::to_string(l.source_line) + ": ";
   };
 
   if (book.lines.size() > static_cast<std::size_t>(book::kMaxLines)) {
@@ -122,7 +125,7 @@ Blocks CompileBook(std::string_view source, const std::string& file_name) {
   // the layout forms across fields, such as two credit lines and the length byte between.
   RefuseMarkedBlocks(blocks, file_name, file_name);
   for (const BookLine& l : book.lines) {
-    if (!l.is_run_line && book.margin + l.columns > 80) {
+    if (!l.is_run_line && !l.preformatted && book.margin + l.columns > 80) {
       blocks.warnings.push_back(where(l) + "line is " + std::to_string(book.margin + l.columns) +
                                 " columns wide with the margin; the screen shows 80");
     }

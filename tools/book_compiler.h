@@ -20,4 +20,9 @@ struct Blocks {
 // capacity of the image it breaks.
 Blocks CompileBook(std::string_view source, const std::string& file_name);
 
+struct BookModel;
+// Lays out a book that some reader has already built; `file_name` names the lines that carry
+// no file of their own.
+Blocks CompileModel(const BookModel& book, const std::string& file_name);
+
 }  // namespace bv::tools

@@ -17,6 +17,8 @@ struct BookLine {
   std::size_t prefix = 0;  // bytes of "-C-" or the link prefix, kept raw when packing
   bool force_literal = false;
   int columns = 0;  // screen columns of the visible part, margin not included
+  bool preformatted = false;  // kept as the author wrote it (code), so it may be wider
+  std::string file;           // the source file, when a book is made of several
 };
 
 struct Section {

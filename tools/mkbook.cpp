@@ -1,4 +1,5 @@
 // mkbook: compiles a book source into a new viewer, or moves raw blocks in and out of one.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -8,6 +9,8 @@
 #include "tools/book_compiler.h"
 #include "tools/book_error.h"
 #include "tools/line_listing.h"
+#include "tools/markdown/markdown_book.h"
+#include "tools/transliterate.h"
 #include "tools/viewer_file.h"
 
 namespace {
@@ -17,7 +20,8 @@ using bv::tools::BookError;
 using bv::tools::Bytes;
 
 constexpr const char* kUsage =
-    "usage: mkbook SOURCE -o OUT [--viewer VIEWER]\n"
+    "usage: mkbook SOURCE -o OUT [--viewer VIEWER] [--transliterate] [--strict]\n"
+    "       mkbook DOC.md... -o OUT [--viewer VIEWER] [--markdown] [--strict]\n"
     "       mkbook --blocks HEADER TEXT -o OUT [--viewer VIEWER]\n"
     "       mkbook --extract VIEWER HEADER TEXT\n"
     "       mkbook --lines VIEWER\n"
@@ -29,6 +33,9 @@ struct Args {
   std::vector<std::string> positional;
   std::optional<std::string> out;
   std::optional<std::string> viewer;
+  bool markdown = false;       // read the sources as Markdown whatever their names
+  bool transliterate = false;  // look-alikes for a .book source's characters outside 437
+  bool strict = false;         // a character that needs a look-alike is an error
 };
 
 Args ParseArgs(const std::vector<std::string>& argv) {
@@ -38,6 +45,10 @@ Args ParseArgs(const std::vector<std::string>& argv) {
     if (a == "-o" || a == "--viewer") {
       if (i + 1 >= argv.size()) throw UsageError{};
       (a == "-o" ? args.out : args.viewer) = argv[++i];
+    } else if (a == "--markdown" || a == "--transliterate" || a == "--strict") {
+      (a == "--markdown" ? args.markdown
+       : a == "--strict" ? args.strict
+                         : args.transliterate) = true;
     } else {
       args.positional.push_back(a);
     }
@@ -64,9 +75,33 @@ void WriteViewer(const bv::tools::Blocks& blocks, const Args& args) {
   bv::tools::WriteFileAtomically(*args.out, image, ec ? fs::perms(0755) : mode);
 }
 
-bv::tools::Blocks Compile(const std::string& source_file) {
-  bv::tools::Blocks blocks =
-      bv::tools::CompileBook(Text(bv::tools::ReadFileBytes(source_file)), source_file);
+std::string BookSource(const std::string& source_file, const Args& args) {
+  std::string text = Text(bv::tools::ReadFileBytes(source_file));
+  if (!args.transliterate && !args.strict) return text;
+  bv::tools::Transliterator t(source_file, args.strict,
+                              bv::tools::Transliterator::Target::kBookSource);
+  text = t.ApplyToSource(bv::tools::WithoutBom(text));
+  if (args.strict && !t.problems().empty()) {
+    std::string message;
+    for (const std::string& p : t.problems()) message += (message.empty() ? "" : "\n") + p;
+    throw BookError(message);
+  }
+  for (const std::string& p : t.problems()) std::cerr << "mkbook: warning: " << p << "\n";
+  if (!t.CountWarning().empty()) std::cerr << "mkbook: warning: " << t.CountWarning() << "\n";
+  return text;
+}
+
+bv::tools::Blocks Compile(const std::vector<std::string>& sources, const Args& args) {
+  const bool markdown = args.markdown || bv::tools::IsMarkdownFile(sources.front());
+  if (!markdown && sources.size() != 1) throw UsageError{};
+  bv::tools::Blocks blocks;
+  if (markdown) {
+    std::vector<bv::tools::MarkdownSource> docs;
+    for (const std::string& f : sources) docs.push_back({f, Text(bv::tools::ReadFileBytes(f))});
+    blocks = bv::tools::CompileMarkdown(docs, args.strict);
+  } else {
+    blocks = bv::tools::CompileBook(BookSource(sources.front(), args), sources.front());
+  }
   for (const std::string& w : blocks.warnings) std::cerr << "mkbook: warning: " << w << "\n";
   return blocks;
 }
@@ -119,15 +154,17 @@ int Run(const std::vector<std::string>& argv) {
     return 0;
   }
   if (mode == "--embed" && pos.size() == 3 && !args.out && !args.viewer) {
-    const bv::tools::Blocks blocks = Compile(pos[1]);
+    const bv::tools::Blocks blocks = Compile({pos[1]}, args);
     const std::string source = bv::tools::EmbeddingSource(blocks);
     bv::tools::WriteFileAtomically(pos[2], Bytes(source.begin(), source.end()),
                                    fs::perms::owner_read | fs::perms::owner_write |
                                        fs::perms::group_read | fs::perms::others_read);
     return 0;
   }
-  if (!mode.starts_with("--") && pos.size() == 1 && args.out) {
-    WriteViewer(Compile(mode), args);
+  const bool all_sources = std::none_of(pos.begin(), pos.end(),
+                                        [](const std::string& p) { return p.starts_with("--"); });
+  if (all_sources && args.out) {
+    WriteViewer(Compile(pos, args), args);
     return 0;
   }
   throw UsageError{};
