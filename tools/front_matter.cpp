@@ -5,6 +5,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "tools/book_error.h"
@@ -87,19 +88,32 @@ class Reader {
                             "\" means nothing to mkbook; left out");
   }
 
-  // One directive a line, each on its value's line (or the next free one), so that the
-  // parser's messages name the document's own lines.
+  // One directive a line; a message names the line of the value that the directive came
+  // from, so that it points into the document.
   void Parse() {
     std::stable_sort(directives_.begin(), directives_.end(),
                      [](const Directive& a, const Directive& b) { return a.line < b.line; });
     std::string source;
-    int line = 0;
-    for (const Directive& d : directives_) {
-      for (++line; line < d.line; ++line) source += "@#\n";
-      source += d.text + "\n";
+    for (const Directive& d : directives_) source += d.text + "\n";
+    try {
+      out_.settings = ParseBookSource(source, file_);
+    } catch (const BookError& e) {
+      throw BookError(InDocument(e.what()));
     }
-    const BookModel parsed = ParseBookSource(source, file_);
-    out_.settings = parsed;
+  }
+
+  std::string InDocument(std::string_view message) const {
+    const std::string head = file_ + ":";
+    if (!message.starts_with(head)) return std::string(message);
+    std::string_view rest = message.substr(head.size());
+    const std::size_t colon = rest.find(':');
+    const int synthetic = std::atoi(std::string(rest.substr(0, colon)).c_str());
+    if (colon == std::string_view::npos || synthetic < 1 ||
+        synthetic > static_cast<int>(directives_.size())) {
+      return std::string(message);
+    }
+    return head + std::to_string(directives_[static_cast<std::size_t>(synthetic - 1)].line) +
+           std::string(rest.substr(colon));
   }
 
   const std::string& file_;

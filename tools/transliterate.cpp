@@ -80,6 +80,8 @@ std::optional<std::string_view> LookAlike(char32_t c) {
 
 bool FitsBookLine(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return true;
+  // Code page 437 has it (FFh), but a blank is what the search and the wrapping expect.
+  if (c == 0x00A0) return false;
   const int b = Cp437FromUnicode(c);
   return b >= 0x20 || (b > 0 && !IsUnsafeLowByte(b));
 }

@@ -374,6 +374,9 @@ class Converter {
 
   BookLine& EmitText(const StyledText& body, Prefix& p, int source_line, bool screen_only) {
     StyledText visible = Joined(p.Take(), body);
+    if (body.empty()) {  // a blank line: no blanks of the indent at its end
+      while (!visible.empty() && visible.back().byte == ' ') visible.pop_back();
+    }
     if (visible.size() > static_cast<std::size_t>(book::kMaxLineText - 3)) {
       visible.resize(static_cast<std::size_t>(book::kMaxLineText - 3));
     }
