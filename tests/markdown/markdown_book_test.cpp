@@ -173,6 +173,7 @@ TEST(MarkdownBook, WordsThatLookLikeTheViewersMarksStayWords) {
   EXPECT_EQ(lines[1], " [X marks -C- too");
   // Written on purpose in front of a paragraph, it keeps the paragraph off paper.
   EXPECT_EQ(LinesOf("-C- for the screen only"), (Lines{"-C-for the screen only"}));
+  EXPECT_EQ(LinesOf("`-C-` only shown"), (Lines{"\\x03-C-\\x04 only shown"}));
   Made screen = Make("-C- for the screen only");
   const book::BookImage image = screen.Image();
   EXPECT_EQ(book::OpenLine(image, 1).pos, image.LineIndex(1) + 3);

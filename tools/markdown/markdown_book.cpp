@@ -223,15 +223,15 @@ class Converter {
 
   void Paragraph(cmark_node* n, Prefix& p) {
     std::vector<markdown::InlinePiece> pieces = markdown::RenderInlines(n, text_);
-    // "-C-" in front of a paragraph keeps it off paper and out of files, as in a .book.
-    bool screen_only = false;
+    // "-C-" in front of a paragraph keeps it off paper and out of files, as in a .book; in
+    // a code span it is only shown.
     StyledText& lead = pieces.front().text;
-    if (markdown::PlainBytes(StyledText(
-            lead.begin(), lead.begin() + std::min<std::ptrdiff_t>(3, std::ssize(lead)))) ==
-        book::kScreenOnlyMark) {
-      screen_only = true;
-      lead.erase(lead.begin(), lead.begin() + 3);
-    }
+    const bool screen_only =
+        lead.size() >= 3 &&
+        std::all_of(lead.begin(), lead.begin() + 3,
+                    [](const Glyph& g) { return g.colour == markdown::kPageColour; }) &&
+        markdown::PlainBytes(StyledText(lead.begin(), lead.begin() + 3)) == book::kScreenOnlyMark;
+    if (screen_only) lead.erase(lead.begin(), lead.begin() + 3);
     const int line = markdown::StartLine(n);
     for (const markdown::InlinePiece& piece : pieces) {
       if (piece.is_link) {
