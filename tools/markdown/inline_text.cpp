@@ -1,6 +1,7 @@
 #include "tools/markdown/inline_text.h"
 
 #include <cstring>
+#include <memory>
 
 #include "tools/source_text.h"
 
@@ -51,6 +52,32 @@ bool IsBreakTag(std::string_view html) {
          (lower.size() == 3 || lower[3] == '>' || lower[3] == ' ' || lower[3] == '/');
 }
 
+struct IterDeleter {
+  void operator()(cmark_iter* i) const { cmark_iter_free(i); }
+};
+
+// Without recursion: a document may nest deeper than any stack would.
+void PlainInto(cmark_node* root, std::string& out) {
+  const std::unique_ptr<cmark_iter, IterDeleter> it(cmark_iter_new(root));
+  for (cmark_event_type ev; (ev = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
+    if (ev != CMARK_EVENT_ENTER) continue;
+    cmark_node* n = cmark_iter_get_node(it.get());
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_TEXT:
+      case CMARK_NODE_CODE:
+      case CMARK_NODE_CODE_BLOCK:
+        out += Literal(n);
+        break;
+      case CMARK_NODE_SOFTBREAK:
+      case CMARK_NODE_LINEBREAK:
+        out += ' ';
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 class Renderer {
  public:
   Renderer(TextContext& context, bool flat) : c_(context), flat_(flat) {}
@@ -65,7 +92,14 @@ class Renderer {
   StyledText& Out() { return pieces_.back().text; }
 
   void Children(cmark_node* n, std::uint8_t colour) {
+    if (depth_ == kMaxDepth) {  // deeper still: its words, in the colour reached so far
+      std::string text;
+      PlainInto(n, text);
+      return Append(ConvertText(text, StartLine(n), cmark_node_get_start_column(n), colour, c_));
+    }
+    ++depth_;
     for (cmark_node* k = cmark_node_first_child(n); k; k = cmark_node_next(k)) Node(k, colour);
+    --depth_;
   }
 
   void Node(cmark_node* n, std::uint8_t colour) {
@@ -94,6 +128,18 @@ class Renderer {
       default:
         return Children(n, colour);
     }
+  }
+
+  // The launcher reads a link's command from the line's text, where a tilde stays a tilde.
+  std::string Cp437Of(std::string_view utf8, int line, int column) {
+    const std::string fitted = c_.transliterator->Apply(utf8, line, column);
+    std::string out;
+    for (std::size_t i = 0; i < fitted.size();) {
+      const char32_t c = NextCodePoint(fitted, i);
+      const int b = c < 0x20 ? ' ' : Cp437FromUnicode(c);
+      out += static_cast<char>(b < 0 ? '?' : b);
+    }
+    return out;
   }
 
   void Append(const StyledText& t) { Out().insert(Out().end(), t.begin(), t.end()); }
@@ -137,8 +183,7 @@ class Renderer {
       rest = Trimmed(rest.substr(2));
     }
     const std::string where = c_.file + ":" + std::to_string(StartLine(n)) + ": ";
-    const std::string program = PlainBytes(
-        ConvertText(rest, StartLine(n), cmark_node_get_start_column(n), kPageColour, c_));
+    const std::string program = Cp437Of(rest, StartLine(n), cmark_node_get_start_column(n));
     if (program.empty()) {
       c_.errors->push_back(where + "a run: link needs a program");
       return;
@@ -158,27 +203,13 @@ class Renderer {
     Out().clear();
   }
 
+  static constexpr int kMaxDepth = 100;
+
   TextContext& c_;
   bool flat_;
+  int depth_ = 0;
   std::vector<InlinePiece> pieces_;
 };
-
-void PlainInto(cmark_node* n, std::string& out) {
-  switch (cmark_node_get_type(n)) {
-    case CMARK_NODE_TEXT:
-    case CMARK_NODE_CODE:
-      out += Literal(n);
-      return;
-    case CMARK_NODE_SOFTBREAK:
-    case CMARK_NODE_LINEBREAK:
-      out += ' ';
-      return;
-    case CMARK_NODE_HTML_INLINE:
-      return;
-    default:
-      for (cmark_node* k = cmark_node_first_child(n); k; k = cmark_node_next(k)) PlainInto(k, out);
-  }
-}
 
 }  // namespace
 

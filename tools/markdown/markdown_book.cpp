@@ -187,7 +187,24 @@ class Converter {
     return text_.file + ":" + std::to_string(markdown::StartLine(n)) + ": ";
   }
 
+  // Lists and quotes nested deeper than a page could show give their words as one paragraph
+  // at the depth reached, so that no document can exhaust the stack.
   void Block(cmark_node* n, Prefix& p) {
+    if (block_depth_ == kMaxBlockDepth) return DeepBlock(n, p);
+    ++block_depth_;
+    AnyBlock(n, p);
+    --block_depth_;
+  }
+
+  void DeepBlock(cmark_node* n, Prefix& p) {
+    const StyledText text = markdown::ConvertText(markdown::PlainUtf8(n), markdown::StartLine(n), 1,
+                                                  markdown::kPageColour, text_);
+    for (const StyledText& l : markdown::Wrap(text, PageWidth() - p.Width())) {
+      EmitText(l, p, markdown::StartLine(n), false);
+    }
+  }
+
+  void AnyBlock(cmark_node* n, Prefix& p) {
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_PARAGRAPH:
         return Paragraph(n, p);
@@ -435,7 +452,10 @@ class Converter {
   BookModel& book_;
   TextContext& text_;
   int section_level_;
+  static constexpr int kMaxBlockDepth = 32;
+
   int list_depth_ = 0;
+  int block_depth_ = 0;
   bool warned_sections_ = false;
   std::optional<BookLine> pending_blank_;
 };
