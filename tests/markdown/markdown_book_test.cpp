@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +166,8 @@ TEST(MarkdownBook, RunLinksAreProgramLinkLines) {
   EXPECT_EQ(made.Lines(),
             (Lines{"See:", "[X:date]\\x10The date\\x11", "[X-P:ls -l /tmp]List", "after"}));
   EXPECT_THROW(Make("[x](<run:a]b>)"), BookError);
+  // The launcher reads the command from the line's text, where a tilde is a tilde.
+  EXPECT_EQ(LinesOf("[home](<run:ls ~/x>)"), (Lines{"[X:ls ~/x]home"}));
 }
 
 TEST(MarkdownBook, WordsThatLookLikeTheViewersMarksStayWords) {
@@ -298,6 +301,64 @@ TEST(MarkdownBook, SeveralFilesMakeOneBook) {
   EXPECT_EQ(book::LineText(image, image.SectionStart(2), false), "Two");
   EXPECT_EQ(book::LineText(image, image.LineCount() - 1, false), std::string(75, 'x'));
   EXPECT_EQ(book::LineText(image, image.LineCount(), false), std::string(15, 'x'));
+}
+
+TEST(MarkdownBook, NestingDeeperThanAnyPageGivesItsWords) {
+  const std::string deep = std::string(5000, '>') + " deep quote\n\n" + std::string(40000, '*') +
+                           "starred" + std::string(40000, '*') + "\n\n" + std::string(3000, '[') +
+                           "bracketed" + std::string(3000, ']') + "\n";
+  std::string joined;
+  for (const std::string& l : LinesOf(deep)) joined += l;
+  for (const char* word : {"d", "starred", "bracketed"}) {
+    EXPECT_NE(joined.find(word), std::string::npos) << word;
+  }
+}
+
+// Documents of Markdown's own punctuation in random order: a book, or a BookError that says
+// why, never anything else.
+TEST(MarkdownBook, RandomDocumentsMakeBooksOrSayWhy) {
+  const std::vector<std::string> pieces = {"*",
+                                           "_",
+                                           "`",
+                                           "```",
+                                           "#",
+                                           "> ",
+                                           "- ",
+                                           "1. ",
+                                           "|",
+                                           "---",
+                                           "[",
+                                           "](",
+                                           ")",
+                                           "<",
+                                           ">",
+                                           "!",
+                                           "~",
+                                           "\n",
+                                           "\n\n",
+                                           " ",
+                                           "\t",
+                                           "word",
+                                           "\xE2\x80\x94",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xC3",
+                                           "<!--",
+                                           "-->",
+                                           "run:",
+                                           "-C-",
+                                           "[X"};
+  std::mt19937 random(12);
+  for (int doc = 0; doc < 300; ++doc) {
+    std::string md;
+    const int n = static_cast<int>(random() % 200);
+    for (int i = 0; i < n; ++i) md += pieces[random() % pieces.size()];
+    try {
+      Made made = Make(md);
+      const book::BookImage image = made.Image();
+      for (int line = 1; line <= image.LineCount(); ++line) book::LineText(image, line, true);
+    } catch (const BookError&) {
+    }
+  }
 }
 
 }  // namespace
