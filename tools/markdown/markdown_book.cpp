@@ -16,6 +16,7 @@
 #include "tools/front_matter.h"
 #include "tools/markdown/contents.h"
 #include "tools/markdown/inline_text.h"
+#include "tools/markdown/line_prefix.h"
 #include "tools/markdown/styled_text.h"
 #include "tools/markdown/table_frame.h"
 #include "tools/run_line.h"
@@ -24,6 +25,8 @@ namespace bv::tools {
 namespace {
 
 using markdown::Glyph;
+using markdown::Joined;
+using markdown::Prefix;
 using markdown::StyledText;
 using markdown::TextContext;
 
@@ -58,39 +61,6 @@ StyledText Spaces(int n) {
   markdown::AppendPlain(t, std::string(static_cast<std::size_t>(std::max(n, 0)), ' '));
   return t;
 }
-
-StyledText Joined(StyledText a, const StyledText& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// The columns in front of the lines of a block: the first line of a list item carries its
-// bullet, the lines after it the blanks of the hanging indent; a quote adds its bar to both.
-class Prefix {
- public:
-  Prefix() = default;
-  Prefix(Prefix* parent, StyledText first, StyledText rest)
-      : parent_(parent), first_(std::move(first)), rest_(std::move(rest)) {}
-
-  StyledText Take() {
-    if (used_) return Rest();
-    used_ = true;
-    return Joined(parent_ ? parent_->Take() : StyledText(), first_);
-  }
-  StyledText Rest() const { return Joined(parent_ ? parent_->Rest() : StyledText(), rest_); }
-  int Width() const { return markdown::Width(used_ ? Rest() : FirstPeek()); }
-  bool used() const { return used_; }
-
- private:
-  StyledText FirstPeek() const {
-    return Joined(
-        parent_ ? (parent_->used_ ? parent_->Rest() : parent_->FirstPeek()) : StyledText(), first_);
-  }
-
-  Prefix* parent_ = nullptr;
-  StyledText first_, rest_;
-  bool used_ = false;
-};
 
 std::string StrippedOfTags(std::string_view html) {
   std::string text;
@@ -127,6 +97,23 @@ std::string ExpandTabs(std::string_view line) {
   return out;
 }
 
+// Text for the header (an entry, the title), whose look-alikes the heading's line has counted
+// already; the header keeps a tilde, which the viewer shows there.
+std::string HeaderText(const std::string& utf8, const std::string& file) {
+  Transliterator quiet(file, false);
+  const std::string fitted = quiet.Apply(utf8, 1, 1);
+  std::string out;
+  std::size_t i = 0;
+  while (i < fitted.size()) {
+    const char32_t c = NextCodePoint(fitted, i);
+    const int b = c < 0x20 ? ' ' : Cp437FromUnicode(c);
+    out += static_cast<char>(b < 0 ? '?' : b);
+  }
+  const std::size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
 class Converter {
  public:
   Converter(MarkdownBook& out, TextContext& text, int section_level)
@@ -149,8 +136,8 @@ class Converter {
         cmark_node_get_heading_level(heading) > section_level_) {
       return;
     }
-    const std::string entry =
-        markdown::Shortened(HeaderText(markdown::PlainUtf8(heading)), book::kMaxEntryLength);
+    const std::string entry = markdown::Shortened(
+        HeaderText(markdown::PlainUtf8(heading), text_.file), book::kMaxEntryLength);
     if (entry.empty()) return;
     if (book_.sections.size() == static_cast<std::size_t>(book::kMaxEntries)) {
       if (!warned_sections_) {
@@ -165,24 +152,6 @@ class Converter {
     text_.shown_addresses.clear();
   }
 
- public:
-  // Text for the header (an entry, the title): look-alikes counted once already by the line.
-  std::string HeaderText(const std::string& utf8) const {
-    Transliterator quiet(text_.file, false);
-    const std::string fitted = quiet.Apply(utf8, 1, 1);
-    std::string out;
-    std::size_t i = 0;
-    while (i < fitted.size()) {
-      const char32_t c = NextCodePoint(fitted, i);
-      const int b = c < 0x20 ? ' ' : Cp437FromUnicode(c);
-      out += static_cast<char>(b < 0 ? '?' : b);
-    }
-    const std::size_t first = out.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
-  }
-
- private:
   std::string Where(cmark_node* n) const {
     return text_.file + ":" + std::to_string(markdown::StartLine(n)) + ": ";
   }
@@ -531,8 +500,8 @@ MarkdownBook ReadMarkdown(const std::vector<MarkdownSource>& sources, bool stric
     Converter converter(out, text, section_level);
     if (!title_set) {
       if (cmark_node* h = FirstTitleHeading(documents[i].tree.get())) {
-        out.book.title =
-            markdown::Shortened(converter.HeaderText(markdown::PlainUtf8(h)), book::kMaxTitle);
+        out.book.title = markdown::Shortened(HeaderText(markdown::PlainUtf8(h), documents[i].file),
+                                             book::kMaxTitle);
         title_set = true;
       }
     }
