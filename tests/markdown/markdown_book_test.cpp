@@ -271,6 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Empty", "<!-- nothing -->\n", "doc.md: the document has no text"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(MarkdownBook, BadYamlNamesItsLine) {
+  try {
+    Make("---\ntitle: ok\nscheme: [1\n---\ntext\n");
+    FAIL() << "no error";
+  } catch (const BookError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("doc.md:4: front matter: ", 0), 0U) << e.what();
+  }
+}
+
 TEST(MarkdownBook, LookAlikesAreCountedInOneWarning) {
   Made made = Make(
       "\xEF\xBB\xBF\xE2\x80\x9CQuote\xE2\x80\x9D \xE2\x80\x94 it\xE2\x80\x99s "
