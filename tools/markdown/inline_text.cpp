@@ -245,7 +245,7 @@ StyledText ConvertText(std::string_view utf8, int line, int column, std::uint8_t
       out.push_back({' ', colour, false});
       continue;
     }
-    const int b = Cp437FromUnicode(c);
+    const int b = c < 0x7F ? static_cast<int>(c) : Cp437FromUnicode(c);
     out.push_back({static_cast<std::uint8_t>(b < 0 ? '?' : b), colour, false});
   }
   return out;
