@@ -13,7 +13,7 @@
 
 #include "book/image.h"
 #include "tools/book_error.h"
-#include "tools/front_matter.h"
+#include "tools/markdown/front_matter.h"
 #include "tools/markdown/contents.h"
 #include "tools/markdown/inline_text.h"
 #include "tools/markdown/line_prefix.h"

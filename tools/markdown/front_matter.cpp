@@ -1,6 +1,6 @@
 // Front matter becomes a .book source of directives, each on the source line of its value, so
 // that its limits and messages are the directives' own.
-#include "tools/front_matter.h"
+#include "tools/markdown/front_matter.h"
 
 #include <yaml-cpp/yaml.h>
 
