@@ -80,13 +80,20 @@ void FillHeader(const BookModel& book, bool packed, const std::vector<std::size_
 
 }  // namespace
 
+const std::string& BookModel::FileName(int file) const {
+  static const std::string unknown = "?";
+  const auto at = static_cast<std::size_t>(file);
+  return file >= 0 && at < files.size() ? files[at] : unknown;
+}
+
 Blocks CompileBook(std::string_view source, const std::string& file_name) {
   return CompileModel(ParseBookSource(source, file_name), file_name);
 }
 
 Blocks CompileModel(const BookModel& book, const std::string& file_name) {
   auto where = [&](const BookLine& l) {
-    return (l.file.empty() ? file_name : l.file) + ":" + std::to_string(l.source_line) + ": ";
+    return (book.files.empty() ? file_name : book.FileName(l.file)) + ":" +
+           std::to_string(l.source_line) + ": ";
   };
 
   if (book.lines.size() > static_cast<std::size_t>(book::kMaxLines)) {
@@ -125,7 +132,7 @@ Blocks CompileModel(const BookModel& book, const std::string& file_name) {
   // the layout forms across fields, such as two credit lines and the length byte between.
   RefuseMarkedBlocks(blocks, file_name, file_name);
   for (const BookLine& l : book.lines) {
-    if (!l.is_run_line && !l.preformatted && book.margin + l.columns > 80) {
+    if (!l.is_run_line && !l.may_be_wide && book.margin + l.columns > 80) {
       blocks.warnings.push_back(where(l) + "line is " + std::to_string(book.margin + l.columns) +
                                 " columns wide with the margin; the screen shows 80");
     }

@@ -10,6 +10,7 @@
 namespace bv::tools {
 
 struct BookLine {
+  int file = 0;  // index into BookModel::files
   int source_line = 0;
   bool is_run_line = false;
   std::string run_bytes;   // a run line as stored, packed book or not
@@ -17,17 +18,19 @@ struct BookLine {
   std::size_t prefix = 0;  // bytes of "-C-" or the link prefix, kept raw when packing
   bool force_literal = false;
   int columns = 0;  // screen columns of the visible part, margin not included
-  bool preformatted = false;  // kept as the author wrote it (code), so it may be wider
-  std::string file;           // the source file, when a book is made of several
+  // Code and tables: the reader scrolls sideways to them, so a wide one earns no warning.
+  bool may_be_wide = false;
 };
 
 struct Section {
   std::string entry;  // code page 437
   int first_line = 0;
+  int file = 0;
   int source_line = 0;
 };
 
 struct BookModel {
+  std::vector<std::string> files;  // the source files, for messages; none for a single one
   std::string title;
   int scheme = 0;
   int margin = 5;
@@ -37,6 +40,8 @@ struct BookModel {
   std::vector<Section> sections;
   std::vector<std::string> credits;
   std::vector<BookLine> lines;
+
+  const std::string& FileName(int file) const;
 };
 
 // Reads the source; throws BookError naming the file and line.

@@ -121,7 +121,7 @@ TEST_P(RealDocument, OrdinaryLinesFitThePage) {
   ASSERT_TRUE(md.errors.empty());
   int ordinary = 0;
   for (const BookLine& l : md.book.lines) {
-    if (l.is_run_line || l.preformatted) continue;
+    if (l.is_run_line || l.may_be_wide) continue;
     ++ordinary;
     EXPECT_LE(md.book.margin + l.columns, 80) << "line from " << l.source_line;
   }

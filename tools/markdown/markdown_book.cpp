@@ -13,8 +13,8 @@
 
 #include "book/image.h"
 #include "tools/book_error.h"
-#include "tools/markdown/front_matter.h"
 #include "tools/markdown/contents.h"
+#include "tools/markdown/front_matter.h"
 #include "tools/markdown/inline_text.h"
 #include "tools/markdown/line_prefix.h"
 #include "tools/markdown/styled_text.h"
@@ -116,8 +116,12 @@ std::string HeaderText(const std::string& utf8, const std::string& file) {
 
 class Converter {
  public:
-  Converter(MarkdownBook& out, TextContext& text, int section_level)
-      : out_(out), book_(out.book), text_(text), section_level_(section_level) {}
+  Converter(MarkdownBook& out, TextContext& text, int file_index, int section_level)
+      : out_(out),
+        book_(out.book),
+        text_(text),
+        file_index_(file_index),
+        section_level_(section_level) {}
 
   void Document(cmark_node* root) {
     Prefix top;
@@ -148,7 +152,10 @@ class Converter {
       }
       return;
     }
-    book_.sections.push_back({entry, NextLineNumber(), markdown::StartLine(heading)});
+    book_.sections.push_back({.entry = entry,
+                              .first_line = NextLineNumber(),
+                              .file = file_index_,
+                              .source_line = markdown::StartLine(heading)});
     text_.shown_addresses.clear();
   }
 
@@ -263,7 +270,7 @@ class Converter {
                               ": code line cut at 255 characters, the most a book line holds");
       text.resize(room);
     }
-    EmitText(text, p, line, false).preformatted = true;
+    EmitText(text, p, line, false).may_be_wide = true;
   }
 
   void List(cmark_node* n, Prefix& p) {
@@ -400,7 +407,7 @@ class Converter {
     line.columns = markdown::Width(rest);
     line.text = markdown::ToMarkedText(rest);
     line.source_line = book_.lines.back().source_line;
-    line.file = text_.file;
+    line.file = file_index_;
     pending_blank_ = std::move(line);
   }
 
@@ -412,7 +419,7 @@ class Converter {
     if (pending_blank_) book_.lines.push_back(std::move(*pending_blank_));
     pending_blank_.reset();
     line.source_line = source_line;
-    line.file = text_.file;
+    line.file = file_index_;
     book_.lines.push_back(std::move(line));
     return book_.lines.back();
   }
@@ -420,6 +427,7 @@ class Converter {
   MarkdownBook& out_;
   BookModel& book_;
   TextContext& text_;
+  int file_index_;
   int section_level_;
   static constexpr int kMaxBlockDepth = 32;
 
@@ -490,6 +498,7 @@ MarkdownBook ReadMarkdown(const std::vector<MarkdownSource>& sources, bool stric
     }
     Tree tree = ParseMarkdown(split.body);
     documents.push_back({s.file, std::move(split.body), std::move(tree)});
+    out.book.files.push_back(s.file);
   }
   std::vector<int> levels;
   for (const Document& d : documents) CollectHeadingLevels(d.tree.get(), levels);
@@ -497,7 +506,7 @@ MarkdownBook ReadMarkdown(const std::vector<MarkdownSource>& sources, bool stric
   for (std::size_t i = 0; i < documents.size(); ++i) {
     markdown::TextContext text{documents[i].file, &transliterators[i], &out.warnings,
                                &out.errors,       &tilde_warned,       {}};
-    Converter converter(out, text, section_level);
+    Converter converter(out, text, static_cast<int>(i), section_level);
     if (!title_set) {
       if (cmark_node* h = FirstTitleHeading(documents[i].tree.get())) {
         out.book.title = markdown::Shortened(HeaderText(markdown::PlainUtf8(h), documents[i].file),
