@@ -1,5 +1,6 @@
 // The key reader and the one-row line editor with its prompt.
 #include "console/console.h"
+#include "console/redraw_on_resize.h"
 
 namespace bv::console {
 
@@ -34,15 +35,34 @@ void Console::NormalCursor() {
   }
 }
 
-// The state of one edit; the cursor on the screen is part of it.
+// The state of one edit; the cursor on the screen is part of it. A resized terminal gets the
+// prompt and the field again, with the text typed so far and the cursor where it was; a field
+// on the bottom row moves to the new bottom row.
 class Console::LineEdit {
  public:
-  LineEdit(Console& con, int col, int row, int max_len, std::string_view default_text)
-      : con_(con), max_len_(max_len), default_(default_text), text_(default_text) {
+  struct Prompt {
+    std::string_view text;
+    std::uint8_t attr;
+  };
+
+  LineEdit(Console& con, int col, int row, int max_len, std::string_view default_text,
+           Prompt prompt = {})
+      : con_(con),
+        max_len_(max_len),
+        default_(default_text),
+        text_(default_text),
+        prompt_(prompt.text),
+        prompt_attr_(prompt.attr),
+        field_attr_(con.text_attr_),
+        on_bottom_row_(row == con.Rows()),
+        redraw_(con, [this] { Redraw(); }) {
     con_.GotoXY(col, row);
-    first_ = con_.WhereX();
+    prompt_col_ = con_.WhereX();
     row_ = con_.WhereY();
-    con_.Write(text_);
+    first_ = prompt_col_ + static_cast<int>(prompt_.size());
+    // A bare edit writes only its default: the cells after it are the caller's.
+    DrawField(!prompt_.empty());
+    CursorTo(first_ + Length());
     con_.NormalCursor();
     pos_ = Length() + 1;
   }
@@ -61,8 +81,27 @@ class Console::LineEdit {
   }
 
   const std::string& Text() const { return text_; }
+  int Row() const { return row_; }
 
  private:
+  // The prompt, then the text, and the rest of the field in blanks when asked.
+  void DrawField(bool whole_field) {
+    const std::uint8_t saved = con_.text_attr_;
+    con_.GotoXY(prompt_col_, row_);
+    con_.text_attr_ = prompt_attr_;
+    con_.Write(prompt_);
+    con_.text_attr_ = field_attr_;
+    con_.Write(whole_field ? text_ + FillString(' ', max_len_ - Length()) : text_);
+    con_.text_attr_ = saved;
+  }
+
+  // The cursor stands on the field's column pos_ in every state of the edit.
+  void Redraw() {
+    if (on_bottom_row_) row_ = con_.Rows();
+    DrawField(true);
+    CursorTo(first_ + pos_ - 1);
+  }
+
   int Length() const { return static_cast<int>(text_.size()); }
   int X() const { return con_.WhereX(); }
   void CursorTo(int x) { con_.GotoXY(x, row_); }
@@ -175,10 +214,16 @@ class Console::LineEdit {
   int max_len_;
   std::string default_;
   std::string text_;
+  std::string prompt_;
+  std::uint8_t prompt_attr_;
+  std::uint8_t field_attr_;
+  bool on_bottom_row_;
+  int prompt_col_ = 1;
   int first_ = 1;
   int row_ = 1;
   int pos_ = 1;
   bool first_key_ = true;
+  RedrawOnResize redraw_;  // last: it calls back into the members above
 };
 
 std::string Console::EditLine(int col, int row, int max_len, std::string_view default_text,
@@ -194,15 +239,23 @@ std::string Console::EditLine(int col, int row, int max_len, std::string_view de
 
 void Console::PromptEdit(int col, int row, int max_len, std::string_view prompt, std::string& text,
                          std::uint8_t& last_key) {
-  GotoXY(col, row);
   const std::uint8_t saved = text_attr_;
   SetForeground(15);
-  Write(prompt);
+  const LineEdit::Prompt label{prompt, text_attr_};
   text_attr_ = mono_screen_ ? 0x70 : 0x1F;
-  Write(FillString(' ', max_len));
-  text = EditLine(col + static_cast<int>(prompt.size()), row, max_len, text, last_key);
+  int final_row = row;
+  {
+    LineEdit edit(*this, col, row, max_len, text, label);
+    std::uint8_t key = 0;
+    do {
+      key = GetKey();
+    } while (!edit.Take(key, extended_key_));
+    last_key = key;
+    text = edit.Text();
+    final_row = edit.Row();
+  }
   text_attr_ = saved;
-  GotoXY(col, row);
+  GotoXY(col, final_row);
   Write(std::string(prompt) + text + FillString(' ', max_len - static_cast<int>(text.size())));
 }
 

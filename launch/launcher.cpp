@@ -8,6 +8,7 @@
 #include "launch/program_link.h"
 #include "launch/run_screen.h"
 #include "viewer/bars.h"
+#include "viewer/dialogue_on_screen.h"
 #include "viewer/renderer.h"
 
 namespace bv::launch {
@@ -31,6 +32,13 @@ int ScreenRowOf(const PageLines& page, int line) {
   return line - page.top + 1;
 }
 
+bool HasLink(const viewer::Context& ctx, const PageLines& page) {
+  for (int line = page.first; line <= page.last; ++line) {
+    if (IsProgramLink(ctx.book, line)) return true;
+  }
+  return false;
+}
+
 class LinkMenu {
  public:
   LinkMenu(viewer::Context& ctx, PageLines page)
@@ -41,22 +49,44 @@ class LinkMenu {
 
   // The line to run, or 0 when the reader leaves the menu.
   int Choose() {
-    const std::uint8_t prompt_attr = ctx_.con.IsColourScreen() ? 0x4E : 0x70;
-    ctx_.con.FastWrite(1, ctx_.view.screen_rows, prompt_attr, kMenuPrompt);
+    DrawPrompt();
     Move(+1);
+    const viewer::DialogueOnScreen shown(ctx_, [this] { DrawAgain(); });
     for (;;) {
       const std::uint8_t key = console::UpperCase(ctx_.con.GetKey());
       const bool extended = ctx_.con.ExtendedKey();
       if (extended && (key == console::scan::kUp || key == console::scan::kLeft)) Move(-1);
       if (extended && (key == console::scan::kDown || key == console::scan::kRight)) Move(+1);
       if (key == console::kKeyEnter || key == console::kKeyEsc || key == 'X')
-        return !extended && key != console::kKeyEsc ? current_ : 0;
+        return !extended && key != console::kKeyEsc && OnPage(current_) ? current_ : 0;
     }
   }
 
  private:
+  void DrawPrompt() {
+    const std::uint8_t prompt_attr = ctx_.con.IsColourScreen() ? 0x4E : 0x70;
+    ctx_.con.FastWrite(1, ctx_.view.screen_rows, prompt_attr, kMenuPrompt);
+  }
+
+  bool OnPage(int line) const { return line >= page_.first && line <= page_.last; }
+
+  // The page of the new height over the page that was; the highlight stays on its link while
+  // that is still on the page, and otherwise goes to the first link there is. A page without
+  // links leaves nothing to run.
+  void DrawAgain() {
+    page_ = LinesOnScreen(ctx_);
+    DrawPrompt();
+    if (OnPage(current_)) {
+      Highlight();
+    } else {
+      current_ = page_.top;
+      if (HasLink(ctx_, page_)) Move(+1);
+    }
+  }
+
   void Move(int direction) {
-    if (current_ > page_.top) viewer::DrawLine(ctx_, current_, ScreenRowOf(page_, current_));
+    if (OnPage(current_)) viewer::DrawLine(ctx_, current_, ScreenRowOf(page_, current_));
+    if (!HasLink(ctx_, page_)) return;
     do {
       if (direction > 0) {
         current_ = current_ >= page_.last ? page_.first : current_ + 1;
@@ -64,6 +94,10 @@ class LinkMenu {
         current_ = current_ <= page_.first ? page_.last : current_ - 1;
       }
     } while (!IsProgramLink(ctx_.book, current_));
+    Highlight();
+  }
+
+  void Highlight() {
     const int row = ScreenRowOf(page_, current_);
     for (int col = 1; col <= console::kColumns; ++col) {
       const char ch = static_cast<char>(ctx_.con.ReadScreenChar(col, row));
@@ -72,7 +106,7 @@ class LinkMenu {
   }
 
   viewer::Context& ctx_;
-  const PageLines page_;
+  PageLines page_;
   const std::uint8_t highlight_;
   int current_;
 };

@@ -134,7 +134,9 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
 
 std::uint16_t PosixProgramStarter::Run(const std::string& path,
                                        const std::vector<std::string>& arguments) {
-  if (path.empty()) return kFileNotFound;
+  // A bare name is one that PATH did not hold; exec would take it from the current directory,
+  // which is where a planted program waits.
+  if (path.find('/') == std::string::npos) return kFileNotFound;
   std::vector<std::string> words{path};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

@@ -90,14 +90,16 @@ std::optional<std::string> FindCaseless(std::string_view name, std::string_view 
 
 std::optional<std::string> FindProgram(std::string_view name, std::string_view path_list) {
   if (name.empty()) return std::nullopt;
-  if (std::optional<std::string> direct = FindCaseless(name)) return direct;
+  // A bare name never comes from the current directory: a book read from a downloads folder
+  // would otherwise run whatever was planted next to it.
+  if (HasDirectory(name)) return FindCaseless(name);
 
   std::vector<std::string> tries{std::string(name)};
   if (name.find('.') == std::string_view::npos) {
     tries.push_back(std::string(name) + ".com");
     tries.push_back(std::string(name) + ".exe");
   }
-  std::vector<std::string> dirs{""};  // the current directory comes first
+  std::vector<std::string> dirs;
   for (std::string& dir : SplitOn(path_list, ':'))
     if (!dir.empty()) dirs.push_back(std::move(dir));
 
@@ -111,6 +113,10 @@ std::optional<std::string> FindProgram(std::string_view name, std::string_view p
     }
   }
   return std::nullopt;
+}
+
+bool HasDirectory(std::string_view name) {
+  return SlashesForward(name).find('/') != std::string::npos;
 }
 
 }  // namespace bv::launch

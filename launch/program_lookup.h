@@ -1,6 +1,7 @@
 // Finds the file a program link names, as the old system would have: letters compared without
-// regard to case, "\" taken as "/", the current directory first and then the PATH directories
-// (split on ":"), with ".com" and ".exe" tried for a name without a ".".
+// regard to case, "\" taken as "/". A name with a directory in it is taken as given; a bare name
+// is looked for along PATH only (split on ":"), with ".com" and ".exe" tried for a name without
+// a ".".
 #pragma once
 
 #include <optional>
@@ -15,9 +16,12 @@ namespace bv::launch {
 std::optional<std::string> FindCaseless(std::string_view name, std::string_view base = {},
                                         bool allow_directory = false);
 
-// The program to start for `name`: the name itself when it names a file (kept relative), else
-// the first hit along the current directory and `path_list`, made absolute. Empty when nothing
+// The program to start for `name`: for a name with a directory, the file it names (kept
+// relative); for a bare name, the first hit along `path_list`, made absolute. Empty when nothing
 // is found.
 std::optional<std::string> FindProgram(std::string_view name, std::string_view path_list);
+
+// Whether `name` holds a "/" or a "\", and so names its directory itself.
+bool HasDirectory(std::string_view name);
 
 }  // namespace bv::launch

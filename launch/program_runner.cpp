@@ -1,5 +1,7 @@
 #include "launch/program_runner.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "launch/program_lookup.h"
@@ -20,6 +22,21 @@ std::string SwapFileFor(LaunchServices& services, char& swap_digit) {
   return ChooseSwapFileName(directory, swap_digit, services.today());
 }
 
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The name search looks before SwapPrepare creates the file, and another viewer may create the
+// same name in between; its file then stands there, and the search goes on past it.
+bool PrepareSwap(LaunchServices& services, std::string swap_file, char& swap_digit) {
+  for (int attempt = 1;; ++attempt) {
+    if (services.swap->SwapPrepare(*services.region, swap_file)) return true;
+    if (swap_file.empty() || !Exists(swap_file) || attempt == 9) return false;
+    swap_file = SwapFileFor(services, swap_digit);
+  }
+}
+
 }  // namespace
 
 std::uint16_t RunProgram(LaunchServices& services, const RunRequest& request, char& swap_digit) {
@@ -31,7 +48,7 @@ std::uint16_t RunProgram(LaunchServices& services, const RunRequest& request, ch
   const std::string swap_file = SwapFileFor(services, swap_digit);
 
   if (!request.no_swap && services.swap != nullptr && services.region != nullptr &&
-      services.swap->SwapPrepare(*services.region, swap_file)) {
+      PrepareSwap(services, swap_file, swap_digit)) {
     const std::uint16_t result = services.swap->SwapExec(path, request.arguments);
     services.swap->SwapRelease();
     return result;

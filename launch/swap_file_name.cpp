@@ -1,10 +1,15 @@
 #include "launch/swap_file_name.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
+
+#include "console/unique_fd.h"
 
 namespace bv::launch {
 namespace {
@@ -16,12 +21,25 @@ std::string SwapPath(const std::string& directory, char digit) {
   return directory.back() == '/' ? directory + leaf : directory + "/" + leaf;
 }
 
-// Whether something of that name is there, and its date.
-bool LookUp(const std::string& path, CivilDate& date) {
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Nothing stands at `path`, or what stood there was a stale left-over and is gone now. A file
+// that a live run holds locked is never touched, whatever its date; a stale one is removed while
+// this search holds its lock, so that no run can take it up meanwhile.
+bool IsFree(const std::string& path, CivilDate today) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return false;
-  date = FileDate(st.st_mtime);
-  return true;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  const console::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() >= 0) {
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    struct stat opened {};
+    if (fstat(fd.get(), &opened) != 0 || !SameFile(opened, st)) return false;
+  }
+  if (!IsStaleSwapFile(FileDate(st.st_mtime), today)) return false;
+  unlink(path.c_str());  // a failure leaves it there, and it then counts as taken
+  return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 }  // namespace
@@ -49,17 +67,10 @@ std::string ChooseSwapFileName(const std::string& directory, char& digit, CivilD
   if (digit < '1' || digit > '9') digit = '1';
   for (;;) {
     const std::string path = SwapPath(directory, digit);
-    CivilDate date;
-    bool taken = LookUp(path, date);
-    if (taken && IsStaleSwapFile(date, today)) {
-      unlink(path.c_str());  // a failure leaves it there, and it then counts as taken
-      taken = LookUp(path, date);
-    }
-    if (!taken || digit == '9') break;
+    if (IsFree(path, today)) return path;
+    if (digit == '9') return {};
     ++digit;
-    if (digit == '9') break;
   }
-  return SwapPath(directory, digit);
 }
 
 }  // namespace bv::launch

@@ -1,5 +1,5 @@
 // The swap file's name: "lxswap1.$$$" in the swap directory, its digit raised past files that
-// other viewers left behind, and left-over files deleted once they count as stale.
+// other viewers hold or left behind, and left-over files deleted once they count as stale.
 #pragma once
 
 #include <string>
@@ -24,10 +24,10 @@ bool IsStaleSwapFile(CivilDate file, CivilDate today);
 CivilDate FileDate(long long seconds_since_epoch);
 CivilDate Today();
 
-// Looks for the swap file names from `digit` on and returns the full name to use; `digit`
-// ('1'..'9') is raised past names that are taken and is never lowered. A stale file is
-// deleted; one that cannot be deleted counts as taken. Once raised to 9 the digit is used
-// without a further look.
+// Looks for the swap file names from `digit` on and returns the full name of the first free
+// one; `digit` ('1'..'9') is raised past names that are taken and is never lowered. A file that
+// another run holds locked is taken whatever its date; an unlocked stale file is deleted, and one
+// that cannot be deleted counts as taken. Empty when every name up to 9 is taken.
 std::string ChooseSwapFileName(const std::string& directory, char& digit, CivilDate today);
 
 }  // namespace bv::launch

@@ -1,6 +1,7 @@
 #include "launch/swapper.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -88,17 +89,27 @@ bool Swapper::PrepareExpandedMemory() {
 
 bool Swapper::PrepareFile(const std::string& swap_file) {
   if (free_space_(DirectoryOf(swap_file)) <= swap_size_) return false;
-  // Never through a symbolic link, never anything but a plain file of our own; O_NONBLOCK keeps
-  // a planted FIFO from hanging the open.
-  console::UniqueFd fd(open(
-      swap_file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  // Always a new file of our own, never through a symbolic link and never another viewer's;
+  // O_NONBLOCK keeps a planted FIFO from hanging the open.
+  console::UniqueFd fd(open(swap_file.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (fd.get() < 0) return false;
   struct stat st {};
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return false;
-  fchmod(fd.get(), 0600);  // an old file of ours may have had wider rights
+  // The lock tells other viewers' name searches that the file is in use, whatever its date. Only
+  // a search testing the new file can hold it, and only for a moment.
+  int locked;
+  do {
+    locked = flock(fd.get(), LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0 || fstat(fd.get(), &st) != 0) {
+    unlink(swap_file.c_str());
+    return false;
+  }
   file_ = fd.Release();
   file_name_ = swap_file;
+  file_id_ = {st.st_dev, st.st_ino};
   file_in_use_ = true;
+  signal_unlink_.emplace(swap_file, st.st_dev, st.st_ino);
   return true;
 }
 
@@ -108,7 +119,14 @@ std::uint16_t Swapper::SwapExec(const std::string& path, const std::string& comm
   if (ems_in_use_) {
     if (!WriteToExpandedMemory()) return kSwapFailed;
   } else if (file_in_use_) {
-    if (!WriteToFile()) return kSwapFailed;
+    if (!WriteToFile()) {
+      const int error = errno;
+      RemoveFile();  // a part of the viewer's memory is of no use to anyone
+      // A file-size limit leaves the viewer whole and in memory: the program still runs, beside
+      // it.
+      if (error == EFBIG) return starter_.Run(path, arguments);
+      return kSwapFailed;
+    }
   } else {
     return kSwapFailed;
   }
@@ -178,13 +196,23 @@ void Swapper::ReadFromFile() {
   }
 }
 
+// Only while the name still stands for our file: after a fatal signal's handler removed it, or
+// anyone else did, the name may be another viewer's by now.
+void Swapper::RemoveFile() {
+  struct stat st {};
+  if (lstat(file_name_.c_str(), &st) == 0 && st.st_dev == file_id_.device &&
+      st.st_ino == file_id_.inode)
+    unlink(file_name_.c_str());
+  signal_unlink_.reset();
+}
+
 void Swapper::SwapRelease() {
   if (ems_in_use_) {
     ems_->Deallocate(ems_handle_);
     ems_in_use_ = false;
   } else if (file_in_use_) {
-    close(file_);
-    unlink(file_name_.c_str());
+    RemoveFile();
+    close(file_);  // and with it the lock
     file_ = -1;
     file_in_use_ = false;
   }

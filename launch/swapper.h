@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "launch/expanded_memory.h"
+#include "launch/fatal_signal_unlink.h"
 #include "launch/program_start.h"
 #include "launch/swap_hooks.h"
 #include "launch/swap_region.h"
@@ -62,6 +64,7 @@ class Swapper final : public SwapHooks {
   bool WriteToFile();
   void ReadFromExpandedMemory();
   void ReadFromFile();
+  void RemoveFile();
 
   ExpandedMemory* ems_;
   ProgramStarter& starter_;
@@ -74,8 +77,13 @@ class Swapper final : public SwapHooks {
   long long swap_size_ = 0;
   ExpandedMemory::Handle ems_handle_ = 0;
   int ems_pages_ = 0;
-  int file_ = -1;
+  int file_ = -1;  // locked for as long as the file is in use
   std::string file_name_;
+  struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+  } file_id_;
+  std::optional<FatalSignalUnlink> signal_unlink_;
 };
 
 }  // namespace bv::launch

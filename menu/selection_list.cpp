@@ -60,38 +60,61 @@ class SelectionList {
         return layout_.top_row + k - layout_.rows12;
     }
   }
-  // On a screen too short for the list, entries fall on the prompt row. The prompt keeps that
-  // row; such an entry shows there only while the bar is on it, so that the bar is never
-  // hidden, and the row is given back as the list drew it when the bar moves on.
-  void DrawEntry() {
-    if (EntryRow() == ctx_.view.screen_rows) {
-      RestorePromptRow();
+  void DrawEntry() { Draw(normal_); }
+  void DrawCurrentEntry() { Draw(highlight_); }
+
+  // The rows inside the frame below the banner, where the entries may stand. On a screen of 25
+  // rows or more the layout always fits there as computed. On a shorter one the list moves up
+  // until its last row is just above the prompt, and when it is taller than the room, it
+  // scrolls with the bar, so that the bar never leaves the frame.
+  void FitToScreen() {
+    const Room room = RoomForEntries();
+    const int first = layout_.top_row + 1;
+    const int last = layout_.top_row + layout_.rows1;
+    if (first >= room.top && last <= room.bottom) {
+      shift_ = 0;
+    } else if (last - first <= room.bottom - room.top) {
+      shift_ = last > room.bottom ? room.bottom - last : room.top - first;
     } else {
-      Draw(normal_);
+      const int row = EntryRow();
+      shift_ = std::clamp(shift_, std::max(room.bottom - last, room.top - row),
+                          std::min(room.top - first, room.bottom - row));
     }
   }
-  void DrawCurrentEntry() { Draw(highlight_); }
-  void KeepPromptRow() {
-    const int row = ctx_.view.screen_rows;
-    prompt_row_ = ctx_.con.SaveRect(1, row, console::kColumns, row);
+  // After the bar moved: true when the list had to scroll to keep it in the room.
+  bool Scrolled() {
+    const int before = shift_;
+    FitToScreen();
+    return shift_ != before;
   }
-  void ForgetPromptRow() { prompt_row_.clear(); }
+  void ClearRoom(int fg, int bg) {
+    const Room room = RoomForEntries();
+    if (room.top <= room.bottom) {
+      ctx_.con.FillRect(2, room.top, console::kColumns - 1, room.bottom, fg, bg, ' ');
+    }
+  }
 
  private:
+  struct Room {
+    int top, bottom;
+  };
+  Room RoomForEntries() const {
+    const int headings = ctx_.book.HeadingCount();
+    const int bottom = ctx_.view.screen_rows - 1;
+    const int below_banner = headings > 0 ? headings + 3 : 2;
+    // A banner that leaves no row free is written over rather than hiding every entry.
+    return {below_banner <= bottom ? below_banner : 2, bottom};
+  }
   int ColumnOf() const {
     const int k = ctx_.view.current_entry;
     if (layout_.columns == 1 || k <= layout_.rows1) return 1;
     if (layout_.columns == 2 || k <= layout_.rows12) return 2;
     return 3;
   }
-  void RestorePromptRow() {
-    if (prompt_row_.empty()) return;
-    const int row = ctx_.view.screen_rows;
-    ctx_.con.RestoreRect(1, row, console::kColumns, row, prompt_row_);
-  }
   void Draw(std::uint8_t attr) {
-    const int row = EntryRow();
-    if (row < 1 || row > ctx_.view.screen_rows) return;  // a screen too short for the list
+    const Room room = RoomForEntries();
+    const int row = EntryRow() + shift_;
+    if (row < room.top || row > room.bottom) return;
     ctx_.con.FastWrite(EntryColumn(), row, attr, ctx_.book.Entry(ctx_.view.current_entry));
   }
 
@@ -99,7 +122,7 @@ class SelectionList {
   std::uint8_t normal_;
   std::uint8_t highlight_;
   SelectionLayout layout_;
-  std::vector<console::Cell> prompt_row_;  // the bottom row as drawn, empty until it is
+  int shift_ = 0;  // rows the entries stand below (+) or above (-) their computed rows
 };
 
 void DrawBanner(viewer::Context& ctx, std::uint8_t normal, int bg) {
@@ -118,20 +141,22 @@ void DrawBanner(viewer::Context& ctx, std::uint8_t normal, int bg) {
   con.FastWrite(1, headings + 2, normal, left + Repeat(kMiddleWidth, kLowerHalf) + right);
 }
 
+void DrawEntries(SelectionList& list) {
+  const int chosen = list.Current();
+  for (list.Current() = 1; list.Current() <= list.Count(); ++list.Current()) list.DrawEntry();
+  list.Current() = chosen;
+  list.DrawCurrentEntry();
+}
+
 void DrawList(viewer::Context& ctx, SelectionList& list, int fg, int bg) {
   const std::uint8_t normal = console::MakeAttr(fg, bg);
   const int rows = ctx.view.screen_rows;
   ctx.con.DrawBox(1, 1, console::kColumns, rows, fg, bg, console::kFrameSingle);
   DrawBanner(ctx, normal, bg);
-  list.ForgetPromptRow();  // of an earlier height
-  const int chosen = list.Current();
-  for (list.Current() = 1; list.Current() <= list.Count(); ++list.Current()) list.DrawEntry();
-  list.Current() = chosen;
+  list.FitToScreen();
+  DrawEntries(list);
   ctx.con.SetTextAttr(normal);
   viewer::CentreText(ctx, 1, console::kColumns, rows, normal, kPrompt);
-  list.KeepPromptRow();
-  // The bar comes after the prompt: the two meet only when the bar's entry is on the prompt row.
-  list.DrawCurrentEntry();
 }
 
 }  // namespace
@@ -228,6 +253,10 @@ void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlig
     const bool extended = con.ExtendedKey();
     list.DrawEntry();
     if (extended) list.Current() = MoveEntry(list.Layout(), n, list.Current(), key);
+    if (list.Scrolled()) {
+      list.ClearRoom(fg, bg);
+      DrawEntries(list);
+    }
     list.DrawCurrentEntry();
     if (extended) continue;
     if (key == console::kKeyEnter || key == console::kKeyEsc) {

@@ -33,7 +33,8 @@ std::string EdgePattern(int menu_style, int side);
 // ctx.search.last_exit_key set (0 accepted, 27 cancelled). Q ends the program: ShutDown, then
 // viewer::ProgramExit{0} is thrown. Three columns cut every entry longer than 22 characters in
 // the loaded header, and the entry width stays 22 for the rest of the run. On a screen too short
-// for the list, an entry that falls on the prompt row shows there only while the bar is on it.
+// for the rows around 14, the entries move up inside the frame, and scroll with the bar when
+// there is no room for all of them.
 void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr);
 
 }  // namespace bv::menu

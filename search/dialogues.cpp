@@ -3,6 +3,7 @@
 #include <string>
 
 #include "viewer/bars.h"
+#include "viewer/dialogue_on_screen.h"
 
 namespace bv::search {
 
@@ -11,6 +12,8 @@ std::string AskLine(viewer::Context& ctx, std::string_view prompt, std::string_v
   con.SetTextAttr(ctx.scheme.status);
   std::string text(default_text);
   std::uint8_t last_key = 0;
+  // The editor draws the prompt and the field itself; this keeps the page beneath them.
+  const viewer::DialogueOnScreen shown(ctx, nullptr);
   con.PromptEdit(1, ctx.view.screen_rows, kAskFieldWidth, " " + std::string(prompt), text,
                  last_key);
   ctx.search.last_exit_key = last_key;
@@ -23,8 +26,10 @@ std::string AskLine(viewer::Context& ctx, std::string_view prompt, std::string_v
 
 void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
   auto& con = ctx.con;
-  const std::string shown = "  " + std::string(message.substr(0, 80)) + ".  Press Esc.  ";
-  con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, shown);
+  const std::string text = "  " + std::string(message.substr(0, 80)) + ".  Press Esc.  ";
+  const auto draw = [&] { con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, text); };
+  draw();
+  const viewer::DialogueOnScreen shown(ctx, draw);
   for (;;) {
     const std::uint8_t key = con.GetKey();
     if (key == console::kKeyEsc && !con.ExtendedKey()) break;

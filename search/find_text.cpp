@@ -13,6 +13,7 @@
 #include "search/match.h"
 #include "search/sections.h"
 #include "viewer/bars.h"
+#include "viewer/dialogue_on_screen.h"
 #include "viewer/renderer.h"
 
 namespace bv::search {
@@ -25,6 +26,37 @@ constexpr int kHitRow = 12;         // screen row that a hit is brought to
 constexpr auto kFailurePause = 1500ms;
 
 enum class Outcome { kHit, kNoHit, kCancelled };
+
+// " <G>lobal or <L>ocal search? " with the choice so far offered under the cursor.
+void OfferGlobalOrLocal(viewer::Context& ctx) {
+  auto& con = ctx.con;
+  con.SetTextAttr(ctx.scheme.status);
+  con.GotoXY(1, ctx.view.screen_rows);
+  viewer::WriteAtCursor(
+      ctx, std::string(" <G>lobal or <L>ocal search? ") + (ctx.search.global ? "G " : "L "));
+  con.GotoXY(con.WhereX() - 2, con.WhereY());
+  con.ShowCursor();
+}
+
+// G or L sets the choice, Enter keeps it, Esc cancels the search.
+void AskGlobalOrLocal(viewer::Context& ctx) {
+  auto& search = ctx.search;
+  OfferGlobalOrLocal(ctx);
+  const viewer::DialogueOnScreen shown(ctx, [&ctx] { OfferGlobalOrLocal(ctx); });
+  for (;;) {
+    const std::uint8_t key = console::UpperCase(ctx.con.GetKey());
+    if (ctx.con.ExtendedKey()) continue;
+    if (key == console::kKeyEsc) {
+      search.last_exit_key = console::kKeyEsc;
+      return;
+    }
+    if (key == console::kKeyEnter) return;
+    if (key == 'G' || key == 'L') {
+      search.global = key == 'G';
+      return;
+    }
+  }
+}
 
 // Asks for the text and the range. Returns false when the command ends here: Esc at the text
 // keeps the old text; Esc at the global or local question keeps the new text and the range, so
@@ -41,25 +73,7 @@ bool Ask(viewer::Context& ctx) {
   }
   search.key = console::UpperCase(search.text);
 
-  con.SetTextAttr(ctx.scheme.status);
-  con.GotoXY(1, ctx.view.screen_rows);
-  viewer::WriteAtCursor(
-      ctx, std::string(" <G>lobal or <L>ocal search? ") + (search.global ? "G " : "L "));
-  con.GotoXY(con.WhereX() - 2, con.WhereY());
-  con.ShowCursor();
-  for (;;) {
-    const std::uint8_t key = console::UpperCase(con.GetKey());
-    if (con.ExtendedKey()) continue;
-    if (key == console::kKeyEsc) {
-      search.last_exit_key = console::kKeyEsc;
-      break;
-    }
-    if (key == console::kKeyEnter) break;
-    if (key == 'G' || key == 'L') {
-      search.global = key == 'G';
-      break;
-    }
-  }
+  AskGlobalOrLocal(ctx);
   con.HideCursor();
   viewer::UseTextColour(ctx);
   viewer::DrawBars(ctx);

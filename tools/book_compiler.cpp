@@ -7,26 +7,13 @@
 #include "tools/block_marker.h"
 #include "tools/book_error.h"
 #include "tools/book_model.h"
-#include "tools/packer.h"
+#include "tools/stored_line.h"
 
 namespace bv::tools {
 namespace {
 
 constexpr std::uint8_t kHeaderFiller = 0x49;
 constexpr std::uint8_t kTextFiller = 0x20;
-
-std::string StoredLine(const BookLine& line, bool packed) {
-  if (line.is_run_line) return line.run_bytes;
-  if (!packed) return line.text.bytes;
-  // A packed book reads a first byte 01h as the literal mark; a line that begins with that
-  // byte gets a mark of its own in front, so that it keeps the text it has in a plain book.
-  const bool leading_mark = !line.text.bytes.empty() &&
-                            static_cast<std::uint8_t>(line.text.bytes[0]) == book::kLiteralMark;
-  if (line.text.needs_literal || line.force_literal || leading_mark) {
-    return static_cast<char>(book::kLiteralMark) + line.text.bytes;
-  }
-  return PackText(line.text, line.prefix);
-}
 
 std::size_t TextBytes(const std::vector<std::string>& lines) {
   std::size_t total = 0;
@@ -78,48 +65,133 @@ void FillHeader(const BookModel& book, bool packed, const std::vector<std::size_
   std::fill(h.begin() + off::kOutputRights + 1, h.end(), 0);
 }
 
-}  // namespace
+// The capacities of the header's tables and strings: a book that breaks one cannot be laid
+// out at all, since its fields would run into the ones after them.
+class CapacityCheck {
+ public:
+  CapacityCheck(const BookModel& book, Diagnostics& diagnostics)
+      : book_(book), diagnostics_(diagnostics) {}
 
-const std::string& BookModel::FileName(int file) const {
-  static const std::string unknown = "?";
-  const auto at = static_cast<std::size_t>(file);
-  return file >= 0 && at < files.size() ? files[at] : unknown;
-}
-
-Blocks CompileBook(std::string_view source, const std::string& file_name) {
-  return CompileModel(ParseBookSource(source, file_name), file_name);
-}
-
-Blocks CompileModel(const BookModel& book, const std::string& file_name) {
-  auto where = [&](const BookLine& l) {
-    return (book.files.empty() ? file_name : book.FileName(l.file)) + ":" +
-           std::to_string(l.source_line) + ": ";
-  };
-
-  if (book.lines.size() > static_cast<std::size_t>(book::kMaxLines)) {
-    throw BookError(where(book.lines[book::kMaxLines]) + "more than 16800 lines");
+  bool Passes() {
+    Count(
+        book_.lines.size(), static_cast<std::size_t>(book::kMaxLines), "lines",
+        [&](std::size_t i) { return std::pair(book_.lines[i].file, book_.lines[i].source_line); });
+    Count(book_.sections.size(), static_cast<std::size_t>(book::kMaxEntries), "sections",
+          [&](std::size_t i) {
+            return std::pair(book_.sections[i].file, book_.sections[i].source_line);
+          });
+    Length(book_.title, book::kMaxTitle, book_.title_file, book_.title_line, "title");
+    if (book_.headings.size() > static_cast<std::size_t>(book::kMaxHeadings))
+      Error(0, 0, "more than 3 menu headings");
+    for (const std::string& h : book_.headings) {
+      Length(h, book::kMaxHeadingLength, 0, 0, "heading");
+    }
+    int previous_start = 0;
+    for (const Section& s : book_.sections) {
+      Length(s.entry, book::kMaxEntryLength, s.file, s.source_line, "section name");
+      // The viewer finds a section's end by the next one's start.
+      if (s.first_line <= previous_start || s.first_line > static_cast<int>(book_.lines.size())) {
+        Error(s.file, s.source_line,
+              "section starts at line " + std::to_string(s.first_line) +
+                  ", not after the section before it within the book");
+      }
+      previous_start = s.first_line;
+    }
+    if (book_.credits.size() > static_cast<std::size_t>(book::kMaxCredits))
+      Error(0, 0, "more than 10 credit lines");
+    for (const std::string& c : book_.credits) {
+      Length(c, book::kMaxCreditLength, 0, 0, "credit line");
+    }
+    return passes_;
   }
-  std::vector<std::string> plain, packed;
+
+ private:
+  template <typename WhereOf>
+  void Count(std::size_t count, std::size_t limit, const char* what, WhereOf where_of) {
+    if (count <= limit) return;
+    const auto [file, line] = where_of(limit);
+    Error(file, line,
+          "the book has " + std::to_string(count) + " " + what + ", " +
+              std::to_string(count - limit) + " more than the " + std::to_string(limit) +
+              " a book holds; this is the first one over (--volumes makes several books)");
+  }
+
+  void Length(const std::string& s, int max, int file, int line, const char* what) {
+    if (s.size() > static_cast<std::size_t>(max)) {
+      Error(file, line,
+            std::string(what) + " is longer than " + std::to_string(max) + " characters");
+    }
+  }
+
+  void Error(int file, int line, const std::string& message) {
+    diagnostics_.Error(book_.FileName(file), line, message);
+    passes_ = false;
+  }
+
+  const BookModel& book_;
+  Diagnostics& diagnostics_;
+  bool passes_ = true;
+};
+
+// The section name is centred on the title row over the title, and the viewer pads every
+// entry to the longest: a long title loses its end under them.
+void WarnOfCutTitle(const BookModel& book, Diagnostics& diagnostics) {
+  if (book.sections.empty() || book.title.empty()) return;
+  const Section* longest = &book.sections.front();
+  std::size_t width = 0;
+  for (const Section& s : book.sections) {
+    const std::size_t w = s.entry.find_last_not_of(' ') + 1;  // npos + 1 is 0
+    if (w > width) width = w, longest = &s;
+  }
+  constexpr std::size_t kLeft = 23, kSpan = 42;  // the columns the section name is centred in
+  const std::size_t shown = width + 1;           // the section mark in front
+  const std::size_t start = shown >= kSpan ? kLeft : kLeft + (kSpan - shown) / 2;
+  if (book.title.size() < start) return;
+  diagnostics.Warning(book.FileName(book.title_file), book.title_line,
+                      "the title row shows only " + std::to_string(start - 1) + " of the title's " +
+                          std::to_string(book.title.size()) +
+                          " characters: the section names are drawn over the rest (the longest, " +
+                          book.FileName(longest->file) + ":" +
+                          std::to_string(longest->source_line) + ", has " + std::to_string(width) +
+                          ")");
+}
+
+void WarnOfWideLines(const BookModel& book, Diagnostics& diagnostics) {
   for (const BookLine& l : book.lines) {
-    plain.push_back(StoredLine(l, false));
-    packed.push_back(StoredLine(l, true));
+    if (l.is_run_line || l.may_be_wide || book.margin + l.columns <= 80) continue;
+    diagnostics.Warning(book.FileName(l.file), l.source_line,
+                        "line is " + std::to_string(book.margin + l.columns) +
+                            " columns wide with the margin; the screen shows 80");
   }
-  const bool use_packed = TextBytes(packed) < TextBytes(plain);
-  const std::vector<std::string>& lines = use_packed ? packed : plain;
+}
 
-  Blocks blocks;
-  blocks.text.fill(kTextFiller);
-  std::vector<std::size_t> offsets;
+// Lays the chosen lines into the text block; false, with the faults reported, when they
+// cannot stand there.
+bool FillText(const BookModel& book, const std::vector<std::string>& lines,
+              Diagnostics& diagnostics, Blocks& blocks, std::vector<std::size_t>& offsets) {
+  bool fits = true;
+  auto error = [&](std::size_t i, const std::string& message) {
+    diagnostics.Error(book.FileName(book.lines[i].file), book.lines[i].source_line, message);
+    fits = false;
+  };
+  const std::size_t needed = TextBytes(lines);
   std::size_t used = 0;
+  blocks.text.fill(kTextFiller);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // The viewer ends a line at its first CR: the rest would be lost without a word.
     if (lines[i].find(static_cast<char>(book::kCR)) != std::string::npos) {
-      throw BookError(where(book.lines[i]) +
-                      "the line holds the byte 0Dh (\\x0d), which would end it there");
+      error(i, "the line holds the byte 0Dh (\\x0d), which would end it there");
     }
     if (used + lines[i].size() + 1 > book::kTextSize) {
-      throw BookError(where(book.lines[i]) + "the text does not fit in 64512 bytes (" +
-                      std::to_string(TextBytes(lines)) + " needed)");
+      if (used <= book::kTextSize) {
+        error(i, "the text needs " + std::to_string(needed) + " bytes, " +
+                     std::to_string(needed - book::kTextSize) +
+                     " more than the 64512 a book "
+                     "holds; this line is the first that does not fit (--volumes makes several "
+                     "books)");
+      }
+      used = book::kTextSize + 1;  // reported once; the lines after it are only checked
+      continue;
     }
     offsets.push_back(used);
     std::copy(lines[i].begin(), lines[i].end(),
@@ -127,17 +199,71 @@ Blocks CompileModel(const BookModel& book, const std::string& file_name) {
     used += lines[i].size();
     blocks.text[used++] = book::kCR;
   }
+  blocks.text_bytes = std::min(used, book::kTextSize);
+  return fits;
+}
+
+std::string Grouped(std::size_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return Grouped(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+Blocks CompileModel(const BookModel& book, Diagnostics& diagnostics) {
+  Blocks blocks;
+  WarnOfWideLines(book, diagnostics);
+  WarnOfCutTitle(book, diagnostics);
+  const bool header_fits = CapacityCheck(book, diagnostics).Passes();
+
+  std::vector<std::string> plain, packed;
+  for (const BookLine& l : book.lines) {
+    plain.push_back(StoredLine(l, false));
+    packed.push_back(StoredLine(l, true));
+  }
+  const bool use_packed = TextBytes(packed) < TextBytes(plain);
+  std::vector<std::size_t> offsets;
+  const bool text_fits = FillText(book, use_packed ? packed : plain, diagnostics, blocks, offsets);
+  if (!header_fits || !text_fits) return blocks;
+
   FillHeader(book, use_packed, offsets, blocks.header);
+  blocks.line_count = book.lines.size();
+  blocks.section_count = book.sections.size();
+  blocks.packed = use_packed;
   // The parser refuses every string and line that holds a marker; this also catches one that
   // the layout forms across fields, such as two credit lines and the length byte between.
-  RefuseMarkedBlocks(blocks, file_name, file_name);
-  for (const BookLine& l : book.lines) {
-    if (!l.is_run_line && !l.may_be_wide && book.margin + l.columns > 80) {
-      blocks.warnings.push_back(where(l) + "line is " + std::to_string(book.margin + l.columns) +
-                                " columns wide with the margin; the screen shows 80");
-    }
+  try {
+    RefuseMarkedBlocks(blocks, book.FileName(0), book.FileName(0));
+  } catch (const BookError& e) {
+    diagnostics.Error(Diagnostic{"", 0, 0, e.what()});
   }
   return blocks;
+}
+
+Blocks CompileBook(std::string_view source, const std::string& file_name) {
+  Diagnostics diagnostics;
+  const BookModel book = ParseBookSource(source, file_name, diagnostics);
+  Blocks blocks = CompileModel(book, diagnostics);
+  if (diagnostics.HasErrors()) throw BookError(diagnostics.ErrorText());
+  for (const Diagnostic& w : diagnostics.Warnings()) blocks.warnings.push_back(w.Text());
+  return blocks;
+}
+
+std::string SummaryLine(const std::string& out, const Blocks& blocks) {
+  const auto percent = (blocks.text_bytes * 100 + book::kTextSize / 2) / book::kTextSize;
+  return out + ": " + Counted(blocks.line_count, "line", "lines") + ", " +
+         Counted(blocks.section_count, "section", "sections") + ", " + Grouped(blocks.text_bytes) +
+         " of " + Grouped(book::kTextSize) + " text bytes (" + std::to_string(percent) + " %), " +
+         (blocks.packed ? "packed" : "plain");
 }
 
 }  // namespace bv::tools

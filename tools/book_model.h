@@ -1,10 +1,14 @@
-// A book as the source describes it, before it is laid out in the two blocks.
+// A book as its sources describe it, before it is laid out in the two blocks. A model may
+// break the capacities of the image (more lines or sections than a book holds): the layout
+// reports that, and a model too large for one book can still be cut into volumes.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tools/diagnostics.h"
 #include "tools/source_text.h"
 
 namespace bv::tools {
@@ -30,8 +34,10 @@ struct Section {
 };
 
 struct BookModel {
-  std::vector<std::string> files;  // the source files, for messages; none for a single one
+  std::vector<std::string> files;  // the source files, for messages
   std::string title;
+  int title_file = 0;
+  int title_line = 0;
   int scheme = 0;
   int margin = 5;
   int menu_style = 1;
@@ -44,7 +50,13 @@ struct BookModel {
   const std::string& FileName(int file) const;
 };
 
-// Reads the source; throws BookError naming the file and line.
-BookModel ParseBookSource(std::string_view source, const std::string& file_name);
+// Reads a book source, reporting every fault into `diagnostics` with the file and line.
+BookModel ParseBookSource(std::string_view source, const std::string& file_name,
+                          Diagnostics& diagnostics);
+
+// One book from several sources in order: their lines and sections one after another. The
+// title and the other settings are the first source's; a later source that sets its own gets
+// a warning, since they would be lost without a word.
+BookModel JoinModels(std::vector<BookModel> parts, Diagnostics& diagnostics);
 
 }  // namespace bv::tools

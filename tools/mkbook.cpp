@@ -8,24 +8,31 @@
 
 #include "tools/book_compiler.h"
 #include "tools/book_error.h"
+#include "tools/book_model.h"
+#include "tools/diagnostics.h"
 #include "tools/line_listing.h"
 #include "tools/markdown/markdown_book.h"
+#include "tools/output_check.h"
 #include "tools/transliterate.h"
 #include "tools/viewer_file.h"
+#include "tools/volumes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using bv::tools::BookError;
 using bv::tools::Bytes;
+using bv::tools::Diagnostics;
 
 constexpr const char* kUsage =
-    "usage: mkbook SOURCE -o OUT [--viewer VIEWER] [--transliterate] [--strict]\n"
-    "       mkbook DOC.md... -o OUT [--viewer VIEWER] [--markdown] [--strict]\n"
+    "usage: mkbook SOURCE... -o OUT [--viewer VIEWER] [--volumes] [-q]\n"
+    "              [--markdown] [--transliterate] [--strict]\n"
     "       mkbook --blocks HEADER TEXT -o OUT [--viewer VIEWER]\n"
     "       mkbook --extract VIEWER HEADER TEXT\n"
     "       mkbook --lines VIEWER\n"
     "       mkbook --embed SOURCE OUT.cpp   (the viewer's build: the blocks as C++ data)\n";
+
+constexpr int kUsageStatus = 2;
 
 struct UsageError {};
 
@@ -33,6 +40,8 @@ struct Args {
   std::vector<std::string> positional;
   std::optional<std::string> out;
   std::optional<std::string> viewer;
+  bool quiet = false;          // no summary line
+  bool volumes = false;        // OUT-1, OUT-2, ... when the book needs more than one
   bool markdown = false;       // read the sources as Markdown whatever their names
   bool transliterate = false;  // look-alikes for a .book source's characters outside 437
   bool strict = false;         // a character that needs a look-alike is an error
@@ -45,10 +54,16 @@ Args ParseArgs(const std::vector<std::string>& argv) {
     if (a == "-o" || a == "--viewer") {
       if (i + 1 >= argv.size()) throw UsageError{};
       (a == "-o" ? args.out : args.viewer) = argv[++i];
-    } else if (a == "--markdown" || a == "--transliterate" || a == "--strict") {
-      (a == "--markdown" ? args.markdown
-       : a == "--strict" ? args.strict
-                         : args.transliterate) = true;
+    } else if (a == "-q") {
+      args.quiet = true;
+    } else if (a == "--volumes") {
+      args.volumes = true;
+    } else if (a == "--markdown") {
+      args.markdown = true;
+    } else if (a == "--transliterate") {
+      args.transliterate = true;
+    } else if (a == "--strict") {
+      args.strict = true;
     } else {
       args.positional.push_back(a);
     }
@@ -66,44 +81,146 @@ fs::path DefaultViewer() {
   return (ec ? fs::path(".") : self.parent_path()) / "bookview";
 }
 
-void WriteViewer(const bv::tools::Blocks& blocks, const Args& args) {
-  const fs::path viewer = args.viewer ? fs::path(*args.viewer) : DefaultViewer();
-  Bytes image = bv::tools::ReadFileBytes(viewer);
-  bv::tools::ReplaceBlocks(image, viewer.string(), blocks);
-  std::error_code ec;
-  const fs::perms mode = fs::status(viewer, ec).permissions();
-  bv::tools::WriteFileAtomically(*args.out, image, ec ? fs::perms(0755) : mode);
+fs::path ViewerPath(const Args& args) {
+  return args.viewer ? fs::path(*args.viewer) : DefaultViewer();
 }
 
-std::string BookSource(const std::string& source_file, const Args& args) {
-  std::string text = Text(bv::tools::ReadFileBytes(source_file));
+bool IsMarkdown(const std::string& source, const Args& args) {
+  return args.markdown || bv::tools::IsMarkdownFile(source);
+}
+
+// A .book source with its characters outside code page 437 written as look-alikes, when the
+// author asked for that.
+std::string BookSourceText(std::string text, const std::string& source, const Args& args,
+                           Diagnostics& d) {
   if (!args.transliterate && !args.strict) return text;
-  bv::tools::Transliterator t(source_file, args.strict,
-                              bv::tools::Transliterator::Target::kBookSource);
+  bv::tools::Transliterator t(source, args.strict, bv::tools::Transliterator::Target::kBookSource);
   text = t.ApplyToSource(bv::tools::WithoutBom(text));
-  if (args.strict && !t.problems().empty()) {
-    std::string message;
-    for (const std::string& p : t.problems()) message += (message.empty() ? "" : "\n") + p;
-    throw BookError(message);
-  }
-  for (const std::string& p : t.problems()) std::cerr << "mkbook: warning: " << p << "\n";
-  if (!t.CountWarning().empty()) std::cerr << "mkbook: warning: " << t.CountWarning() << "\n";
+  t.Report(d);
   return text;
 }
 
-bv::tools::Blocks Compile(const std::vector<std::string>& sources, const Args& args) {
-  const bool markdown = args.markdown || bv::tools::IsMarkdownFile(sources.front());
-  if (!markdown && sources.size() != 1) throw UsageError{};
-  bv::tools::Blocks blocks;
-  if (markdown) {
-    std::vector<bv::tools::MarkdownSource> docs;
-    for (const std::string& f : sources) docs.push_back({f, Text(bv::tools::ReadFileBytes(f))});
-    blocks = bv::tools::CompileMarkdown(docs, args.strict);
-  } else {
-    blocks = bv::tools::CompileBook(BookSource(sources.front(), args), sources.front());
+// Every source in order as one book; a source that cannot be read is one more error. The
+// Markdown documents are read together, since their sections come from one heading level.
+bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const Args& args,
+                                 Diagnostics& d) {
+  std::vector<std::optional<bv::tools::BookModel>> parts(sources.size());
+  std::vector<bv::tools::MarkdownSource> documents;
+  std::vector<std::size_t> document_at;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    std::string text;
+    try {
+      text = Text(bv::tools::ReadFileBytes(sources[i]));
+    } catch (const BookError& e) {
+      d.Error(bv::tools::Diagnostic{"", 0, 0, e.what()});
+      continue;
+    }
+    if (IsMarkdown(sources[i], args)) {
+      documents.push_back({sources[i], std::move(text)});
+      document_at.push_back(i);
+    } else {
+      parts[i] = bv::tools::ParseBookSource(BookSourceText(std::move(text), sources[i], args, d),
+                                            sources[i], d);
+    }
   }
-  for (const std::string& w : blocks.warnings) std::cerr << "mkbook: warning: " << w << "\n";
-  return blocks;
+  if (!documents.empty()) {
+    std::vector<bv::tools::BookModel> read = bv::tools::ReadMarkdown(
+        documents, {.strict = args.strict, .title_from_heading = document_at.front() == 0}, d);
+    for (std::size_t k = 0; k < read.size(); ++k) parts[document_at[k]] = std::move(read[k]);
+  }
+  std::vector<bv::tools::BookModel> models;
+  for (std::optional<bv::tools::BookModel>& p : parts) {
+    if (p) models.push_back(std::move(*p));
+  }
+  return bv::tools::JoinModels(std::move(models), d);
+}
+
+std::vector<bv::tools::InputFile> Inputs(const std::vector<std::string>& sources,
+                                         const fs::path& viewer) {
+  std::vector<bv::tools::InputFile> inputs;
+  for (const std::string& s : sources) inputs.push_back({s, "source"});
+  inputs.push_back({viewer, "viewer"});
+  return inputs;
+}
+
+// The books to make and the files they go to: one, or with --volumes OUT-1, OUT-2, ...
+struct Plan {
+  std::vector<bv::tools::BookModel> books;
+  std::vector<fs::path> outputs;
+};
+
+Plan PlanBooks(bv::tools::BookModel book, const Args& args, Diagnostics& d) {
+  Plan plan;
+  if (!args.volumes) {
+    plan.books.push_back(std::move(book));
+    plan.outputs.push_back(*args.out);
+    return plan;
+  }
+  const std::string base = fs::path(*args.out).filename().string();
+  plan.books = bv::tools::CutIntoVolumes(
+      book, [&](int k) { return base + "-" + std::to_string(k); }, d);
+  for (std::size_t k = 1; k <= plan.books.size(); ++k) {
+    plan.outputs.push_back(*args.out + "-" + std::to_string(k));
+  }
+  return plan;
+}
+
+// Each book in its own copy of the viewer, written all together or not at all.
+void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
+                  const std::vector<fs::path>& outputs, const fs::path& viewer) {
+  const Bytes image = bv::tools::ReadFileBytes(viewer);
+  std::vector<bv::tools::OutputFile> files;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    files.push_back({outputs[i], image});
+    bv::tools::ReplaceBlocks(files.back().bytes, viewer.string(), blocks[i]);
+  }
+  std::error_code ec;
+  const fs::perms mode = fs::status(viewer, ec).permissions();
+  bv::tools::WriteFilesAtomically(files, ec ? fs::perms(0755) : mode);
+}
+
+int CompileToViewers(const Args& args) {
+  Diagnostics d;
+  const fs::path viewer = ViewerPath(args);
+  Plan plan = PlanBooks(ReadSources(args.positional, args, d), args, d);
+  bv::tools::RefuseOutputsThatAreInputs(plan.outputs, Inputs(args.positional, viewer), d);
+  std::vector<bv::tools::Blocks> blocks;
+  // Volumes that could not be cut would only repeat the overflow already reported.
+  if (!args.volumes || !d.HasErrors()) {
+    for (const bv::tools::BookModel& book : plan.books) {
+      blocks.push_back(bv::tools::CompileModel(book, d));
+    }
+  }
+  d.Print(std::cerr, "mkbook: ");
+  if (d.HasErrors()) return 1;
+  WriteViewers(blocks, plan.outputs, viewer);
+  if (args.quiet) return 0;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    std::cerr << bv::tools::SummaryLine(plan.outputs[i].string(), blocks[i]) << "\n";
+  }
+  return 0;
+}
+
+bool OutputIsAnInput(const std::vector<fs::path>& outputs,
+                     const std::vector<bv::tools::InputFile>& inputs) {
+  Diagnostics d;
+  bv::tools::RefuseOutputsThatAreInputs(outputs, inputs, d);
+  d.Print(std::cerr, "mkbook: ");
+  return d.HasErrors();
+}
+
+int Embed(const std::string& source, const std::string& out, const Args& args) {
+  Diagnostics d;
+  const bv::tools::BookModel book = ReadSources({source}, args, d);
+  bv::tools::RefuseOutputsThatAreInputs({out}, {{source, "source"}}, d);
+  const bv::tools::Blocks blocks = bv::tools::CompileModel(book, d);
+  d.Print(std::cerr, "mkbook: ");
+  if (d.HasErrors()) return 1;
+  const std::string code = bv::tools::EmbeddingSource(blocks);
+  bv::tools::WriteFileAtomically(out, Bytes(code.begin(), code.end()),
+                                 fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read);
+  return 0;
 }
 
 bv::tools::Blocks ReadBlocks(const std::string& header_file, const std::string& text_file) {
@@ -134,6 +251,15 @@ int Run(const std::vector<std::string>& argv) {
   const auto& pos = args.positional;
   if (pos.empty()) throw UsageError{};
   const std::string& mode = pos[0];
+  if (!mode.starts_with("--") && args.out) {
+    // An option mkbook does not know is a slip of the author's, not a source named "-x".
+    const bool all_sources = std::none_of(pos.begin(), pos.end(), [](const std::string& p) {
+      return p.size() > 1 && p.starts_with("-");
+    });
+    if (!all_sources) throw UsageError{};
+    return CompileToViewers(args);
+  }
+  if (args.volumes) throw UsageError{};
   if (mode == "--lines" && pos.size() == 2 && !args.out && !args.viewer) {
     bv::tools::Blocks blocks = bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
     bv::tools::ListLines(std::cout, bv::book::BookImage(blocks.header, blocks.text));
@@ -141,6 +267,7 @@ int Run(const std::vector<std::string>& argv) {
     return std::cout ? 0 : 1;
   }
   if (mode == "--extract" && pos.size() == 4 && !args.out && !args.viewer) {
+    if (OutputIsAnInput({pos[2], pos[3]}, {{pos[1], "viewer"}})) return 1;
     const bv::tools::Blocks blocks =
         bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
     using P = fs::perms;
@@ -150,22 +277,16 @@ int Run(const std::vector<std::string>& argv) {
     return 0;
   }
   if (mode == "--blocks" && pos.size() == 3 && args.out) {
-    WriteViewer(ReadBlocks(pos[1], pos[2]), args);
+    if (OutputIsAnInput(
+            {*args.out},
+            {{pos[1], "header block"}, {pos[2], "text block"}, {ViewerPath(args), "viewer"}})) {
+      return 1;
+    }
+    WriteViewers({ReadBlocks(pos[1], pos[2])}, {*args.out}, ViewerPath(args));
     return 0;
   }
   if (mode == "--embed" && pos.size() == 3 && !args.out && !args.viewer) {
-    const bv::tools::Blocks blocks = Compile({pos[1]}, args);
-    const std::string source = bv::tools::EmbeddingSource(blocks);
-    bv::tools::WriteFileAtomically(pos[2], Bytes(source.begin(), source.end()),
-                                   fs::perms::owner_read | fs::perms::owner_write |
-                                       fs::perms::group_read | fs::perms::others_read);
-    return 0;
-  }
-  const bool all_sources = std::none_of(pos.begin(), pos.end(),
-                                        [](const std::string& p) { return p.starts_with("--"); });
-  if (all_sources && args.out) {
-    WriteViewer(Compile(pos, args), args);
-    return 0;
+    return Embed(pos[1], pos[2], args);
   }
   throw UsageError{};
 }
@@ -177,6 +298,7 @@ int main(int argc, char** argv) {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError&) {
     std::cerr << kUsage;
+    return kUsageStatus;
   } catch (const BookError& e) {
     std::cerr << "mkbook: " << e.what() << "\n";
   } catch (const std::exception& e) {

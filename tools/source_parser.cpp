@@ -9,7 +9,6 @@
 
 #include "book/image.h"
 #include "tools/block_marker.h"
-#include "tools/book_error.h"
 #include "tools/book_model.h"
 #include "tools/run_line.h"
 
@@ -107,9 +106,11 @@ DrawOptions ParseDrawOptions(std::string_view rest, bool is_rule) {
 
 class Parser {
  public:
-  explicit Parser(std::string file_name) : file_(std::move(file_name)) {}
+  Parser(std::string file_name, Diagnostics& diagnostics)
+      : file_(std::move(file_name)), diagnostics_(diagnostics) {}
 
   BookModel Parse(std::string_view source) {
+    book_.files = {file_};
     int number = 0;
     while (!source.empty()) {
       const std::size_t end = std::min(source.find('\n'), source.size());
@@ -117,15 +118,16 @@ class Parser {
       source.remove_prefix(std::min(end + 1, source.size()));
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       current_ = ++number;
+      // A fault ends only its own line, so that one run shows the author every fault.
       try {
         Line(line);
       } catch (const std::invalid_argument& e) {
-        throw BookError(Where(current_) + e.what());
+        diagnostics_.Error(file_, current_, e.what());
       }
     }
-    if (frame_) throw BookError(Where(frame_->source_line) + "@frame without @end");
+    if (frame_) diagnostics_.Error(file_, frame_->source_line, "@frame without @end");
     if (!pending_.empty()) {
-      throw BookError(Where(pending_.front().source_line) + "section has no line after it");
+      diagnostics_.Error(file_, pending_.front().source_line, "section has no line after it");
     }
     return std::move(book_);
   }
@@ -136,8 +138,6 @@ class Parser {
     DrawOptions options;
     std::vector<std::pair<int, std::string>> lines;  // source line, code page 437 text
   };
-
-  std::string Where(int line) const { return file_ + ":" + std::to_string(line) + ": "; }
 
   void Line(std::string_view line) {
     if (frame_) return FrameLine(line);
@@ -169,7 +169,10 @@ class Parser {
     (this->*it->second)(rest.empty() ? rest : rest.substr(1));
   }
 
-  void Title(std::string_view rest) { book_.title = PlainString(rest, book::kMaxTitle, "title"); }
+  void Title(std::string_view rest) {
+    book_.title = PlainString(rest, book::kMaxTitle, "title");
+    book_.title_line = current_;
+  }
   void Scheme(std::string_view rest) { book_.scheme = Number(Trim(rest), 10, 0, 18, "scheme"); }
   void Margin(std::string_view rest) { book_.margin = Number(Trim(rest), 10, 0, 79, "margin"); }
   void MenuStyle(std::string_view rest) {
@@ -180,9 +183,6 @@ class Parser {
     book_.headings.push_back(PlainString(rest, book::kMaxHeadingLength, "heading"));
   }
   void SectionDirective(std::string_view rest) {
-    if (book_.sections.size() + pending_.size() == book::kMaxEntries) {
-      Fail("more than 56 sections");
-    }
     if (!pending_.empty()) Fail("two sections start at the same line");
     Section s;
     s.entry = PlainString(rest, book::kMaxEntryLength, "section name");
@@ -246,7 +246,10 @@ class Parser {
         return HandWrittenRunLine(std::move(text));
       }
     }
-    if (prefix == 0) prefix = PrefixLength(text.bytes);
+    if (prefix == 0) {
+      prefix = PrefixLength(text.bytes);
+      if (prefix > 0) WarnOfPrefix(text.bytes);
+    }
     if (!text.bytes.empty() && text.packable[0]) {
       const auto first = static_cast<std::uint8_t>(text.bytes[0]);
       if (first == book::kEscRunStart || first == book::kLiteralMark) {
@@ -270,9 +273,24 @@ class Parser {
     Push(std::move(line));
   }
 
+  // The viewer knows these lines by their first bytes alone; text that merely begins that way
+  // would lose its start on the screen or in the output.
+  void WarnOfPrefix(const std::string& bytes) {
+    const bool screen_only = bytes.starts_with(book::kScreenOnlyMark);
+    diagnostics_.Warning(
+        file_, current_,
+        screen_only ? "the line starts with \"-C-\", so it is shown only on the screen and "
+                      "without those three characters; write @screen for such a line, or put a "
+                      "blank in front"
+                    : "the line starts with \"[X\", so the viewer takes it for a program link; "
+                      "write @link for a link, or put a blank in front");
+  }
+
   static std::size_t PrefixLength(const std::string& bytes) {
     if (bytes.starts_with(book::kScreenOnlyMark)) return book::kScreenOnlyMark.size();
-    if (bytes.starts_with(book::kLinkPrefix)) return std::min(bytes.find(']') + 1, bytes.size());
+    // Without a "]" the whole line is the prefix, and kept raw like any other.
+    if (bytes.starts_with(book::kLinkPrefix))
+      return std::min(bytes.find(']'), bytes.size() - 1) + 1;
     return 0;
   }
 
@@ -390,6 +408,7 @@ class Parser {
   }
 
   std::string file_;
+  Diagnostics& diagnostics_;
   int current_ = 0;
   BookModel book_;
   std::vector<Section> pending_;
@@ -398,8 +417,9 @@ class Parser {
 
 }  // namespace
 
-BookModel ParseBookSource(std::string_view source, const std::string& file_name) {
-  return Parser(file_name).Parse(source);
+BookModel ParseBookSource(std::string_view source, const std::string& file_name,
+                          Diagnostics& diagnostics) {
+  return Parser(file_name, diagnostics).Parse(source);
 }
 
 }  // namespace bv::tools

@@ -149,19 +149,20 @@ std::string Transliterator::Apply(std::string_view text, int line, int column) {
       continue;
     }
     const std::optional<std::string_view> alike = LookAlike(c);
-    const std::string where =
-        file_ + ":" + std::to_string(line) + ":" + std::to_string(column + static_cast<int>(at));
+    const int where = column + static_cast<int>(at);
     if (!alike) {
-      problems_.push_back(where + ": character " + CodePoint(c) +
-                          " has no form in code page 437; written as \"?\"");
+      problems_.push_back(
+          {file_, line, where,
+           "character " + CodePoint(c) + " has no form in code page 437; written as \"?\""});
       out += '?';
       continue;
     }
     ++replaced_;
     if (strict_) {
-      problems_.push_back(where + ": character " + CodePoint(c) +
-                          " has no form in code page 437 (its look-alike is \"" +
-                          std::string(*alike) + "\")");
+      problems_.push_back({file_, line, where,
+                           "character " + CodePoint(c) +
+                               " has no form in code page 437 (its look-alike is \"" +
+                               std::string(*alike) + "\")"});
     }
     out.append(*alike);
   }
@@ -180,11 +181,31 @@ std::string Transliterator::ApplyToSource(std::string_view source) {
   return out;
 }
 
+namespace {
+
+std::string CountMessage(int replaced) {
+  return std::to_string(replaced) + (replaced == 1 ? " character" : " characters") +
+         " outside code page 437 written as look-alikes (such as \"--\" for a dash)";
+}
+
+}  // namespace
+
+std::vector<std::string> Transliterator::problems() const {
+  std::vector<std::string> texts;
+  for (const Diagnostic& p : problems_) texts.push_back(p.Text());
+  return texts;
+}
+
 std::string Transliterator::CountWarning() const {
   if (replaced_ == 0 || strict_) return {};
-  return file_ + ": " + std::to_string(replaced_) +
-         (replaced_ == 1 ? " character" : " characters") +
-         " outside code page 437 written as look-alikes (such as \"--\" for a dash)";
+  return Diagnostic{file_, 0, 0, CountMessage(replaced_)}.Text();
+}
+
+void Transliterator::Report(Diagnostics& diagnostics) const {
+  for (const Diagnostic& p : problems_) {
+    strict_ ? diagnostics.Error(p) : diagnostics.Warning(p);
+  }
+  if (replaced_ > 0 && !strict_) diagnostics.Warning({file_, 0, 0, CountMessage(replaced_)});
 }
 
 }  // namespace bv::tools

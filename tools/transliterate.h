@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/diagnostics.h"
+
 namespace bv::tools {
 
 // The look-alike of `c` (plain ASCII, possibly empty for an invisible character), or nothing
@@ -39,16 +41,18 @@ class Transliterator {
 
   int replaced() const { return replaced_; }
   // One message for each character without a look-alike (every replaced one when strict).
-  const std::vector<std::string>& problems() const { return problems_; }
+  std::vector<std::string> problems() const;
   // The one warning that counts the look-alikes, or empty when there were none (or strict).
   std::string CountWarning() const;
+  // The problems (errors when strict, else warnings) and the count warning.
+  void Report(Diagnostics& diagnostics) const;
 
  private:
   std::string file_;
   bool strict_;
   Target target_;
   int replaced_ = 0;
-  std::vector<std::string> problems_;
+  std::vector<Diagnostic> problems_;
 };
 
 // Reads one UTF-8 character at text[i], moving i past it; a malformed byte reads as U+FFFD

@@ -1,5 +1,6 @@
 #include "viewer/bars.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@ constexpr int kIndicatorColumn = 4;
 constexpr int kSectionLeft = 23;
 constexpr int kSectionRight = 64;
 constexpr std::string_view kSectionMark = "\x15-";
+constexpr std::string_view kQuitKey = " <Q>uit ";
 
 std::string_view RightsPart(std::uint8_t rights) {
   switch (rights) {
@@ -42,7 +44,16 @@ std::string LegendRow(const Context& ctx) {
   std::string rights(RightsPart(ctx.book.OutputRights()));
   rights.resize(kRightsWidth, ' ');
   return std::string(" L: ") + std::string(10, ' ') + "\x18/\x19" + ", " +
-         "PgUp/Dn,Hm,End, <F>ind, <R>epeat, " + rights + " <Q>uit ";
+         "PgUp/Dn,Hm,End, <F>ind, <R>epeat, " + rights + std::string(kQuitKey);
+}
+
+// A terminal narrower than the grid shows its left part; the way out stays at its right edge,
+// over whatever of the legend and the indicator would stand there.
+void KeepQuitKeyInView(Context& ctx) {
+  const int columns = ctx.con.TerminalColumns();
+  if (columns >= console::kColumns) return;
+  const int col = std::max(1, columns - static_cast<int>(kQuitKey.size()) + 1);
+  ctx.con.FastWrite(col, ctx.view.screen_rows, ctx.scheme.bar, kQuitKey);
 }
 
 // The number of the line on the last text row, and how far into the book that is. An empty
@@ -85,6 +96,7 @@ void ShowPosition(Context& ctx) {
   const int n = std::snprintf(text.data(), text.size(), "%5d%4d%%", p.last, p.percent);
   ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
                     std::string_view(text.data(), static_cast<std::size_t>(n)));
+  KeepQuitKeyInView(ctx);  // after the indicator: on the narrowest terminals it wins
   if (ctx.book.EntryCount() == 0) return;
   std::string name(kSectionMark);
   name += ctx.book.Entry(CurrentSection(ctx));

@@ -10,6 +10,7 @@
 
 #include "book/image.h"
 #include "console/console.h"
+#include "viewer/jump_history.h"
 
 namespace bv::output {
 class Printer;
@@ -121,6 +122,7 @@ struct Context {
   OutputState output;
   PrintState print;
   LaunchState launch;
+  JumpHistory jumps;
 
   // Platform layers, owned by the program entry (or a test's fakes).
   output::Printer* printer = nullptr;

@@ -90,7 +90,8 @@ TEST_F(MkbookCli, SourceToViewerAndBack) {
   const Result made =
       Mkbook(Path("book.src").string() + " -o " + Path("viewer").string() + " --viewer " + PROBE);
   ASSERT_EQ(made.status, 0) << made.err;
-  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(made.err, Path("viewer").string() +
+                          ": 5 lines, 1 section, 95 of 64,512 text bytes (0 %), packed\n");
   EXPECT_EQ(fs::status(Path("viewer")).permissions(), fs::status(PROBE).permissions());
 
   // The patched program really reads the new book at run time.
@@ -139,6 +140,7 @@ TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
   fs::create_directory(Path("adir"));
   struct Case {
     std::string args, message;
+    int status = 1;  // 2: a usage error
   };
   const std::string out = " -o " + Path("out").string();
   const std::string viewer = std::string(" --viewer ") + PROBE;
@@ -181,13 +183,13 @@ TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
       {Path("bad.src").string() + " -o " + Path("no/such/dir/out").string() + viewer, "bad.src:3:"},
       {blocks + " -o " + Path("no/such/dir/out").string() + viewer,
        "no/such/dir/out: cannot create"},
-      {"--lines", "usage:"},
-      {"", "usage:"},
-      {Path("bad.src").string(), "usage:"},
+      {"--lines", "usage:", 2},
+      {"", "usage:", 2},
+      {Path("bad.src").string(), "usage:", 2},
   };
   for (const Case& c : cases) {
     const Result r = Mkbook(c.args);
-    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
     EXPECT_FALSE(fs::exists(Path("out"))) << c.args;
     EXPECT_FALSE(fs::exists(Path("out2"))) << c.args;
@@ -247,6 +249,174 @@ TEST_F(MkbookCli, BookviewCarriesTheDefaultBook) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("mkbook"), std::string::npos);
   EXPECT_NE(r.out.find("[X"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t FilesIn(const fs::path& dir) {
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+  return files;
+}
+
+// An output that is one of the inputs, under its own name or through a link, is refused before
+// anything is written: the source keeps its text.
+TEST_F(MkbookCli, RefusesToWriteOverItsInputs) {
+  Spit(Path("src.book"), kSource);
+  Spit(Path("other.book"), "more\n");
+  fs::copy_file(PROBE, Path("viewer"));
+  fs::create_symlink(Path("src.book"), Path("link"));
+  fs::create_hard_link(Path("src.book"), Path("hard"));
+  fs::create_symlink(Path("src.book"), Path("vol-1"));
+  const std::string src = Path("src.book").string();
+  const std::string viewer = std::string(" --viewer ") + PROBE;
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {src + " -o " + src + viewer, src + ": is the source " + src + ";"},
+      {src + " -o " + Path("link").string() + viewer, "link: is the source " + src + ";"},
+      {src + " -o " + Path("hard").string() + viewer, "hard: is the source " + src + ";"},
+      {Path("other.book").string() + " " + src + " -o " + src + viewer,
+       src + ": is the source " + src + ";"},
+      {src + " -o " + Path("viewer").string() + " --viewer " + Path("viewer").string(),
+       "viewer: is the viewer " + Path("viewer").string() + ";"},
+      {src + " --volumes -o " + Path("vol").string() + viewer, "vol-1: is the source " + src + ";"},
+      {"--embed " + src + " " + Path("link").string(), "link: is the source " + src + ";"},
+      {"--blocks " + src + " " + Path("other.book").string() + " -o " + Path("hard").string() +
+           viewer,
+       "hard: is the header block " + src + ";"},
+      {"--extract " + Path("viewer").string() + " " + Path("h").string() + " " +
+           Path("viewer").string(),
+       "viewer: is the viewer " + Path("viewer").string() + ";"},
+  };
+  const std::string viewer_bytes = Slurp(Path("viewer"));
+  for (const Case& c : cases) {
+    const Result r = Mkbook(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(Slurp(Path("src.book")), kSource) << c.args;
+    EXPECT_EQ(Slurp(Path("viewer")), viewer_bytes) << c.args;
+  }
+  EXPECT_EQ(FilesIn(dir_), 8u);  // the inputs, out.txt and err.txt: no temporary file
+}
+
+TEST_F(MkbookCli, SeveralSourcesMakeOneBookAndASummary) {
+  Spit(Path("a.book"), "@title Two parts\n@section One\nfirst\n");
+  Spit(Path("b.book"), "@section Two\nsecond\nthird\n");
+  const std::string args = Path("a.book").string() + " " + Path("b.book").string() + " -o " +
+                           Path("viewer").string() + " --viewer " + PROBE;
+  const Result made = Mkbook(args);
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.err, Path("viewer").string() +
+                          ": 3 lines, 2 sections, 14 of 64,512 text bytes (0 %), packed\n");
+  EXPECT_EQ(Mkbook("--lines " + Path("viewer").string()).out, "first\nsecond\nthird\n");
+  EXPECT_EQ(RunProbe(Path("viewer")), "Two parts\nfirst\nsecond\nthird\n");
+
+  const Result quiet = Mkbook(args + " -q");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
+// Faults in every source, and a source that cannot be read, are all told in one run.
+TEST_F(MkbookCli, EveryErrorOfEverySourceInOneRun) {
+  Spit(Path("a.book"), "@scheme 99\nfine\nbad \\q\n[Xoops\n");
+  Spit(Path("b.book"), "ok\n@frame\n");
+  const std::string a = Path("a.book").string(), b = Path("b.book").string();
+  const std::string gone = Path("gone.book").string();
+  const Result r =
+      Mkbook(a + " " + gone + " " + b + " -o " + Path("out").string() + " --viewer " + PROBE);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "mkbook: warning: " + a +
+                       ":4: the line starts with \"[X\", so the viewer takes it for a program "
+                       "link; write @link for a link, or put a blank in front\n"
+                       "mkbook: " +
+                       a +
+                       ":1: scheme must be a number from 0 to 18, not \"99\"\n"
+                       "mkbook: " +
+                       a +
+                       ":3: unknown mark \\q\n"
+                       "mkbook: " +
+                       gone +
+                       ": cannot open: No such file or directory\n"
+                       "mkbook: " +
+                       b + ":2: @frame without @end\n");
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+// A document three times too large for a book: refused as one, with where it overflows, and
+// cut into volumes that each carry their share, every line once and in order.
+TEST_F(MkbookCli, VolumesCarryADocumentTooLargeForOneBook) {
+  std::string source = "@title Large\n", expected;
+  for (int s = 1; s <= 30; ++s) {
+    source += "@section Part " + std::to_string(s) + "\n";
+    for (int l = 1; l <= 150; ++l) {
+      std::string line;
+      for (int w = 1; w <= 8; ++w)
+        line += "w" + std::to_string(s * 100 + l) + "x" + std::to_string(w) + " ";
+      source += line + "\n";
+      expected += line + "\n";
+    }
+  }
+  ASSERT_GT(source.size(), 3 * 64512u);
+  Spit(Path("big.book"), source);
+  const std::string out = Path("big").string();
+  const Result refused = Mkbook(Path("big.book").string() + " -o " + out + " --viewer " + PROBE);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("big.book:"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find(" more than the 64512 a book holds"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("big")));
+
+  const Result made =
+      Mkbook(Path("big.book").string() + " --volumes -o " + out + " --viewer " + PROBE);
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_FALSE(fs::exists(Path("big")));
+  int n = 0;
+  while (fs::exists(out + "-" + std::to_string(n + 1))) ++n;
+  ASSERT_GE(n, 3);
+  std::string lines, summaries;
+  for (int k = 1; k <= n; ++k) {
+    const std::string volume = out + "-" + std::to_string(k);
+    std::string listed = Mkbook("--lines " + volume).out;
+    const std::size_t last = listed.rfind('\n', listed.size() - 2) + 1;
+    std::string neighbours = "Volume " + std::to_string(k) + " of " + std::to_string(n);
+    if (k > 1) neighbours += "; before it: big-" + std::to_string(k - 1);
+    if (k < n) neighbours += "; after it: big-" + std::to_string(k + 1);
+    EXPECT_EQ(listed.substr(last), neighbours + "\n");
+    lines += listed.substr(0, last);
+    summaries += volume + ": ";
+  }
+  EXPECT_EQ(lines, expected);
+  // One summary line for each volume, in order.
+  std::string told;
+  for (std::size_t at = 0; at < made.err.size();) {
+    const std::size_t end = made.err.find('\n', at);
+    told += made.err.substr(at, made.err.find(": ", at) + 2 - at);
+    at = end + 1;
+  }
+  EXPECT_EQ(told, summaries) << made.err;
+}
+
+TEST_F(MkbookCli, UsageErrorsExitWithTwo) {
+  Spit(Path("a.book"), "x\n");
+  const std::string a = Path("a.book").string();
+  const std::string cases[] = {
+      a + " -o",
+      a + " --volumes",
+      "--lines " + a + " --volumes",
+      "--embed " + a + " " + Path("a.cpp").string() + " --volumes",
+      a + " --lines -o " + Path("out").string(),
+      "--bogus -o " + Path("out").string(),
+      a + " -z -o " + Path("out").string(),
+  };
+  for (const std::string& args : cases) {
+    const Result r = Mkbook(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_TRUE(r.err.starts_with("usage: mkbook SOURCE... -o OUT")) << args << "\n" << r.err;
+  }
+  EXPECT_EQ(FilesIn(dir_), 3u);  // a.book, out.txt and err.txt
 }
 
 }  // namespace

@@ -167,5 +167,68 @@ TEST(PromptEdit, EditsInFieldColoursAndEndsInTheCallersColours) {
   }
 }
 
+struct ResizedEdit {
+  std::string name;
+  int row;  // where the edit starts on a screen of 25 rows
+  std::string keys_before;
+  int resize_to;
+  std::string keys_after;  // then Enter
+  int shown_row;           // where the field stands as Enter is read
+  std::string shown;       // that row, from column 1
+  int cursor_col;
+  std::string result;
+};
+
+void PrintTo(const ResizedEdit& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ResizedEditCases : public ::testing::TestWithParam<ResizedEdit> {};
+
+// A prompt "Find: " at column 1 with a field of 10; a row other than the bottom one keeps its
+// place, the bottom row follows the terminal.
+TEST_P(ResizedEditCases, DrawsPromptTextAndCursorAgain) {
+  const ResizedEdit& c = GetParam();
+  HeadlessBackend backend(25);
+  Console con(backend);
+  con.InitKeyboard();
+  Script(backend, c.keys_before);
+  backend.Resize(c.resize_to);
+  Script(backend, c.keys_after + "<Enter>");
+  std::string text = "old";
+  std::uint8_t last_key = 0;
+  con.PromptEdit(1, c.row, 10, "Find: ", text, last_key);
+  EXPECT_EQ(text, c.result);
+
+  const Frame& shown = backend.LastFrame();
+  ASSERT_EQ(shown.rows, c.resize_to);
+  std::string row;
+  for (int col = 0; col < 16; ++col) {
+    row += static_cast<char>(shown.cells[(c.shown_row - 1) * 80 + col].ch);
+  }
+  EXPECT_EQ(row, c.shown);
+  EXPECT_EQ(shown.cells[(c.shown_row - 1) * 80].attr, 0x0F);       // the prompt in white
+  EXPECT_EQ(shown.cells[(c.shown_row - 1) * 80 + 15].attr, 0x1F);  // the whole field
+  EXPECT_EQ(shown.cursor_col, c.cursor_col);
+  EXPECT_EQ(shown.cursor_row, c.shown_row);
+  EXPECT_FALSE(shown.cursor.Hidden());
+  // The result is written where the field stands now.
+  EXPECT_EQ(RowText(con, c.shown_row).substr(0, 6 + c.result.size()), "Find: " + c.result);
+}
+
+const ResizedEdit kResizedEdits[] = {
+    {"bottom_row_taller", 25, "abc<Left>", 40, "", 40, "Find: abc       ", 9, "abc"},
+    {"bottom_row_shorter", 25, "abc<Left>", 10, "", 10, "Find: abc       ", 9, "abc"},
+    {"typing_goes_on_at_the_cursor", 25, "abc<Left>", 10, "X", 10, "Find: abXc      ", 10, "abXc"},
+    {"other_row_stays", 5, "ab", 30, "", 5, "Find: ab        ", 9, "ab"},
+    {"overwrite_on_a_full_field", 25, "a<Ins>bcdefghijk", 20, "", 20, "Find: abcdefghik", 16,
+     "abcdefghik"},
+    {"default_still_thrown_away", 25, "", 30, "x", 30, "Find: x         ", 8, "x"},
+    {"default_kept_before_a_key", 25, "", 30, "", 30, "Find: old       ", 10, "old"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Resizes, ResizedEditCases, ::testing::ValuesIn(kResizedEdits),
+                         [](const auto& test_info) { return test_info.param.name; });
+
 }  // namespace
 }  // namespace bv::console

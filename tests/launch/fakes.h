@@ -66,8 +66,11 @@ class FakeExpandedMemory final : public launch::ExpandedMemory {
 // A region in a vector: giving it back scribbles over it, as lost memory would look.
 class FakeRegion final : public launch::SwapRegion {
  public:
-  explicit FakeRegion(std::size_t size) : bytes_(size) {
-    for (std::size_t i = 0; i < size; ++i) bytes_[i] = static_cast<std::byte>(i * 7 + i / 251);
+  // Regions of different `seed`s hold different bytes, so that one viewer's memory cannot pass
+  // for another's.
+  explicit FakeRegion(std::size_t size, unsigned seed = 0) : bytes_(size) {
+    for (std::size_t i = 0; i < size; ++i)
+      bytes_[i] = static_cast<std::byte>(i * 7 + i / 251 + seed);
     original_ = bytes_;
   }
   bool fail_give_back = false;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +49,16 @@ class LaunchE2eTest : public ::testing::Test {
     Start(LINKS_VIEWER);
     ASSERT_TRUE(s().WaitForText("Check the swap file"));
     ASSERT_TRUE(s().WaitQuiet());
+  }
+  // The third link, wait.sh, until it has started and waits for a line.
+  void RunTheWaitingProgram() {
+    StartLinksBook();
+    s().Send("x");
+    ASSERT_TRUE(s().WaitForText("Select program to execute"));
+    s().Send("\x1b[B\x1b[B");
+    ASSERT_TRUE(s().WaitQuiet());
+    s().Send("\r");
+    ASSERT_TRUE(s().WaitForText("started"));
   }
   std::string Report() const { return swap_dir_ / "report"; }
   std::string ReadReport() const {
@@ -108,16 +121,23 @@ TEST_F(LaunchE2eTest, NoPauseComesStraightBack) {
 }
 
 TEST_F(LaunchE2eTest, CtrlCEndsTheProgramButNotTheViewer) {
-  StartLinksBook();
-  s().Send("x");
-  ASSERT_TRUE(s().WaitForText("Select program to execute"));
-  s().Send("\x1b[B\x1b[B");
-  ASSERT_TRUE(s().WaitQuiet());
-  s().Send("\r");
-  ASSERT_TRUE(s().WaitForText("started"));
+  ASSERT_NO_FATAL_FAILURE(RunTheWaitingProgram());
   s().Send("\x03");
   ASSERT_TRUE(s().WaitForText(kPause)) << s().Text();
   EXPECT_FALSE(s().Exited());
+}
+
+// The swap file holds a copy of the viewer's memory: a signal that ends or is to end the viewer
+// while the program runs takes the file away at once.
+TEST_F(LaunchE2eTest, ATerminatingSignalDuringARunRemovesTheSwapFile) {
+  for (const int sig : {SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(sig));
+    ASSERT_NO_FATAL_FAILURE(RunTheWaitingProgram());
+    ASSERT_TRUE(SwapFileLeft());
+    s().Signal(sig);
+    EXPECT_TRUE(s().WaitUntil([&] { return !SwapFileLeft(); }));
+    session_.reset();
+  }
 }
 
 TEST_F(LaunchE2eTest, AMissingProgramShowsTheNotFoundScreen) {

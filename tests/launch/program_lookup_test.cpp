@@ -29,11 +29,31 @@ TEST(FindCaseless, PrefersTheExactSpelling) {
   EXPECT_EQ(FindCaseless("pROG", t.Path()), t / "PROG");  // the smallest other spelling
 }
 
-TEST(FindProgram, KeepsANameFoundInTheCurrentDirectory) {
+TEST(FindProgram, KeepsANameWithADirectoryAsGiven) {
   TempDir t;
   t.File("demo", "", 0755);
+  t.File("sub/tool", "", 0755);
   InDirectory here(t.Path());
-  EXPECT_EQ(FindProgram("DEMO", ""), "demo");
+  EXPECT_EQ(FindProgram(".\\DEMO", ""), "./demo");
+  EXPECT_EQ(FindProgram("SUB/TOOL", t / "sub"), "sub/tool");
+  EXPECT_EQ(FindProgram(t / "DEMO", ""), t / "demo");
+  // No PATH search and no extension for a name that gives its directory.
+  t.File("bin/other.exe", "", 0755);
+  EXPECT_EQ(FindProgram("SUB/OTHER", t / "bin"), std::nullopt);
+  EXPECT_EQ(FindProgram("./OTHER", t / "bin"), std::nullopt);
+}
+
+// A program planted next to the book is never what a bare name runs.
+TEST(FindProgram, NeverTakesABareNameFromTheCurrentDirectory) {
+  TempDir t;
+  t.File("work/DATE", "", 0755);
+  t.File("work/date.exe", "", 0755);
+  t.File("bin/date", "", 0755);
+  InDirectory here(t / "work");
+  EXPECT_EQ(FindProgram("date", t / "bin"), t / "bin/date");
+  EXPECT_EQ(FindProgram("DATE", ""), std::nullopt);
+  EXPECT_EQ(FindProgram("DATE", ":"), std::nullopt);  // an empty entry is no current directory
+  EXPECT_EQ(FindProgram("DATE", t / "nowhere"), std::nullopt);
 }
 
 TEST(FindProgram, SearchesPathWithTheExtensionsAndExpandsTheHit) {

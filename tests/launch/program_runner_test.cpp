@@ -123,6 +123,38 @@ TEST_F(ProgramRunnerTest, NamesNoSwapFileWithoutAPrivateDirectory) {
   EXPECT_EQ(hooks_.swap_file, "");
 }
 
+// A link to `date` with ./DATE planted in the current directory: the one on PATH runs, or
+// nothing does.
+TEST(PlantedProgramTest, ABareNameNeverRunsWhatLiesInTheCurrentDirectory) {
+  TempDir t;
+  const std::string ran = t / "ran";
+  t.Dir("work");
+  t.Dir("bin");
+  t.Dir("empty");
+  testing::WriteScript(t / "work/DATE", "echo planted > '" + ran + "'");
+  testing::WriteScript(t / "bin/date", "echo path > '" + ran + "'");
+  PosixProgramStarter starter;
+  InDirectory here(t / "work");
+  struct Case {
+    std::string path;
+    std::uint16_t result;
+    std::string ran;
+  } cases[] = {
+      {t / "bin", kRunOk, "path\n"}, {t / "empty", kFileNotFound, ""}, {"", kFileNotFound, ""}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(ran);
+    LaunchServices services;
+    services.env = [&](const std::string& name) -> std::optional<std::string> {
+      if (name == "PATH") return c.path;
+      return std::nullopt;
+    };
+    services.starter = &starter;
+    char digit = '1';
+    EXPECT_EQ(RunProgram(services, {"DATE", "", true}, digit), c.result) << c.path;
+    EXPECT_EQ(testing::ReadAll(ran), c.ran) << c.path;
+  }
+}
+
 // A real script, really swapped: it checks for the swap file while it runs.
 class RealRunTest : public ::testing::Test {
  protected:

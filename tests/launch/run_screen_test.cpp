@@ -146,6 +146,11 @@ TEST_P(RealProgramTest, EndsOnItsScreen) {
   dir.Dir("folder");
   InDirectory here(dir.Path());
   Open();
+  // Found along PATH: the current directory is never searched for a bare name.
+  services_.env = [&](const std::string& name) -> std::optional<std::string> {
+    if (name == "PATH") return dir.Path();
+    return std::nullopt;
+  };
   launch::PosixProgramStarter real;
   services_.starter = &real;
   EXPECT_FALSE(RunTo(GetParam().first));

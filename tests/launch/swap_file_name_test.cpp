@@ -1,16 +1,18 @@
 #include "launch/swap_file_name.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <utime.h>
 
-#include <ctime>
-
+#include "console/unique_fd.h"
+#include "tests/launch/dated_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace bv::launch {
 namespace {
 
+using testing::Dated;
 using testing::TempDir;
 
 struct StaleCase {
@@ -39,20 +41,7 @@ TEST(IsStaleSwapFile, FollowsTheDayAndMonthRule) {
 
 class ChooseSwapFileNameTest : public ::testing::Test {
  protected:
-  // A file dated at noon (local time) of `date`.
   std::string Leftover(char digit, CivilDate date) { return Dated(dir_.File(Leaf(digit)), date); }
-  static std::string Dated(const std::string& p, CivilDate date) {
-    std::tm tm{};
-    tm.tm_year = date.year - 1900;
-    tm.tm_mon = date.month - 1;
-    tm.tm_mday = date.day;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    const std::time_t when = std::mktime(&tm);
-    const utimbuf times{when, when};
-    utime(p.c_str(), &times);
-    return p;
-  }
   static std::string Leaf(char digit) {
     std::string leaf(kSwapTemplate);
     leaf[kSwapDigitAt] = digit;
@@ -90,11 +79,53 @@ TEST_F(ChooseSwapFileNameTest, TakesAStaleNameThatCannotBeDeletedAsTaken) {
   EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, later_), dir_ / Leaf('2'));
 }
 
-TEST_F(ChooseSwapFileNameTest, UsesNineWithoutAFurtherLook) {
-  for (char d = '1'; d <= '9'; ++d) Leftover(d, written_);
+TEST_F(ChooseSwapFileNameTest, NineIsLookedAtLikeAnyOtherAndNothingIsTakenWhenAllAreInUse) {
+  for (char d = '1'; d <= '8'; ++d) Leftover(d, written_);
   char digit = '1';
   EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today_), dir_ / Leaf('9'));
+  const std::string ninth = dir_.File(Leaf('9'), "another viewer's memory");
+  EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today_), "");
   EXPECT_EQ(digit, '9');
+  EXPECT_EQ(testing::ReadAll(ninth), "another viewer's memory");
+}
+
+// What another viewer's live file looks like: locked for as long as its run lasts.
+console::UniqueFd Lock(const std::string& path) {
+  console::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_EQ(flock(fd.get(), LOCK_EX | LOCK_NB), 0) << path;
+  return fd;
+}
+
+TEST_F(ChooseSwapFileNameTest, NeverTouchesALockedFileAndSkipsOnesThatNeverGoStale) {
+  const CivilDate today{2026, 6, 15};
+  struct Case {
+    const char* what;
+    CivilDate date;
+    bool locked;
+    bool removed;
+  } cases[] = {
+      {"stale", {2026, 3, 1}, false, true},
+      {"stale, locked", {2026, 3, 1}, true, false},
+      {"stale by its day, locked", {2026, 6, 2}, true, false},
+      {"31 December, locked", {2025, 12, 31}, true, false},
+      {"31 December", {2025, 12, 31}, false, false},
+      {"30 November", {2025, 11, 30}, false, false},
+      {"30 December", {2025, 12, 30}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir_.File(Leaf('1'), "live");
+    Dated(file, c.date);
+    console::UniqueFd lock;
+    if (c.locked) lock = Lock(file);
+    char digit = '1';
+    EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today), dir_ / Leaf(c.removed ? '1' : '2'));
+    EXPECT_EQ(std::filesystem::exists(file), !c.removed);
+    if (!c.removed) {
+      EXPECT_EQ(testing::ReadAll(file), "live");
+    }
+    std::filesystem::remove(file);
+  }
 }
 
 }  // namespace

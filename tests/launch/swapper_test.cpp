@@ -1,15 +1,24 @@
 #include "launch/swapper.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "console/unique_fd.h"
+#include "tests/launch/dated_file.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,13 +28,10 @@ namespace {
 using testing::FakeExpandedMemory;
 using testing::FakeRegion;
 using testing::FakeStarter;
+using testing::PlentyOfSpace;
 using testing::TempDir;
 
 constexpr std::size_t kTwoPagesAndSome = 2 * kEmsPageSize + 100;
-
-long long Plenty(const std::string&) {
-  return 1LL << 40;
-}
 
 class SwapperTest : public ::testing::Test {
  protected:
@@ -43,7 +49,7 @@ TEST_F(SwapperTest, ReservesTheFewestPagesAndBringsTheRegionBack) {
                                     {kEmsPageSize + 1, 2},
                                     {1, 1}}) {
     FakeExpandedMemory ems;
-    Swapper swapper(&ems, starter_, Plenty);
+    Swapper swapper(&ems, starter_, PlentyOfSpace);
     FakeRegion region(size);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
     EXPECT_TRUE(swapper.EmsInUse());
@@ -66,7 +72,7 @@ TEST_F(SwapperTest, ReservesTheFewestPagesAndBringsTheRegionBack) {
 }
 
 TEST_F(SwapperTest, LastPageHoldsTheRest) {
-  Swapper swapper(&ems_, starter_, Plenty);
+  Swapper swapper(&ems_, starter_, PlentyOfSpace);
   FakeRegion region(kTwoPagesAndSome);
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   const std::vector<std::byte> before(region.Bytes().begin(), region.Bytes().end());
@@ -80,7 +86,7 @@ TEST_F(SwapperTest, FallsBackToThePrivateFileWhenExpandedMemoryIsRefused) {
     FakeExpandedMemory ems;
     ems.refuse_allocation = way == 0;
     ems.no_frame = way == 1;
-    Swapper swapper(&ems, starter_, Plenty);
+    Swapper swapper(&ems, starter_, PlentyOfSpace);
     swapper.SetEmsAllowed(way != 2);
     FakeRegion region(kTwoPagesAndSome);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile())) << way;
@@ -126,7 +132,7 @@ TEST_F(SwapperTest, TheFileMovesInSteps) {
               return ::read(fd, data, std::min(size, c.most_per_call));
             },
     };
-    Swapper swapper(nullptr, starter_, Plenty, calls);
+    Swapper swapper(nullptr, starter_, PlentyOfSpace, calls);
     FakeRegion region(kTwoPagesAndSome);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
     starter_.on_run = [&](auto&, auto&) {
@@ -157,7 +163,7 @@ TEST_F(SwapperTest, WantsMoreFreeSpaceThanTheRegion) {
 }
 
 TEST_F(SwapperTest, RefusesASecondReservationAnEmptyRegionAndNoName) {
-  Swapper swapper(&ems_, starter_, Plenty);
+  Swapper swapper(&ems_, starter_, PlentyOfSpace);
   FakeRegion region(100), empty(0);
   EXPECT_FALSE(swapper.SwapPrepare(empty, SwapFile()));
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
@@ -166,7 +172,7 @@ TEST_F(SwapperTest, RefusesASecondReservationAnEmptyRegionAndNoName) {
   EXPECT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   swapper.SwapRelease();
 
-  Swapper without_ems(nullptr, starter_, Plenty);
+  Swapper without_ems(nullptr, starter_, PlentyOfSpace);
   EXPECT_FALSE(without_ems.SwapPrepare(region, ""));
   EXPECT_EQ(without_ems.SwapExec("prog", ""), kSwapFailed);  // nothing reserved
   EXPECT_TRUE(starter_.paths.empty());
@@ -175,7 +181,7 @@ TEST_F(SwapperTest, RefusesASecondReservationAnEmptyRegionAndNoName) {
 TEST_F(SwapperTest, NeverWritesThroughAPlantedLink) {
   const std::string target = dir_.File("victim", "keep");
   ASSERT_EQ(symlink(target.c_str(), SwapFile().c_str()), 0);
-  Swapper swapper(nullptr, starter_, Plenty);
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
   FakeRegion region(100);
   EXPECT_FALSE(swapper.SwapPrepare(region, SwapFile()));
   std::ifstream in(target);
@@ -184,7 +190,7 @@ TEST_F(SwapperTest, NeverWritesThroughAPlantedLink) {
 
 TEST_F(SwapperTest, RunsNothingWhenTheRegionCannotBeWrittenOrGivenBack) {
   {
-    Swapper swapper(&ems_, starter_, Plenty);
+    Swapper swapper(&ems_, starter_, PlentyOfSpace);
     FakeRegion region(kTwoPagesAndSome);
     ems_.fail_map_call = 2;
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
@@ -192,7 +198,7 @@ TEST_F(SwapperTest, RunsNothingWhenTheRegionCannotBeWrittenOrGivenBack) {
     EXPECT_TRUE(region.Intact());
   }
   {
-    Swapper swapper(nullptr, starter_, Plenty);
+    Swapper swapper(nullptr, starter_, PlentyOfSpace);
     FakeRegion region(kTwoPagesAndSome);
     region.fail_give_back = true;
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
@@ -203,7 +209,7 @@ TEST_F(SwapperTest, RunsNothingWhenTheRegionCannotBeWrittenOrGivenBack) {
 }
 
 TEST_F(SwapperTest, PassesTheLoadErrorOnAfterReadingTheRegionBack) {
-  Swapper swapper(nullptr, starter_, Plenty);
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
   FakeRegion region(kTwoPagesAndSome);
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   starter_.on_run = [](auto&, auto&) { return kNotEnoughMemory; };
@@ -215,33 +221,176 @@ TEST_F(SwapperTest, PassesTheLoadErrorOnAfterReadingTheRegionBack) {
 TEST_F(SwapperTest, NoReservationOutlivesTheSwapper) {
   FakeRegion region(100);
   {
-    Swapper swapper(nullptr, starter_, Plenty);
+    Swapper swapper(nullptr, starter_, PlentyOfSpace);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
     EXPECT_TRUE(SwapFileExists());
   }
   EXPECT_FALSE(SwapFileExists());
   {
-    Swapper swapper(&ems_, starter_, Plenty);
+    Swapper swapper(&ems_, starter_, PlentyOfSpace);
     ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   }
   EXPECT_EQ(ems_.deallocations, 1);
 }
 
+TEST_F(SwapperTest, CreatesAFileOfItsOwnAndHoldsItLockedForTheRun) {
+  const std::string other = dir_.File("lxswap1.$$$", "another viewer's memory");
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
+  FakeRegion region(kTwoPagesAndSome);
+  EXPECT_FALSE(swapper.SwapPrepare(region, SwapFile()));
+  EXPECT_EQ(testing::ReadAll(other), "another viewer's memory");
+
+  std::filesystem::remove(other);
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  starter_.on_run = [&](auto&, auto&) {
+    const console::UniqueFd fd(open(SwapFile().c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_NE(flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    return kRunOk;
+  };
+  EXPECT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+  EXPECT_TRUE(region.Intact());
+}
+
+// Once the name no longer stands for the swapper's file, the file under it is someone else's.
+TEST_F(SwapperTest, ReleaseLeavesAnotherFileUnderTheSameNameAlone) {
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
+  FakeRegion region(kTwoPagesAndSome);
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  starter_.on_run = [&](auto&, auto&) {
+    std::filesystem::remove(SwapFile());
+    dir_.File("lxswap1.$$$", "a later viewer's memory");
+    return kRunOk;
+  };
+  EXPECT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+  EXPECT_TRUE(region.Intact()) << "read back through its own descriptor";
+  swapper.SwapRelease();
+  EXPECT_EQ(testing::ReadAll(SwapFile()), "a later viewer's memory");
+}
+
+// The handler that was there before: it records the signal and lets the viewer go on.
+volatile std::sig_atomic_t signals_seen = 0;
+extern "C" void CountSignal(int) {
+  signals_seen = signals_seen + 1;
+}
+
+// Puts the dispositions of a test's signals back when it ends.
+class SavedSignals {
+ public:
+  explicit SavedSignals(std::vector<int> signals) : signals_(std::move(signals)) {
+    for (const int sig : signals_) sigaction(sig, nullptr, &saved_[sig]);
+  }
+  ~SavedSignals() {
+    for (const int sig : signals_) sigaction(sig, &saved_[sig], nullptr);
+  }
+  SavedSignals(const SavedSignals&) = delete;
+  SavedSignals& operator=(const SavedSignals&) = delete;
+
+ private:
+  std::vector<int> signals_;
+  struct sigaction saved_[NSIG] {};
+};
+
+void SetHandler(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
+void (*HandlerOf(int sig))(int) {
+  struct sigaction now {};
+  sigaction(sig, nullptr, &now);
+  return now.sa_handler;
+}
+
+TEST_F(SwapperTest, ASignalDuringTheRunRemovesTheFileAndGoesOnToTheHandlerBefore) {
+  const SavedSignals saved({SIGTERM, SIGUSR2});
+  SetHandler(SIGTERM, CountSignal);
+  SetHandler(SIGUSR2, SIG_IGN);
+  signals_seen = 0;
+  Swapper swapper(nullptr, starter_, PlentyOfSpace);
+  FakeRegion region(kTwoPagesAndSome);
+  ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
+  starter_.on_run = [&](auto&, auto&) {
+    EXPECT_EQ(HandlerOf(SIGUSR2), SIG_IGN) << "an ignored signal stays ignored";
+    raise(SIGTERM);
+    EXPECT_EQ(signals_seen, 1);
+    EXPECT_FALSE(SwapFileExists());
+    return kRunOk;
+  };
+  EXPECT_EQ(swapper.SwapExec("prog", ""), kRunOk);
+  EXPECT_TRUE(region.Intact()) << "read back through its own descriptor";
+  swapper.SwapRelease();
+  EXPECT_EQ(HandlerOf(SIGTERM), CountSignal);
+}
+
 using SwapperDeathTest = SwapperTest;
+
+TEST_F(SwapperDeathTest, ASignalThatEndsTheViewerDuringTheRunLeavesNoSwapFile) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGUSR1, SIGRTMIN + 1}) {
+    EXPECT_EXIT(
+        {
+          SetHandler(sig, SIG_DFL);
+          Swapper swapper(nullptr, starter_, PlentyOfSpace);
+          FakeRegion region(kTwoPagesAndSome);
+          if (!swapper.SwapPrepare(region, SwapFile())) _exit(1);
+          starter_.on_run = [&](auto&, auto&) {
+            raise(sig);
+            return kRunOk;
+          };
+          swapper.SwapExec("prog", "");
+          _exit(2);
+        },
+        ::testing::KilledBySignal(sig), "")
+        << strsignal(sig);
+    EXPECT_FALSE(SwapFileExists()) << strsignal(sig);
+  }
+}
+
+// With SIGXFSZ ignored the write fails instead of ending the viewer; the viewer is still whole
+// in memory, so the program runs beside it.
+TEST_F(SwapperDeathTest, AFileSizeLimitRunsTheProgramWithoutSwapping) {
+  const auto run_under_a_limit = [&] {
+    SetHandler(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Swapper swapper(nullptr, starter_, PlentyOfSpace);
+    FakeRegion region(kTwoPagesAndSome);
+    const bool prepared = swapper.SwapPrepare(region, SwapFile());
+    bool file_during_run = true;
+    bool given_back = true;
+    starter_.on_run = [&](auto&, auto&) {
+      file_during_run = SwapFileExists();
+      given_back = region.given_back;
+      return kRunOk;
+    };
+    const std::uint16_t result = swapper.SwapExec("prog", "");
+    swapper.SwapRelease();
+    const bool ok = prepared && result == kRunOk && starter_.paths.size() == 1 &&
+                    !file_during_run && !given_back && region.Intact() && !SwapFileExists();
+    std::fprintf(stderr, "prepared %d result %d runs %zu file %d given back %d\n", prepared, result,
+                 starter_.paths.size(), file_during_run, given_back);
+    _exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(run_under_a_limit(), ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(SwapFileExists());
+}
 
 TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
   EXPECT_EXIT(
       {
-        Swapper swapper(nullptr, starter_, Plenty);
+        Swapper swapper(nullptr, starter_, PlentyOfSpace);
         FakeRegion region(100);
         region.fail_take_back = true;
         swapper.SwapPrepare(region, SwapFile());
         swapper.SwapExec("prog", "");
       },
       ::testing::ExitedWithCode(255), "");
+  std::filesystem::remove(SwapFile());  // the viewer that could not come back left it there
   EXPECT_EXIT(
       {
-        Swapper swapper(nullptr, starter_, Plenty);
+        Swapper swapper(nullptr, starter_, PlentyOfSpace);
         FakeRegion region(kTwoPagesAndSome);
         swapper.SwapPrepare(region, SwapFile());
         starter_.on_run = [&](auto&, auto&) {
@@ -251,9 +400,10 @@ TEST_F(SwapperDeathTest, EndsTheProcessWhenTheViewerCannotComeBack) {
         swapper.SwapExec("prog", "");
       },
       ::testing::ExitedWithCode(254), "");
+  std::filesystem::remove(SwapFile());
   EXPECT_EXIT(
       {
-        Swapper swapper(&ems_, starter_, Plenty);
+        Swapper swapper(&ems_, starter_, PlentyOfSpace);
         FakeRegion region(kTwoPagesAndSome);
         ems_.fail_map_call = 5;  // the second page on the way back
         swapper.SwapPrepare(region, SwapFile());
@@ -269,7 +419,7 @@ TEST_F(SwapperTest, GivesThePagesOfARealArenaBackDuringTheRun) {
   for (std::size_t i = 0; i < arena.Bytes().size(); ++i) arena.Bytes()[i] = std::byte(i % 253);
   std::unique_ptr<ExpandedMemory> ems = MakeEmulatedExpandedMemory(3);
   for (ExpandedMemory* driver : {ems.get(), static_cast<ExpandedMemory*>(nullptr)}) {
-    Swapper swapper(driver, starter_, Plenty);
+    Swapper swapper(driver, starter_, PlentyOfSpace);
     ASSERT_TRUE(swapper.SwapPrepare(arena, SwapFile()));
     EXPECT_EQ(swapper.EmsInUse(), driver != nullptr);
     std::byte* base = arena.Bytes().data();

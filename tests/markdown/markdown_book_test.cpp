@@ -311,11 +311,12 @@ TEST(MarkdownBook, SeveralFilesMakeOneBook) {
   EXPECT_EQ(book::LineText(image, image.LineCount() - 1, false), std::string(75, 'x'));
   EXPECT_EQ(book::LineText(image, image.LineCount(), false), std::string(15, 'x'));
   // Each line keeps its own file and line for the messages of the layout.
-  const MarkdownBook md =
-      ReadMarkdown({{"one.md", "# One\n\nfirst\n"}, {"two.md", "\n\nsecond\n"}}, false);
-  EXPECT_EQ(md.book.FileName(md.book.lines.front().file), "one.md");
-  EXPECT_EQ(md.book.FileName(md.book.lines.back().file), "two.md");
-  EXPECT_EQ(md.book.lines.back().source_line, 3);
+  Diagnostics diagnostics;
+  const BookModel book = ReadMarkdownBook(
+      {{"one.md", "# One\n\nfirst\n"}, {"two.md", "\n\nsecond\n"}}, {}, diagnostics);
+  EXPECT_EQ(book.FileName(book.lines.front().file), "one.md");
+  EXPECT_EQ(book.FileName(book.lines.back().file), "two.md");
+  EXPECT_EQ(book.lines.back().source_line, 3);
 }
 
 TEST(MarkdownBook, NestingDeeperThanAnyPageGivesItsWords) {

@@ -89,7 +89,7 @@ TEST_F(MarkdownCli, SeveralFilesInOrderMakeOneBook) {
 
 TEST_F(MarkdownCli, StrictRefusesLookAlikesAndWritesNothing) {
   Spit(Path("a.md"), "It\xE2\x80\x99s \xE2\x80\x94 fine.\n");
-  const Result warned = Mkbook(Path("a.md").string() + " -o " + Path("v").string());
+  const Result warned = Mkbook(Path("a.md").string() + " -q -o " + Path("v").string());
   ASSERT_EQ(warned.status, 0);
   EXPECT_EQ(warned.err, "mkbook: warning: " + Path("a.md").string() +
                             ": 2 characters outside code page 437 written as look-alikes (such "

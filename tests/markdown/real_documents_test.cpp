@@ -117,13 +117,14 @@ TEST_P(RealDocument, KeepsEveryWordInOrder) {
 }
 
 TEST_P(RealDocument, OrdinaryLinesFitThePage) {
-  const MarkdownBook md = ReadMarkdown({{doc_.string(), Slurp(doc_)}}, false);
-  ASSERT_TRUE(md.errors.empty());
+  Diagnostics diagnostics;
+  const BookModel book = ReadMarkdownBook({{doc_.string(), Slurp(doc_)}}, {}, diagnostics);
+  ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.ErrorText();
   int ordinary = 0;
-  for (const BookLine& l : md.book.lines) {
+  for (const BookLine& l : book.lines) {
     if (l.is_run_line || l.may_be_wide) continue;
     ++ordinary;
-    EXPECT_LE(md.book.margin + l.columns, 80) << "line from " << l.source_line;
+    EXPECT_LE(book.margin + l.columns, 80) << "line from " << l.source_line;
   }
   EXPECT_GT(ordinary, 100);
 }

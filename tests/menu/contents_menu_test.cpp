@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutScreen{"n33", 33, 0, 1, 34, 25}, LayoutScreen{"n35", 35, 0, 2, 45, 25},
         LayoutScreen{"n56", 56, 0, 3, 3, 25}, LayoutScreen{"n40_width30", 40, 30, 1, 8, 25},
         LayoutScreen{"n17_50rows", 17, 0, 3, 5, 50}, LayoutScreen{"n56_24rows", 56, 0, 3, 9, 24},
-        LayoutScreen{"style0", 6, 0, 2, 0, 25}, LayoutScreen{"style51", 6, 0, 1, 51, 25}),
+        LayoutScreen{"style0", 6, 0, 2, 0, 25}, LayoutScreen{"style51", 6, 0, 1, 51, 25},
+        // Too short for the rows around 14: the list moves up inside the frame, or scrolls.
+        LayoutScreen{"n16_20rows", 16, 0, 0, 1, 20}, LayoutScreen{"n11_10rows", 11, 0, 2, 7, 10}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The bottom row, characters and attributes.
@@ -74,8 +76,9 @@ std::vector<console::Cell> BottomRow(const Viewer& viewer) {
   return viewer.con.SaveRect(1, row, console::kColumns, row);
 }
 
-// On 24 rows, 56 entries around row 14 reach row 24: entries 19 and 38 lie under the prompt.
-TEST(ContentsMenu, OnAShortScreenTheBarShowsAnEntryOnThePromptRowAndGivesThePromptBack) {
+// On 24 rows, 56 entries around row 14 reach row 24, the prompt row: the list keeps above it and
+// scrolls by a row when the bar goes to entry 19 or 38, and back when it goes up again.
+TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow) {
   TestBook book;
   WithEntries(book, 56, 0, 3);
   const std::uint8_t bar = 0x30;
@@ -91,13 +94,17 @@ TEST(ContentsMenu, OnAShortScreenTheBarShowsAnEntryOnThePromptRowAndGivesTheProm
   const std::vector<console::Cell> prompt_row = BottomRow(first);
   EXPECT_EQ(RowText(first.con, 24).substr(6, 67),
             " Select with arrow keys, Enter to accept, Esc to cancel, Q to quit ");
+  EXPECT_EQ(RowText(first.con, 6).substr(12, 7), "Entry 1");  // just below the banner
 
   Viewer on19(book, 24);
   open_after(on19, to19);
   ASSERT_EQ(on19.ctx.view.current_entry, 19);
-  ExpectScreen(on19.con, "tests/menu/golden/n56_24rows_bar_on_prompt_row.txt");
+  ExpectScreen(on19.con, "tests/menu/golden/n56_24rows_bar_on_entry_19.txt");
+  EXPECT_EQ(BottomRow(on19), prompt_row);
+  EXPECT_EQ(RowText(on19.con, 23).substr(12, 8), "Entry 19");
+  EXPECT_EQ(on19.con.CellAt(13, 23).attr, bar);
 
-  // Opened again with the bar there, the bar stands over the prompt, not under it.
+  // Opened again with the bar there, the list is drawn as the bar left it.
   Viewer reopened(book, 24);
   for (const std::uint8_t scan : to19) reopened.Script().Extended(scan);
   reopened.Script().Key(console::kKeyEsc);
@@ -105,24 +112,53 @@ TEST(ContentsMenu, OnAShortScreenTheBarShowsAnEntryOnThePromptRowAndGivesTheProm
   EXPECT_THROW(ContentsMenu(reopened.ctx), console::InputClosed);
   EXPECT_EQ(testing::DumpScreen(reopened.con), testing::DumpScreen(on19.con));
 
-  // Right: entry 38 on the same row; the prompt is back where entry 19 stood.
+  // Right: entry 38 on the same row; no scrolling, and entry 19 lost the bar.
   Viewer on38(book, 24);
   to19.push_back(scan::kRight);
   open_after(on38, to19);
   ASSERT_EQ(on38.ctx.view.current_entry, 38);
-  std::vector<console::Cell> expected = prompt_row;
-  const std::string entry = "Entry 38";
-  for (std::size_t i = 0; i < entry.size(); ++i) {
-    expected[36 + i] = {static_cast<std::uint8_t>(entry[i]), bar};
-  }
-  EXPECT_EQ(BottomRow(on38), expected);
+  EXPECT_EQ(RowText(on38.con, 23).substr(12, 8), "Entry 19");
+  EXPECT_NE(on38.con.CellAt(13, 23).attr, bar);
+  EXPECT_EQ(on38.con.CellAt(37, 23).attr, bar);
+  EXPECT_EQ(BottomRow(on38), prompt_row);
 
-  // Right again: entry 56 on row 23, and the row is the prompt row as first drawn.
-  Viewer on56(book, 24);
-  to19.push_back(scan::kRight);
-  open_after(on56, to19);
-  ASSERT_EQ(on56.ctx.view.current_entry, 56);
-  EXPECT_EQ(BottomRow(on56), prompt_row);
+  // Up to entry 1 again: the list is back at its first row.
+  Viewer back(book, 24);
+  to19.pop_back();
+  to19.insert(to19.end(), 18, scan::kUp);
+  open_after(back, to19);
+  ASSERT_EQ(back.ctx.view.current_entry, 1);
+  EXPECT_EQ(testing::DumpScreen(back.con), testing::DumpScreen(first.con));
+}
+
+// Wherever the bar goes on a screen too short for the list, and after a resize, it stands
+// inside the frame and the prompt keeps the bottom row.
+TEST(ContentsMenu, TheBarNeverLeavesTheFrame) {
+  TestBook book;
+  WithEntries(book, 11, 0, 2);
+  const std::uint8_t bar = 0x30;
+  for (int rows = 3; rows <= 12; ++rows) {
+    for (int moves = 0; moves <= 11; ++moves) {
+      Viewer viewer(book, rows);
+      for (int i = 0; i < moves; ++i) viewer.Script().Extended(scan::kDown);
+      OpenOnStart(viewer);
+      std::vector<int> bar_rows;
+      for (int row = 1; row <= rows; ++row) {
+        if (viewer.con.CellAt(37, row).attr == bar) bar_rows.push_back(row);
+      }
+      const std::string at = std::to_string(rows) + " rows, " + std::to_string(moves) + " down";
+      ASSERT_EQ(bar_rows.size(), 1u) << at;
+      EXPECT_GT(bar_rows[0], 1) << at;
+      EXPECT_LT(bar_rows[0], rows) << at;
+      EXPECT_NE(RowText(viewer.con, rows).find("Q to quit"), std::string::npos) << at;
+    }
+  }
+  // Resized from 25 rows with the bar on the last entry: it is still shown, inside the frame.
+  Viewer viewer(book, 25);
+  viewer.Script().Extended(scan::kEnd).Resize(8);
+  OpenOnStart(viewer);
+  EXPECT_EQ(RowText(viewer.con, 7).substr(36, 8), "Entry 11");
+  EXPECT_EQ(viewer.con.CellAt(37, 7).attr, bar);
 }
 
 TEST(ContentsMenu, MonochromeScreenShowsWhiteOnBlackAndKeepsAStyleAbove50) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/viewer/viewer_harness.h"
 
 namespace bv::testing {
@@ -138,6 +140,44 @@ TEST(CentreText, OddSpareColumnFallsRightAndLongTextRunsOn) {
     EXPECT_EQ(static_cast<int>(row.rfind('x')) + 1, c.want_col + c.length - 1) << c.length;
     EXPECT_EQ(v.AttrAt(c.want_col, 3), 0x4F);
   }
+}
+
+// A terminal narrower than 80 columns shows the legend's left part with the quit key moved to
+// its right edge; 80 columns and more show the legend as it stands.
+TEST(Legend, KeepsTheQuitKeyOnNarrowTerminals) {
+  TestBook book;
+  book.NumberedLines(30);
+  Viewer wide(book);
+  ASSERT_TRUE(wide.Start());
+  const std::string legend = wide.Bytes(25);
+  for (int columns : {79, 60, 40, 21, 8, 3, 80, 120}) {
+    Viewer v(book);
+    v.backend.SetColumns(columns);
+    ASSERT_TRUE(v.Start());
+    const std::string row = v.Bytes(25);
+    if (columns >= 80) {
+      EXPECT_EQ(row, legend) << columns;
+      continue;
+    }
+    const std::size_t quit = static_cast<std::size_t>(std::max(0, columns - 8));
+    EXPECT_EQ(row.substr(quit, 8), " <Q>uit ") << columns;
+    EXPECT_EQ(row.substr(0, quit), legend.substr(0, quit)) << columns;
+    EXPECT_EQ(v.Attrs(25), "70*80") << columns;
+  }
+}
+
+// The legend follows the width: after a resize, and after a dialogue gave the bottom row back.
+TEST(Legend, FollowsTheTerminalsWidth) {
+  TestBook book;
+  book.NumberedLines(30);
+  Viewer v(book);
+  ASSERT_TRUE(v.Start());
+  v.backend.SetColumns(50);
+  v.backend.Resize(25);
+  v.Keys("f\x1B");
+  EXPECT_FALSE(v.Loop());
+  EXPECT_EQ(v.Bytes(25).substr(42, 8), " <Q>uit ");
+  EXPECT_EQ(v.Bytes(25).substr(0, 14), " L:   23  77% ");
 }
 
 TEST(WriteAtCursor, WritesInTheTextAttributeAndMovesTheCursor) {

@@ -68,7 +68,7 @@ std::vector<MoveCase> MoveCases() {
       {"shift_tab_from_20", 10, 1, 20, {{scan::kShiftTab}}, 1, 12},
       {"del_steps_back_eight", 10, 1, 20, {{scan::kDel}}, 1, 12},
       {"ctrl_left_steps_back_eight", 10, 1, 8, {{0x73}}, 1, 0},
-      {"plain_h_is_not_up", 100, 5, 0, {Plain('H'), Plain('P'), Plain('K')}, 5, 0},
+      {"plain_h_is_not_up", 100, 5, 0, {Plain('H'), Plain('\x1B'), Plain('P'), Plain('K')}, 5, 0},
       {"ctrl_home_means_nothing", 100, 5, 0, {{scan::kCtrlHome}, {scan::kCtrlEnd}}, 5, 0},
   };
 }

@@ -5,10 +5,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
-
-#include "tools/book_error.h"
 
 namespace bv::tools {
 namespace {
@@ -36,17 +33,21 @@ std::string Escaped(std::string_view text) {
 
 class Reader {
  public:
-  Reader(const std::string& file, Transliterator& t) : file_(file), t_(t) {}
+  Reader(const std::string& file, Transliterator& t, Diagnostics& d) : file_(file), t_(t), d_(d) {}
 
   FrontMatter Read(const std::string& yaml) {
     YAML::Node root;
     try {
       root = YAML::Load(yaml);
     } catch (const YAML::Exception& e) {
-      throw BookError(file_ + ":" + std::to_string(e.mark.line + 2) + ": front matter: " + e.msg);
+      d_.Error(file_, e.mark.line + 2, "front matter: " + e.msg);
+      return std::move(out_);
     }
     if (root.IsNull()) return std::move(out_);
-    if (!root.IsMap()) throw BookError(file_ + ":2: front matter must be keys with values");
+    if (!root.IsMap()) {
+      d_.Error(file_, 2, "front matter must be keys with values");
+      return std::move(out_);
+    }
     for (const auto& kv : root) Key(kv.first, kv.second);
     Parse();
     return std::move(out_);
@@ -55,15 +56,10 @@ class Reader {
  private:
   int Line(const YAML::Node& n) const { return n.Mark().line + 2; }  // after the "---" line
 
-  std::string Scalar(const YAML::Node& n, const std::string& key) {
-    if (!n.IsScalar()) {
-      throw BookError(file_ + ":" + std::to_string(Line(n)) + ": " + key + " takes one value");
-    }
-    return t_.Apply(n.Scalar(), Line(n), n.Mark().column + 1);
-  }
-
   void Add(const YAML::Node& n, const std::string& name, const std::string& key) {
-    directives_.push_back({Line(n), "@" + name + " " + Escaped(Scalar(n, key))});
+    if (!n.IsScalar()) return d_.Error(file_, Line(n), key + " takes one value");
+    const std::string value = t_.Apply(n.Scalar(), Line(n), n.Mark().column + 1);
+    directives_.push_back({Line(n), "@" + name + " " + Escaped(value)});
   }
 
   void AddEach(const YAML::Node& n, const std::string& name, const std::string& key) {
@@ -84,8 +80,8 @@ class Reader {
       return Add(v, it->second, key);
     }
     if (const auto it = lists.find(key); it != lists.end()) return AddEach(v, it->second, key);
-    out_.warnings.push_back(file_ + ":" + std::to_string(Line(k)) + ": front matter key \"" + key +
-                            "\" means nothing to mkbook; left out");
+    d_.Warning(file_, Line(k),
+               "front matter key \"" + key + "\" means nothing to mkbook; left out");
   }
 
   // One directive a line; a message names the line of the value that the directive came
@@ -95,29 +91,26 @@ class Reader {
                      [](const Directive& a, const Directive& b) { return a.line < b.line; });
     std::string source;
     for (const Directive& d : directives_) source += d.text + "\n";
-    try {
-      out_.settings = ParseBookSource(source, file_);
-    } catch (const BookError& e) {
-      throw BookError(InDocument(e.what()));
-    }
+    Diagnostics directives;
+    out_.settings = ParseBookSource(source, file_, directives);
+    out_.settings.title_line = InDocument(out_.settings.title_line);
+    for (Diagnostic e : directives.Errors()) d_.Error(InDocument(std::move(e)));
+    for (Diagnostic w : directives.Warnings()) d_.Warning(InDocument(std::move(w)));
   }
 
-  std::string InDocument(std::string_view message) const {
-    const std::string head = file_ + ":";
-    if (!message.starts_with(head)) return std::string(message);
-    std::string_view rest = message.substr(head.size());
-    const std::size_t colon = rest.find(':');
-    const int synthetic = std::atoi(std::string(rest.substr(0, colon)).c_str());
-    if (colon == std::string_view::npos || synthetic < 1 ||
-        synthetic > static_cast<int>(directives_.size())) {
-      return std::string(message);
-    }
-    return head + std::to_string(directives_[static_cast<std::size_t>(synthetic - 1)].line) +
-           std::string(rest.substr(colon));
+  int InDocument(int synthetic) const {
+    if (synthetic < 1 || synthetic > static_cast<int>(directives_.size())) return synthetic;
+    return directives_[static_cast<std::size_t>(synthetic - 1)].line;
+  }
+
+  Diagnostic InDocument(Diagnostic d) const {
+    if (d.file == file_) d.line = InDocument(d.line);
+    return d;
   }
 
   const std::string& file_;
   Transliterator& t_;
+  Diagnostics& d_;
   std::vector<Directive> directives_;
   FrontMatter out_;
 };
@@ -150,8 +143,8 @@ SplitDocument SplitFrontMatter(std::string_view document) {
 }
 
 FrontMatter ReadFrontMatter(const std::string& yaml, const std::string& file,
-                            Transliterator& transliterator) {
-  return Reader(file, transliterator).Read(yaml);
+                            Transliterator& transliterator, Diagnostics& diagnostics) {
+  return Reader(file, transliterator, diagnostics).Read(yaml);
 }
 
 }  // namespace bv::tools

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/book_model.h"
+#include "tools/diagnostics.h"
 #include "tools/transliterate.h"
 
 namespace bv::tools {
@@ -23,12 +24,11 @@ SplitDocument SplitFrontMatter(std::string_view document);
 struct FrontMatter {
   BookModel settings;  // title, scheme, margin, menu style, headings, credits, output rights
   bool title_set = false;
-  std::vector<std::string> warnings;
 };
 
 // Reads the YAML with the same limits and messages as the directives ("FILE:LINE: title is
-// longer than 30 characters"); throws BookError on the first fault.
+// longer than 30 characters"), reporting every fault into `diagnostics`.
 FrontMatter ReadFrontMatter(const std::string& yaml, const std::string& file,
-                            Transliterator& transliterator);
+                            Transliterator& transliterator, Diagnostics& diagnostics);
 
 }  // namespace bv::tools

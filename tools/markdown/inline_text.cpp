@@ -182,14 +182,13 @@ class Renderer {
       options += std::string("-") + letter;
       rest = Trimmed(rest.substr(2));
     }
-    const std::string where = c_.file + ":" + std::to_string(StartLine(n)) + ": ";
     const std::string program = Cp437Of(rest, StartLine(n), cmark_node_get_start_column(n));
     if (program.empty()) {
-      c_.errors->push_back(where + "a run: link needs a program");
+      c_.diagnostics->Error(c_.file, StartLine(n), "a run: link needs a program");
       return;
     }
     if (program.find(']') != std::string::npos) {
-      c_.errors->push_back(where + "a link command cannot hold \"]\"");
+      c_.diagnostics->Error(c_.file, StartLine(n), "a link command cannot hold \"]\"");
       return;
     }
     InlinePiece piece;
@@ -232,11 +231,10 @@ StyledText ConvertText(std::string_view utf8, int line, int column, std::uint8_t
     if (c == U'~') {
       if (!*context.tilde_warned) {
         *context.tilde_warned = true;
-        context.warnings->push_back(
-            context.file + ":" + std::to_string(line) + ":" +
-            std::to_string(column + static_cast<int>(at)) +
-            ": \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer hides the tilde; "
-            "so is every later one");
+        context.diagnostics->Warning(
+            {context.file, line, column + static_cast<int>(at),
+             "\"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer hides the tilde; "
+             "so is every later one"});
       }
       out.push_back({kTildeStandIn, colour, false});
       continue;

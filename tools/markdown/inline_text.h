@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/diagnostics.h"
 #include "tools/markdown/styled_text.h"
 #include "tools/transliterate.h"
 
@@ -18,8 +19,7 @@ namespace bv::tools::markdown {
 struct TextContext {
   std::string file;
   Transliterator* transliterator = nullptr;
-  std::vector<std::string>* warnings = nullptr;
-  std::vector<std::string>* errors = nullptr;
+  Diagnostics* diagnostics = nullptr;
   bool* tilde_warned = nullptr;  // one warning for the whole book
   std::set<std::string> shown_addresses;
 };

@@ -30,7 +30,6 @@ using markdown::Prefix;
 using markdown::StyledText;
 using markdown::TextContext;
 
-constexpr std::size_t kMaxErrors = 50;
 constexpr int kScreenColumns = 80;
 
 struct TreeDeleter {
@@ -114,53 +113,62 @@ std::string HeaderText(const std::string& utf8, const std::string& file) {
   return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
+// What the documents of one book share while each becomes its own model.
+struct Shared {
+  int margin = 5;
+  int section_level = markdown::kNoSections;
+  int sections = 0;
+  bool warned_sections = false;
+  bool tilde_warned = false;
+  bool has_text = false;  // a document before gave lines, so the next starts after a blank
+};
+
 class Converter {
  public:
-  Converter(MarkdownBook& out, TextContext& text, int file_index, int section_level)
-      : out_(out),
-        book_(out.book),
-        text_(text),
-        file_index_(file_index),
-        section_level_(section_level) {}
+  Converter(BookModel& book, TextContext& text, Shared& shared)
+      : book_(book), text_(text), d_(*text.diagnostics), shared_(shared) {}
 
   void Document(cmark_node* root) {
     Prefix top;
+    const bool follows_text = shared_.has_text;
     for (cmark_node* k = cmark_node_first_child(root); k; k = cmark_node_next(k)) {
-      if (!book_.lines.empty()) Blank(top);
+      if (!book_.lines.empty()) {
+        Blank(top);
+      } else if (follows_text) {
+        WaitingBlank(top, markdown::StartLine(k));
+      }
       if (cmark_node_get_type(k) == CMARK_NODE_HEADING) SectionAt(k);
       Block(k, top);
     }
+    if (!book_.lines.empty()) shared_.has_text = true;
   }
 
  private:
-  int PageWidth() const { return kScreenColumns - book_.margin; }
+  int PageWidth() const { return kScreenColumns - shared_.margin; }
 
   void SectionAt(cmark_node* heading) {
-    if (section_level_ == markdown::kNoSections ||
-        cmark_node_get_heading_level(heading) > section_level_) {
+    if (shared_.section_level == markdown::kNoSections ||
+        cmark_node_get_heading_level(heading) > shared_.section_level) {
       return;
     }
     const std::string entry = markdown::Shortened(
         HeaderText(markdown::PlainUtf8(heading), text_.file), book::kMaxEntryLength);
     if (entry.empty()) return;
-    if (book_.sections.size() == static_cast<std::size_t>(book::kMaxEntries)) {
-      if (!warned_sections_) {
-        warned_sections_ = true;
-        out_.warnings.push_back(Where(heading) +
-                                "more headings than the 56 contents entries of a book; this "
-                                "one and the later ones start no section");
+    if (shared_.sections == book::kMaxEntries) {
+      if (!shared_.warned_sections) {
+        shared_.warned_sections = true;
+        d_.Warning(text_.file, markdown::StartLine(heading),
+                   "more headings than the 56 contents entries of a book; this one and the later "
+                   "ones start no section");
       }
       return;
     }
+    ++shared_.sections;
     book_.sections.push_back({.entry = entry,
                               .first_line = NextLineNumber(),
-                              .file = file_index_,
+                              .file = 0,
                               .source_line = markdown::StartLine(heading)});
     text_.shown_addresses.clear();
-  }
-
-  std::string Where(cmark_node* n) const {
-    return text_.file + ":" + std::to_string(markdown::StartLine(n)) + ": ";
   }
 
   // Lists and quotes nested deeper than a page could show give their words as one paragraph
@@ -194,7 +202,7 @@ class Converter {
         return Quote(n, p);
       case CMARK_NODE_THEMATIC_BREAK:
         return EmitRuns(std::string(static_cast<std::size_t>(
-                                        std::max(1, PageWidth() - book_.margin - p.Width())),
+                                        std::max(1, PageWidth() - shared_.margin - p.Width())),
                                     '\xC4'),
                         p, n);
       case CMARK_NODE_HTML_BLOCK:
@@ -266,8 +274,7 @@ class Converter {
   void EmitCode(StyledText text, Prefix& p, int line) {
     const std::size_t room = static_cast<std::size_t>(std::max(0, book::kMaxLineText - p.Width()));
     if (text.size() > room) {
-      out_.warnings.push_back(text_.file + ":" + std::to_string(line) +
-                              ": code line cut at 255 characters, the most a book line holds");
+      d_.Warning(text_.file, line, "code line cut at 255 characters, the most a book line holds");
       text.resize(room);
     }
     EmitText(text, p, line, false).may_be_wide = true;
@@ -312,8 +319,9 @@ class Converter {
     const std::string text =
         StrippedOfTags(cmark_node_get_literal(n) ? cmark_node_get_literal(n) : "");
     if (text.empty()) return;
-    out_.warnings.push_back(Where(n) + "HTML left out, and with it the text \"" +
-                            (text.size() > 40 ? text.substr(0, 37) + "..." : text) + "\"");
+    d_.Warning(text_.file, markdown::StartLine(n),
+               "HTML left out, and with it the text \"" +
+                   (text.size() > 40 ? text.substr(0, 37) + "..." : text) + "\"");
   }
 
   void Table(cmark_node* n, Prefix& p) {
@@ -333,7 +341,7 @@ class Converter {
 
   // A row drawn from the screen's first column, so the margin and the prefix come first.
   void EmitRuns(const std::string& row, Prefix& p, cmark_node* n) {
-    std::vector<Run> runs{{' ', book_.margin}};
+    std::vector<Run> runs{{' ', shared_.margin}};
     std::string chars = markdown::PlainBytes(p.Take()) + row;
     for (char c : chars) {
       const auto ch = static_cast<std::uint8_t>(c);
@@ -400,14 +408,16 @@ class Converter {
   // A blank line between blocks waits for the next line, so that a block that gives no line
   // (HTML left out) leaves no second blank.
   void Blank(Prefix& p) {
-    if (book_.lines.empty()) return;
+    if (!book_.lines.empty()) WaitingBlank(p, book_.lines.back().source_line);
+  }
+
+  void WaitingBlank(Prefix& p, int source_line) {
     StyledText rest = p.Rest();
     while (!rest.empty() && rest.back().byte == ' ') rest.pop_back();
     BookLine line;
     line.columns = markdown::Width(rest);
     line.text = markdown::ToMarkedText(rest);
-    line.source_line = book_.lines.back().source_line;
-    line.file = file_index_;
+    line.source_line = source_line;
     pending_blank_ = std::move(line);
   }
 
@@ -419,21 +429,18 @@ class Converter {
     if (pending_blank_) book_.lines.push_back(std::move(*pending_blank_));
     pending_blank_.reset();
     line.source_line = source_line;
-    line.file = file_index_;
     book_.lines.push_back(std::move(line));
     return book_.lines.back();
   }
 
-  MarkdownBook& out_;
   BookModel& book_;
   TextContext& text_;
-  int file_index_;
-  int section_level_;
+  Diagnostics& d_;
+  Shared& shared_;
   static constexpr int kMaxBlockDepth = 32;
 
   int list_depth_ = 0;
   int block_depth_ = 0;
-  bool warned_sections_ = false;
   std::optional<BookLine> pending_blank_;
 };
 
@@ -461,7 +468,10 @@ struct Document {
 
 void ApplySettings(const FrontMatter& fm, BookModel& book) {
   const BookModel& s = fm.settings;
-  if (fm.title_set) book.title = s.title;
+  if (fm.title_set) {
+    book.title = s.title;
+    book.title_line = s.title_line;
+  }
   book.scheme = s.scheme;
   book.margin = s.margin;
   book.menu_style = s.menu_style;
@@ -476,69 +486,66 @@ bool IsMarkdownFile(const std::string& file) {
   return file.ends_with(".md") || file.ends_with(".markdown");
 }
 
-MarkdownBook ReadMarkdown(const std::vector<MarkdownSource>& sources, bool strict) {
-  MarkdownBook out;
-  bool tilde_warned = false;
-  bool title_set = false;
+std::vector<BookModel> ReadMarkdown(const std::vector<MarkdownSource>& sources,
+                                    const MarkdownOptions& options, Diagnostics& diagnostics) {
+  if (sources.empty()) return {};
+  std::vector<BookModel> models(sources.size());
   std::vector<Document> documents;
   std::vector<Transliterator> transliterators;
   transliterators.reserve(sources.size());
+  bool title_set = !options.title_from_heading;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const MarkdownSource& s = sources[i];
-    transliterators.emplace_back(s.file, strict);
+    transliterators.emplace_back(s.file, options.strict);
     SplitDocument split = SplitFrontMatter(WithoutBom(s.text));
     if (!split.yaml.empty() && i == 0) {
-      const FrontMatter fm = ReadFrontMatter(split.yaml, s.file, transliterators.back());
-      ApplySettings(fm, out.book);
-      title_set = fm.title_set;
-      out.warnings.insert(out.warnings.end(), fm.warnings.begin(), fm.warnings.end());
+      const FrontMatter fm =
+          ReadFrontMatter(split.yaml, s.file, transliterators.back(), diagnostics);
+      ApplySettings(fm, models.front());
+      title_set = title_set || fm.title_set;
     } else if (!split.yaml.empty()) {
-      out.warnings.push_back(s.file +
-                             ":1: front matter left out: only the first document's sets the book");
+      diagnostics.Warning(s.file, 1,
+                          "front matter left out: only the first document's sets the book");
     }
     Tree tree = ParseMarkdown(split.body);
     documents.push_back({s.file, std::move(split.body), std::move(tree)});
-    out.book.files.push_back(s.file);
+    models[i].files.push_back(s.file);
   }
   std::vector<int> levels;
   for (const Document& d : documents) CollectHeadingLevels(d.tree.get(), levels);
-  const int section_level = markdown::SectionLevel(levels);
+  Shared shared{.margin = models.front().margin, .section_level = markdown::SectionLevel(levels)};
   for (std::size_t i = 0; i < documents.size(); ++i) {
-    markdown::TextContext text{documents[i].file, &transliterators[i], &out.warnings,
-                               &out.errors,       &tilde_warned,       {}};
-    Converter converter(out, text, static_cast<int>(i), section_level);
+    markdown::TextContext text{
+        documents[i].file, &transliterators[i], &diagnostics, &shared.tilde_warned, {}};
     if (!title_set) {
       if (cmark_node* h = FirstTitleHeading(documents[i].tree.get())) {
-        out.book.title = markdown::Shortened(HeaderText(markdown::PlainUtf8(h), documents[i].file),
-                                             book::kMaxTitle);
+        BookModel& first = models.front();
+        first.title = markdown::Shortened(HeaderText(markdown::PlainUtf8(h), documents[i].file),
+                                          book::kMaxTitle);
+        first.title_file = static_cast<int>(i);
+        first.title_line = markdown::StartLine(h);
         title_set = true;
       }
     }
-    converter.Document(documents[i].tree.get());
+    Converter(models[i], text, shared).Document(documents[i].tree.get());
   }
-  for (const Transliterator& t : transliterators) {
-    auto& into = strict ? out.errors : out.warnings;
-    into.insert(into.end(), t.problems().begin(), t.problems().end());
-    if (!t.CountWarning().empty()) out.warnings.push_back(t.CountWarning());
-  }
-  return out;
+  for (const Transliterator& t : transliterators) t.Report(diagnostics);
+  if (!shared.has_text) diagnostics.Error(sources.front().file, 0, "the document has no text");
+  return models;
+}
+
+BookModel ReadMarkdownBook(const std::vector<MarkdownSource>& sources,
+                           const MarkdownOptions& options, Diagnostics& diagnostics) {
+  return JoinModels(ReadMarkdown(sources, options, diagnostics), diagnostics);
 }
 
 Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, bool strict) {
-  MarkdownBook md = ReadMarkdown(sources, strict);
-  if (!md.errors.empty()) {
-    std::string message;
-    for (std::size_t i = 0; i < md.errors.size() && i < kMaxErrors; ++i) {
-      message += (i ? "\n" : "") + md.errors[i];
-    }
-    if (md.errors.size() > kMaxErrors) {
-      message += "\n" + std::to_string(md.errors.size() - kMaxErrors) + " more errors";
-    }
-    throw BookError(message);
-  }
-  if (md.book.lines.empty()) throw BookError(sources.front().file + ": the document has no text");
-  Blocks blocks = CompileModel(md.book, sources.front().file);
-  blocks.warnings.insert(blocks.warnings.begin(), md.warnings.begin(), md.warnings.end());
+  Diagnostics diagnostics;
+  const BookModel book = ReadMarkdownBook(sources, {.strict = strict}, diagnostics);
+  Blocks blocks;
+  if (!diagnostics.HasErrors()) blocks = CompileModel(book, diagnostics);
+  if (diagnostics.HasErrors()) throw BookError(diagnostics.ErrorText());
+  for (const Diagnostic& w : diagnostics.Warnings()) blocks.warnings.push_back(w.Text());
   return blocks;
 }
 

@@ -7,6 +7,7 @@
 
 #include "tools/book_compiler.h"
 #include "tools/book_model.h"
+#include "tools/diagnostics.h"
 
 namespace bv::tools {
 
@@ -15,17 +16,25 @@ struct MarkdownSource {
   std::string text;  // UTF-8
 };
 
-struct MarkdownBook {
-  BookModel book;
-  std::vector<std::string> warnings;  // "FILE:LINE: ..."
-  std::vector<std::string> errors;    // empty when the book may be made
+struct MarkdownOptions {
+  bool strict = false;  // every character that needs a look-alike is an error
+  // Without front matter, the first level-1 heading names the book; not so when a .book
+  // source before the documents gives the book its settings.
+  bool title_from_heading = true;
 };
 
-// Reads the documents in order as one book. `strict` makes every character that needs a
-// look-alike an error. Throws BookError on faults of the front matter.
-MarkdownBook ReadMarkdown(const std::vector<MarkdownSource>& sources, bool strict);
+// Reads the documents in order, one model each, for JoinModels: their sections come from the
+// one heading level that suits them all, and the first document's front matter (or first
+// level-1 heading) sets the first model's settings. Every fault goes into `diagnostics`.
+std::vector<BookModel> ReadMarkdown(const std::vector<MarkdownSource>& sources,
+                                    const MarkdownOptions& options, Diagnostics& diagnostics);
 
-// ReadMarkdown and the layout; throws BookError with every error, one a line.
+// The documents as one book.
+BookModel ReadMarkdownBook(const std::vector<MarkdownSource>& sources,
+                           const MarkdownOptions& options, Diagnostics& diagnostics);
+
+// ReadMarkdownBook and the layout; throws BookError with every error, one a line, and gives
+// the warnings in the blocks.
 Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, bool strict);
 
 // Whether mkbook reads `file` as Markdown by its name.

@@ -104,6 +104,30 @@ TEST(ViewerEndToEnd, InfoWindowComesAndGoes) {
   EXPECT_TRUE(r.Quit());
 }
 
+// F1 puts the help over the page; Esc gives the page back exactly as it was. H opens it too,
+// PgDn scrolls it and "?" closes it.
+TEST(ViewerEndToEnd, HelpComesAndGoes) {
+  Reader r;
+  ASSERT_TRUE(r.Started());
+  const std::string page = r.s.Text();
+  r.s.Send(keys::kF1);
+  ASSERT_TRUE(r.s.WaitForText("Moving through the book"));
+  ASSERT_TRUE(r.s.WaitQuiet());
+  EXPECT_EQ(r.s.CellAt(4, 2).text, "┌");
+  EXPECT_EQ(r.s.CellAt(77, 24).text, "┘");
+  EXPECT_EQ(r.s.Row(1), page.substr(0, page.find('\n')));  // the title row stays in view
+  r.s.Send(keys::kEsc);
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
+
+  r.s.Send("H");
+  ASSERT_TRUE(r.s.WaitForText("Moving through the book"));
+  r.s.Send(keys::kPgDn);
+  ASSERT_TRUE(r.s.WaitForText("In the contents menu"));
+  r.s.Send("?");
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
+  EXPECT_TRUE(r.Quit());
+}
+
 TEST(ViewerEndToEnd, QuitQuestion) {
   Reader r;
   ASSERT_TRUE(r.Started());
@@ -174,6 +198,33 @@ TEST(ViewerEndToEnd, FollowsResizesAndSmallTerminals) {
   ASSERT_TRUE(r.s.WaitQuiet());
   // PgDn moved one line on the one-row screen; Down had no text row to scroll.
   EXPECT_EQ(Trimmed(r.s.Row(2)), "     Chapter one of the reader");
+  EXPECT_TRUE(r.Quit());
+}
+
+// The search prompt, and then its global or local question, followed to a taller and a shorter
+// terminal: each stands on the new bottom row with what was typed and the cursor where it was.
+TEST(ViewerEndToEnd, AQuestionFollowsTheTerminalToItsNewBottomRow) {
+  Reader r;
+  ASSERT_TRUE(r.Started());
+  r.s.Send("fChap");
+  ASSERT_TRUE(r.s.WaitForText("Text to find: Chap") && r.s.WaitQuiet());
+  r.s.Resize(80, 30);
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Row(30).starts_with(" Text to find: Chap"); }));
+  ASSERT_TRUE(r.s.WaitQuiet());
+  EXPECT_TRUE(r.s.CursorVisible());
+  EXPECT_EQ(r.s.CursorRow(), 30);
+  EXPECT_EQ(r.s.CursorColumn(), 20);
+  EXPECT_EQ(Trimmed(r.s.Row(29)), "     Line 28 of the reader.");  // the page of 30 rows beneath
+
+  r.s.Send("ter\r");
+  ASSERT_TRUE(r.s.WaitForText("<G>lobal or <L>ocal search? G") && r.s.WaitQuiet());
+  r.s.Resize(80, 12);
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Row(12).starts_with(" <G>lobal or <L>ocal"); }));
+  ASSERT_TRUE(r.s.WaitQuiet());
+  EXPECT_EQ(r.s.CursorRow(), 12);
+  EXPECT_EQ(r.s.CursorColumn(), 30);  // on the offered answer
+  r.s.Send("\x1b");
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Row(12).starts_with(" L: "); }));
   EXPECT_TRUE(r.Quit());
 }
 

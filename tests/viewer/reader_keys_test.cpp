@@ -1,0 +1,193 @@
+// The keys readers of other pagers reach for first, the wheel, and Backspace going back to
+// where the last jump left.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/viewer/viewer_harness.h"
+#include "viewer/jump_history.h"
+#include "viewer/renderer.h"
+
+namespace bv::testing {
+namespace {
+
+namespace scan = console::scan;
+using Wheel = console::MouseEvent::Kind;
+
+// One step of a script: plain characters, an extended key, or a wheel notch.
+struct Step {
+  std::string keys;
+  std::uint8_t scan = 0;
+  bool wheel = false;
+  Wheel notch = Wheel::kWheelDown;
+};
+Step Keys(std::string keys) {
+  return {std::move(keys)};
+}
+Step Ext(std::uint8_t scan) {
+  return {"", scan};
+}
+Step Notch(Wheel notch) {
+  return {"", 0, true, notch};
+}
+
+void Play(Viewer& v, const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    if (s.wheel) {
+      v.backend.Mouse(s.notch, 40, 12);
+    } else if (s.keys.empty()) {
+      v.Ext(s.scan);
+    } else {
+      v.Keys(s.keys);
+    }
+  }
+}
+
+struct KeyCase {
+  std::string name;
+  int first_line;  // before the keys
+  int offset;
+  std::vector<Step> steps;
+  int want_first_line;
+  int want_offset;
+};
+
+// 100 lines on 25 rows: 23 text rows, a page step of 22.
+std::vector<KeyCase> KeyCases() {
+  return {
+      {"j_in_either_case_a_line_forward", 30, 0, {Keys("jJ")}, 32, 0},
+      {"k_in_either_case_a_line_back", 30, 0, {Keys("kK")}, 28, 0},
+      {"k_on_the_first_line", 1, 0, {Keys("k")}, 1, 0},
+      {"j_on_the_last_page", 78, 0, {Keys("j")}, 78, 0},
+      {"k_is_no_left", 30, 3, {Keys("K")}, 29, 3},
+      {"b_in_either_case_a_page_back", 60, 0, {Keys("bB")}, 16, 0},
+      {"b_near_the_top_goes_home", 10, 0, {Keys("b")}, 1, 0},
+      {"space_stays_one_line_forward", 30, 0, {Keys(" ")}, 31, 0},
+      {"a_wheel_notch_is_three_lines", 30, 0, {Notch(Wheel::kWheelDown)}, 33, 0},
+      {"wheel_up", 30, 0, {Notch(Wheel::kWheelUp), Notch(Wheel::kWheelUp)}, 24, 0},
+      {"wheel_up_stops_at_the_top", 2, 0, {Notch(Wheel::kWheelUp)}, 1, 0},
+      {"wheel_down_stops_at_the_end", 77, 0, {Notch(Wheel::kWheelDown)}, 78, 0},
+      {"a_click_on_the_page_does_nothing", 30, 0, {}, 30, 0},
+  };
+}
+
+class ReaderKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ReaderKeys, MoveTheView) {
+  const KeyCase& c = GetParam();
+  TestBook book;
+  book.NumberedLines(100);
+  Viewer v(book);
+  ASSERT_TRUE(v.Start());
+  v.ctx.view.SetFirstLine(c.first_line);
+  v.ctx.view.column_offset = c.offset;
+  viewer::DrawPage(v.ctx);
+  Play(v, c.steps);
+  if (c.steps.empty()) v.backend.Mouse(console::MouseEvent::Kind::kPress, 10, 5);
+  EXPECT_FALSE(v.Loop());
+  EXPECT_EQ(v.ctx.view.first_line, c.want_first_line);
+  EXPECT_EQ(v.ctx.view.column_offset, c.want_offset);
+  if (c.offset == 0) {
+    EXPECT_EQ(v.Text(2), Row("     Line " + std::to_string(c.want_first_line)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ReaderKeys, ::testing::ValuesIn(KeyCases()),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+// The wheel belongs to the page: a window waiting for any key is not closed by it.
+TEST(Wheel, IsNoKeyForTheInfoWindow) {
+  TestBook book;
+  book.NumberedLines(100);
+  Viewer v(book);
+  ASSERT_TRUE(v.Start());
+  v.Keys("i");
+  v.backend.Mouse(Wheel::kWheelDown, 40, 12);
+  EXPECT_FALSE(v.Loop());
+  EXPECT_EQ(v.con.WindowDepth(), 1);
+  EXPECT_EQ(v.ctx.view.first_line, 1);
+  EXPECT_FALSE(v.con.MouseWanted());
+}
+
+// "/" finds and "N" repeats, as F and R do; N before any search does nothing.
+TEST(FindKeys, SlashFindsAndNRepeats) {
+  struct Case {
+    std::string keys;
+    int first_line;
+  };
+  const Case cases[] = {
+      {"/Line 7\r\r", 1},     // the hit on line 7 stands on row 8
+      {"/Line 7\r\rn", 60},   // then line 70 on row 12
+      {"/Line 7\r\rnN", 61},  // and 71
+      {"/Line 7\r\r\r", 60},  // Enter after a find still repeats
+      {"n", 1},
+      {"N", 1},
+  };
+  for (const Case& c : cases) {
+    TestBook book;
+    book.NumberedLines(100);
+    Viewer v(book);
+    ASSERT_TRUE(v.Start());
+    v.Keys(c.keys);
+    EXPECT_FALSE(v.Loop());
+    EXPECT_EQ(v.ctx.view.first_line, c.first_line) << c.keys;
+    EXPECT_EQ(v.Bytes(25).substr(0, 4), " L: ") << c.keys << ": the legend is back";
+  }
+  TestBook book;
+  book.NumberedLines(100);
+  Viewer v(book);
+  ASSERT_TRUE(v.Start());
+  v.Keys("/");
+  EXPECT_FALSE(v.Loop());
+  EXPECT_EQ(v.Bytes(25).substr(0, 15), " Text to find: ");
+}
+
+// Backspace goes back to where the reader was before each jump, newest first; moving line by
+// line or page by page is no jump, and a jump that went nowhere is not kept.
+TEST(Backspace, GoesBackBeforeTheLastJumps) {
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;
+    int first_line;
+  };
+  const Case cases[] = {
+      {"menu_choice", {Ext(scan::kPgDn), Keys("m"), Ext(scan::kDown), Keys("\r\b")}, 23},
+      {"menu_choice_itself", {Ext(scan::kPgDn), Keys("m"), Ext(scan::kDown), Keys("\r")}, 50},
+      {"cancelled_menu", {Ext(scan::kPgDn), Keys("m\x1B\b")}, 23},
+      {"esc_menu_choice", {Ext(scan::kPgDn), Keys("\x1B"), Ext(scan::kDown), Keys("\r\b")}, 23},
+      {"search_hit", {Ext(scan::kPgDn), Keys("/Line 70\r\r\b")}, 23},
+      {"repeated_hit", {Keys("/Line 7\r\r"), Ext(scan::kPgDn), Keys("n\b")}, 23},
+      {"search_without_a_hit", {Ext(scan::kPgDn), Keys("fNowhere\r\r\b")}, 23},
+      {"home", {Ext(scan::kPgDn), Ext(scan::kPgDn), Ext(scan::kHome), Keys("\b")}, 45},
+      {"home_on_the_first_page", {Ext(scan::kHome), Keys("\b")}, 1},
+      {"end", {Ext(scan::kEnd), Keys("\b")}, 1},
+      {"ctrl_pgdn", {Ext(0x76), Keys("\b")}, 1},
+      {"three_deep",
+       {Ext(scan::kPgDn), Ext(scan::kHome), Ext(scan::kPgDn), Ext(scan::kPgDn), Ext(scan::kEnd),
+        Keys("\b\b")},
+       23},
+      {"nothing_left", {Ext(scan::kPgDn), Ext(scan::kHome), Keys("\b\b")}, 23},
+      {"no_jump_yet", {Ext(scan::kPgDn), Ext(scan::kDown), Keys("\b")}, 24},
+  };
+  for (const Case& c : cases) {
+    TestBook book;
+    book.NumberedLines(100).Section("First", 1).Section("Second", 50);
+    Viewer v(book);
+    ASSERT_TRUE(v.StartOnPage());
+    Play(v, c.steps);
+    EXPECT_FALSE(v.Loop());
+    EXPECT_EQ(v.ctx.view.first_line, c.first_line) << c.name;
+    EXPECT_EQ(v.Text(2), Row("     Line " + std::to_string(c.first_line))) << c.name;
+  }
+}
+
+TEST(JumpHistory, KeepsTheNewestSixteen) {
+  viewer::JumpHistory jumps;
+  for (int line = 1; line <= 17; ++line) jumps.Remember(line);
+  for (int line = 17; line >= 2; --line) EXPECT_EQ(jumps.TakeLast(), line);
+  EXPECT_EQ(jumps.TakeLast(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace bv::testing

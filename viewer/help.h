@@ -1,0 +1,11 @@
+// The help window: every key and setting, framed over the page, scrolled with the arrows and
+// the page keys; Esc or a help key closes it and gives the page back as it was.
+#pragma once
+
+#include "viewer/context.h"
+
+namespace bv::viewer {
+
+void ShowHelp(Context& ctx);
+
+}  // namespace bv::viewer

@@ -1,0 +1,112 @@
+#include "viewer/help_text.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "viewer/command_table.h"
+
+namespace bv::viewer {
+
+namespace {
+
+constexpr std::size_t kKeysWidth = 29;
+
+struct Entry {
+  std::string_view keys;
+  std::string_view help;
+};
+
+constexpr Entry kMenuKeys[] = {
+    {"Arrows, Home, End", "move the bar"},
+    {"Enter", "go to the section under the bar"},
+    {"Esc", "back to the page"},
+    {"Q", "quit"},
+};
+
+constexpr Entry kFieldKeys[] = {
+    {"Left, Right, Home, End", "move in the text"},
+    {"Backspace, Del", "delete a character"},
+    {"Ins", "insert or overwrite"},
+    {"Esc", "give the old text back"},
+    {"Enter", "accept"},
+};
+
+constexpr Entry kSettings[] = {
+    {"bookview N", "colour scheme N (0 to 18) for this run"},
+    {"TERM", "the terminal's terminfo entry"},
+    {"LC_ALL, LC_CTYPE, LANG", "a UTF-8 locale: characters as Unicode"},
+    {"NO_COLOR", "set to anything: the monochrome rendering"},
+    {"BOOKVIEW_PRINTER", "where P prints: a device, a file or |command"},
+    {"BOOKVIEW_SWAPDIR", "the directory for the swap file"},
+    {"BOOKVIEW_EMS_PAGES", "pages of expanded memory for the swapper"},
+};
+
+std::string_view GroupName(KeyGroup group) {
+  switch (group) {
+    case KeyGroup::kMoving:
+      return "Moving through the book";
+    case KeyGroup::kSideways:
+      return "Sideways";
+    case KeyGroup::kFinding:
+      return "Finding";
+    case KeyGroup::kCommands:
+      return "Commands";
+  }
+  return "";
+}
+
+HelpLine KeyLine(std::string_view keys, std::string_view help) {
+  std::string text = "  ";
+  text += keys;
+  text.resize(std::max(text.size() + 1, kKeysWidth), ' ');
+  text += help;
+  return {text};
+}
+
+void AddHeading(std::vector<HelpLine>& lines, std::string_view heading) {
+  if (!lines.empty()) lines.push_back({});
+  lines.push_back({std::string(heading), true});
+}
+
+void AddEntries(std::vector<HelpLine>& lines, std::string_view heading,
+                std::span<const Entry> entries) {
+  AddHeading(lines, heading);
+  for (const Entry& entry : entries) lines.push_back(KeyLine(entry.keys, entry.help));
+}
+
+void AddPageKeys(std::vector<HelpLine>& lines, const Context& ctx) {
+  const Command* previous = nullptr;
+  std::string keys;
+  auto flush = [&] {
+    if (previous != nullptr) lines.push_back(KeyLine(keys, previous->help));
+  };
+  for (const Command& command : CommandTable()) {
+    if (!Offered(command.when, ctx)) continue;
+    if (previous != nullptr && previous->help == command.help && previous->group == command.group) {
+      keys += ", ";
+      keys += command.keys;
+      continue;
+    }
+    flush();
+    if (previous == nullptr || previous->group != command.group) {
+      AddHeading(lines, GroupName(command.group));
+    }
+    previous = &command;
+    keys = command.keys;
+  }
+  flush();
+}
+
+}  // namespace
+
+std::vector<HelpLine> HelpLines(const Context& ctx) {
+  std::vector<HelpLine> lines;
+  AddPageKeys(lines, ctx);
+  AddEntries(lines, "In the contents menu", kMenuKeys);
+  AddEntries(lines, "In an input field", kFieldKeys);
+  AddEntries(lines, "Settings", kSettings);
+  return lines;
+}
+
+}  // namespace bv::viewer

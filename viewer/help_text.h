@@ -1,0 +1,21 @@
+// What the help window says: the page's keys as the command table has them, the keys of the
+// contents menu and of the input fields, and the settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "viewer/context.h"
+
+namespace bv::viewer {
+
+struct HelpLine {
+  std::string text;
+  bool heading = false;
+};
+
+// Rows of the command table that the book offers, neighbours with the same help text on one
+// line; then the fixed parts.
+std::vector<HelpLine> HelpLines(const Context& ctx);
+
+}  // namespace bv::viewer

@@ -1,0 +1,84 @@
+#include "viewer/page_moves.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "viewer/bars.h"
+#include "viewer/renderer.h"
+#include "viewer/schemes.h"
+
+namespace bv::viewer {
+
+namespace {
+
+// Sideways limits: single steps go up to 186, steps of eight up to 193.
+constexpr int kLastStepFrom = 185;
+constexpr int kWideStep = 8;
+
+void ScrollSideways(Context& ctx, int offset) {
+  ctx.view.column_offset = offset;
+  DrawPage(ctx);
+}
+
+}  // namespace
+
+void LinesForward(Context& ctx, int lines) {
+  for (int i = 0; i < lines; ++i) LineDown(ctx);
+}
+
+void LinesBack(Context& ctx, int lines) {
+  for (int i = 0; i < lines; ++i) LineUp(ctx);
+}
+
+void MoveTo(Context& ctx, int first_line) {
+  ctx.view.SetFirstLine(first_line);
+  DrawPage(ctx);
+}
+
+void PageForward(Context& ctx) {
+  const ViewState& v = ctx.view;
+  if (v.first_line + v.PageStep() < v.line_count) MoveTo(ctx, v.first_line + v.PageStep());
+}
+
+void PageBack(Context& ctx) {
+  const ViewState& v = ctx.view;
+  if (v.top_line <= 0) return;
+  MoveTo(ctx, v.first_line <= v.PageStep() ? 1 : v.first_line - v.PageStep());
+}
+
+void FirstPage(Context& ctx) {
+  MoveTo(ctx, 1);
+}
+
+void LastPage(Context& ctx) {
+  const ViewState& v = ctx.view;
+  const int text_rows = std::max(1, v.TextRows());
+  if (text_rows < v.line_count) MoveTo(ctx, v.line_count - text_rows + 1);
+}
+
+void ColumnLeft(Context& ctx) {
+  if (ctx.view.column_offset > 0) ScrollSideways(ctx, ctx.view.column_offset - 1);
+}
+
+void ColumnsRight(Context& ctx, int columns) {
+  if (ctx.view.column_offset <= kLastStepFrom) {
+    ScrollSideways(ctx, ctx.view.column_offset + columns);
+  }
+}
+
+void EightColumnsLeft(Context& ctx) {
+  const int offset = ctx.view.column_offset;
+  ScrollSideways(ctx, offset < kWideStep ? 0 : offset - kWideStep);
+}
+
+void NextScheme(Context& ctx) {
+  if (!ctx.con.IsColourScreen()) return;
+  const int scheme = ctx.book.ColourScheme();
+  ctx.book.SetColourScheme(static_cast<std::uint8_t>(scheme >= kLastScheme ? 0 : scheme + 1));
+  ApplyScheme(ctx, ctx.book.ColourScheme());
+  SetStatusAttr(ctx);
+  DrawBars(ctx);
+  DrawPage(ctx);
+}
+
+}  // namespace bv::viewer

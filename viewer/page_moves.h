@@ -1,0 +1,23 @@
+// The page commands that move the view: lines, pages, the ends of the book, sideways, and the
+// colour scheme. Each checks its own bounds and leaves the view alone at the ends.
+#pragma once
+
+#include "viewer/context.h"
+
+namespace bv::viewer {
+
+void LinesForward(Context& ctx, int lines);
+void LinesBack(Context& ctx, int lines);
+void PageForward(Context& ctx);
+void PageBack(Context& ctx);
+void FirstPage(Context& ctx);
+void LastPage(Context& ctx);  // the last line on the bottom text row
+// Any line, as a jump back puts it.
+void MoveTo(Context& ctx, int first_line);
+
+void ColumnLeft(Context& ctx);
+void ColumnsRight(Context& ctx, int columns);
+void EightColumnsLeft(Context& ctx);
+void NextScheme(Context& ctx);  // colour screens only
+
+}  // namespace bv::viewer

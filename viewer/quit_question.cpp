@@ -1,0 +1,48 @@
+#include "viewer/quit_question.h"
+
+#include "console/redraw_on_resize.h"
+#include "viewer/bars.h"
+#include "viewer/start_up.h"
+
+namespace bv::viewer {
+
+namespace {
+
+// "  Quit? (Y/N) Y  " on the bottom row, the cursor on its "Y".
+void ShowQuitQuestion(Context& ctx) {
+  console::Console& con = ctx.con;
+  con.GotoXY(1, ctx.view.screen_rows);
+  con.SetTextAttr(0x07);
+  WriteAtCursor(ctx, "  Quit? (Y/N) Y  ");
+  con.GotoXY(con.WhereX() - 3, con.WhereY());
+  con.ShowCursor();
+}
+
+}  // namespace
+
+bool AskQuit(Context& ctx) {
+  console::Console& con = ctx.con;
+  ShowQuitQuestion(ctx);
+  // The question stays on the bottom row of whatever height the terminal takes meanwhile,
+  // over the page and bars drawn for that height.
+  const console::RedrawOnResize redraw_on_resize(con, [&ctx] {
+    RedrawScreen(ctx);
+    ShowQuitQuestion(ctx);
+  });
+  for (;;) {
+    switch (console::UpperCase(con.GetKey())) {
+      case console::kKeyEnter:
+      case 'Y':
+        return true;
+      case console::kKeyEsc:
+      case 'N':
+        con.HideCursor();
+        DrawBars(ctx);
+        return false;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace bv::viewer

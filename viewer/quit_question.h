@@ -1,0 +1,11 @@
+// "Quit?" on the bottom row, for books without a contents menu to go back to.
+#pragma once
+
+#include "viewer/context.h"
+
+namespace bv::viewer {
+
+// True when the reader answered yes.
+bool AskQuit(Context& ctx);
+
+}  // namespace bv::viewer
