@@ -100,34 +100,54 @@ std::string BookSourceText(std::string text, const std::string& source, const Ar
   return text;
 }
 
+struct SourceText {
+  std::string file;
+  std::optional<std::string> text;  // none when it could not be read
+  std::string fault;                // why, told in the source's turn
+};
+
+std::vector<SourceText> ReadFiles(const std::vector<std::string>& sources) {
+  std::vector<SourceText> texts;
+  for (const std::string& source : sources) {
+    texts.push_back({source, std::nullopt, {}});
+    try {
+      texts.back().text = Text(bv::tools::ReadFileBytes(source));
+    } catch (const BookError& e) {
+      texts.back().fault = e.what();
+    }
+  }
+  return texts;
+}
+
 // Every source in order as one book; a source that cannot be read is one more error. The
-// Markdown documents are read together, since their sections come from one heading level.
+// Markdown documents are read as a set, since their sections come from one heading level.
 bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const Args& args,
                                  Diagnostics& d) {
-  std::vector<std::optional<bv::tools::BookModel>> parts(sources.size());
+  const std::vector<SourceText> texts = ReadFiles(sources);
   std::vector<bv::tools::MarkdownSource> documents;
+  for (const SourceText& t : texts) {
+    if (t.text && IsMarkdown(t.file, args)) documents.push_back({t.file, *t.text});
+  }
+  const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
+  bv::tools::MarkdownReader markdown(
+      documents, {.strict = args.strict, .title_from_heading = first_is_markdown});
+  std::vector<std::optional<bv::tools::BookModel>> parts(texts.size());
   std::vector<std::size_t> document_at;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    std::string text;
-    try {
-      text = Text(bv::tools::ReadFileBytes(sources[i]));
-    } catch (const BookError& e) {
-      d.Error(bv::tools::Diagnostic{"", 0, 0, e.what()});
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i].text) {
+      d.Error(bv::tools::Diagnostic{"", 0, 0, texts[i].fault});
       continue;
     }
-    if (IsMarkdown(sources[i], args)) {
-      documents.push_back({sources[i], std::move(text)});
+    if (IsMarkdown(texts[i].file, args)) {
+      markdown.Read(document_at.size(), d);
       document_at.push_back(i);
     } else {
-      parts[i] = bv::tools::ParseBookSource(BookSourceText(std::move(text), sources[i], args, d),
-                                            sources[i], d);
+      parts[i] = bv::tools::ParseBookSource(BookSourceText(*texts[i].text, texts[i].file, args, d),
+                                            texts[i].file, d);
     }
   }
-  if (!documents.empty()) {
-    std::vector<bv::tools::BookModel> read = bv::tools::ReadMarkdown(
-        documents, {.strict = args.strict, .title_from_heading = document_at.front() == 0}, d);
-    for (std::size_t k = 0; k < read.size(); ++k) parts[document_at[k]] = std::move(read[k]);
-  }
+  std::vector<bv::tools::BookModel> read = markdown.Finish(d);
+  for (std::size_t k = 0; k < read.size(); ++k) parts[document_at[k]] = std::move(read[k]);
   std::vector<bv::tools::BookModel> models;
   for (std::optional<bv::tools::BookModel>& p : parts) {
     if (p) models.push_back(std::move(*p));

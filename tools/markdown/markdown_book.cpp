@@ -462,7 +462,7 @@ cmark_node* FirstTitleHeading(cmark_node* root) {
 
 struct Document {
   std::string file;
-  std::string body;
+  std::string yaml;
   Tree tree;
 };
 
@@ -486,52 +486,77 @@ bool IsMarkdownFile(const std::string& file) {
   return file.ends_with(".md") || file.ends_with(".markdown");
 }
 
-std::vector<BookModel> ReadMarkdown(const std::vector<MarkdownSource>& sources,
-                                    const MarkdownOptions& options, Diagnostics& diagnostics) {
-  if (sources.empty()) return {};
-  std::vector<BookModel> models(sources.size());
+struct MarkdownReader::State {
+  MarkdownOptions options;
   std::vector<Document> documents;
   std::vector<Transliterator> transliterators;
-  transliterators.reserve(sources.size());
-  bool title_set = !options.title_from_heading;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    const MarkdownSource& s = sources[i];
-    transliterators.emplace_back(s.file, options.strict);
-    SplitDocument split = SplitFrontMatter(WithoutBom(s.text));
-    if (!split.yaml.empty() && i == 0) {
-      const FrontMatter fm =
-          ReadFrontMatter(split.yaml, s.file, transliterators.back(), diagnostics);
-      ApplySettings(fm, models.front());
-      title_set = title_set || fm.title_set;
-    } else if (!split.yaml.empty()) {
-      diagnostics.Warning(s.file, 1,
-                          "front matter left out: only the first document's sets the book");
-    }
-    Tree tree = ParseMarkdown(split.body);
-    documents.push_back({s.file, std::move(split.body), std::move(tree)});
-    models[i].files.push_back(s.file);
-  }
+  std::vector<BookModel> models;
+  Shared shared;
+  bool title_set = false;
+};
+
+MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
+                               const MarkdownOptions& options)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.options = options;
+  s.title_set = !options.title_from_heading;
+  s.models.resize(sources.size());
+  s.transliterators.reserve(sources.size());
   std::vector<int> levels;
-  for (const Document& d : documents) CollectHeadingLevels(d.tree.get(), levels);
-  Shared shared{.margin = models.front().margin, .section_level = markdown::SectionLevel(levels)};
-  for (std::size_t i = 0; i < documents.size(); ++i) {
-    markdown::TextContext text{
-        documents[i].file, &transliterators[i], &diagnostics, &shared.tilde_warned, {}};
-    if (!title_set) {
-      if (cmark_node* h = FirstTitleHeading(documents[i].tree.get())) {
-        BookModel& first = models.front();
-        first.title = markdown::Shortened(HeaderText(markdown::PlainUtf8(h), documents[i].file),
-                                          book::kMaxTitle);
-        first.title_file = static_cast<int>(i);
-        first.title_line = markdown::StartLine(h);
-        title_set = true;
-      }
-    }
-    Converter(models[i], text, shared).Document(documents[i].tree.get());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    s.transliterators.emplace_back(sources[i].file, options.strict);
+    SplitDocument split = SplitFrontMatter(WithoutBom(sources[i].text));
+    s.documents.push_back({sources[i].file, std::move(split.yaml), ParseMarkdown(split.body)});
+    CollectHeadingLevels(s.documents.back().tree.get(), levels);
+    s.models[i].files.push_back(sources[i].file);
   }
-  for (const Transliterator& t : transliterators) t.Report(diagnostics);
-  if (!shared.has_text) diagnostics.Error(sources.front().file, 0, "the document has no text");
-  return models;
+  s.shared.section_level = markdown::SectionLevel(levels);
+}
+
+MarkdownReader::~MarkdownReader() = default;
+
+void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics) {
+  State& s = *state_;
+  Document& doc = s.documents.at(i);
+  Transliterator& transliterator = s.transliterators[i];
+  if (!doc.yaml.empty() && i == 0) {
+    const FrontMatter fm = ReadFrontMatter(doc.yaml, doc.file, transliterator, diagnostics);
+    ApplySettings(fm, s.models.front());
+    s.shared.margin = s.models.front().margin;
+    s.title_set = s.title_set || fm.title_set;
+  } else if (!doc.yaml.empty()) {
+    diagnostics.Warning(doc.file, 1,
+                        "front matter left out: only the first document's sets the book");
+  }
+  if (!s.title_set) {
+    if (cmark_node* h = FirstTitleHeading(doc.tree.get())) {
+      BookModel& first = s.models.front();
+      first.title =
+          markdown::Shortened(HeaderText(markdown::PlainUtf8(h), doc.file), book::kMaxTitle);
+      first.title_file = static_cast<int>(i);
+      first.title_line = markdown::StartLine(h);
+      s.title_set = true;
+    }
+  }
+  markdown::TextContext text{doc.file, &transliterator, &diagnostics, &s.shared.tilde_warned, {}};
+  Converter(s.models[i], text, s.shared).Document(doc.tree.get());
+  transliterator.Report(diagnostics);
+}
+
+std::vector<BookModel> MarkdownReader::Finish(Diagnostics& diagnostics) {
+  State& s = *state_;
+  if (!s.shared.has_text && !s.documents.empty()) {
+    diagnostics.Error(s.documents.front().file, 0, "the document has no text");
+  }
+  return std::move(s.models);
+}
+
+std::vector<BookModel> ReadMarkdown(const std::vector<MarkdownSource>& sources,
+                                    const MarkdownOptions& options, Diagnostics& diagnostics) {
+  MarkdownReader reader(sources, options);
+  for (std::size_t i = 0; i < sources.size(); ++i) reader.Read(i, diagnostics);
+  return reader.Finish(diagnostics);
 }
 
 BookModel ReadMarkdownBook(const std::vector<MarkdownSource>& sources,

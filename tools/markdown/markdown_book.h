@@ -2,6 +2,8 @@
 // model the .book parser gives, laid out by the same compiler.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,27 @@ struct MarkdownOptions {
   // Without front matter, the first level-1 heading names the book; not so when a .book
   // source before the documents gives the book its settings.
   bool title_from_heading = true;
+};
+
+// Reads Markdown documents one at a time, in the order of mkbook's sources, so that their
+// messages come in that order among those of the other sources; the documents still share one
+// heading level for their sections, the first one's front matter and the book's title.
+class MarkdownReader {
+ public:
+  MarkdownReader(const std::vector<MarkdownSource>& sources, const MarkdownOptions& options);
+  ~MarkdownReader();
+  MarkdownReader(const MarkdownReader&) = delete;
+  MarkdownReader& operator=(const MarkdownReader&) = delete;
+
+  // Document `i` of the sources; they are read in order, 0 first.
+  void Read(std::size_t i, Diagnostics& diagnostics);
+  // The documents' models, one each, for JoinModels; a book of documents without any text
+  // is an error.
+  std::vector<BookModel> Finish(Diagnostics& diagnostics);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Reads the documents in order, one model each, for JoinModels: their sections come from the
