@@ -133,17 +133,19 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
       documents, {.strict = args.strict, .title_from_heading = first_is_markdown});
   std::vector<std::optional<bv::tools::BookModel>> parts(texts.size());
   std::vector<std::size_t> document_at;
+  bool book_lines = false;  // a book source before gave lines
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (!texts[i].text) {
       d.Error(bv::tools::Diagnostic{"", 0, 0, texts[i].fault});
       continue;
     }
     if (IsMarkdown(texts[i].file, args)) {
-      markdown.Read(document_at.size(), d);
+      markdown.Read(document_at.size(), d, book_lines);
       document_at.push_back(i);
     } else {
       parts[i] = bv::tools::ParseBookSource(BookSourceText(*texts[i].text, texts[i].file, args, d),
                                             texts[i].file, d);
+      book_lines = book_lines || !parts[i]->lines.empty();
     }
   }
   std::vector<bv::tools::BookModel> read = markdown.Finish(d);

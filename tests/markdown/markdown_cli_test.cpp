@@ -166,6 +166,12 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
                        Path("v").string() +
                        ": 8 lines, 3 sections, 34 of 64,512 text bytes (0 %), packed\n");
   EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n\nfirst\nsecond\n\n\\x06Three\\x05\n\nthird \\xf7\n");
+  // A document after a book source starts after a blank line, as after another document.
+  ASSERT_EQ(
+      Mkbook(Path("2.book").string() + " " + Path("3.md").string() + " -q -o " + Path("w").string())
+          .status,
+      0);
+  EXPECT_EQ(Lines(Path("w")), "second\n\n\\x06Three\\x05\n\nthird \\xf7\n");
   const Result quiet = Mkbook(args + " -q");
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "mkbook: warning: " + Path("3.md").string() +

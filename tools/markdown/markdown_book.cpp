@@ -516,8 +516,10 @@ MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
 
 MarkdownReader::~MarkdownReader() = default;
 
-void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics) {
+void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_other_lines) {
   State& s = *state_;
+  const bool had_text = s.shared.has_text;
+  s.shared.has_text = had_text || after_other_lines;
   Document& doc = s.documents.at(i);
   Transliterator& transliterator = s.transliterators[i];
   if (!doc.yaml.empty() && i == 0) {
@@ -541,6 +543,7 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics) {
   }
   markdown::TextContext text{doc.file, &transliterator, &diagnostics, &s.shared.tilde_warned, {}};
   Converter(s.models[i], text, s.shared).Document(doc.tree.get());
+  s.shared.has_text = had_text || !s.models[i].lines.empty();
   transliterator.Report(diagnostics);
 }
 

@@ -35,8 +35,9 @@ class MarkdownReader {
   MarkdownReader(const MarkdownReader&) = delete;
   MarkdownReader& operator=(const MarkdownReader&) = delete;
 
-  // Document `i` of the sources; they are read in order, 0 first.
-  void Read(std::size_t i, Diagnostics& diagnostics);
+  // Document `i` of the sources; they are read in order, 0 first. After lines of another
+  // source, the document starts with a blank line, as it would after another document.
+  void Read(std::size_t i, Diagnostics& diagnostics, bool after_other_lines = false);
   // The documents' models, one each, for JoinModels; a book of documents without any text
   // is an error.
   std::vector<BookModel> Finish(Diagnostics& diagnostics);
