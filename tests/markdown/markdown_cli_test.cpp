@@ -183,6 +183,20 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
   ASSERT_EQ(later.status, 0) << later.err;
   EXPECT_NE(later.err.find(Path("1.md").string() + ": sets its own title;"), std::string::npos)
       << later.err;
+  // So does a second document with front matter of its own, whose faults are told as well.
+  Spit(Path("4.md"), "---\ntitle: Fourth\nscheme: 3\nmargin: 99\n---\nfourth\n");
+  const Result second =
+      Mkbook(Path("1.md").string() + " " + Path("4.md").string() + " -q -o " + Path("w").string());
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find(Path("4.md").string() + ":4: margin must be"), std::string::npos)
+      << second.err;
+  Spit(Path("4.md"), "---\ntitle: Fourth\nscheme: 3\n---\nfourth\n");
+  const Result unused =
+      Mkbook(Path("1.md").string() + " " + Path("4.md").string() + " -q -o " + Path("w").string());
+  ASSERT_EQ(unused.status, 0) << unused.err;
+  EXPECT_NE(unused.err.find(Path("4.md").string() + ": sets its own title, scheme;"),
+            std::string::npos)
+      << unused.err;
 }
 
 TEST_F(MarkdownCli, RefusesToWriteOverADocument) {

@@ -522,14 +522,15 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
   s.shared.has_text = had_text || after_other_lines;
   Document& doc = s.documents.at(i);
   Transliterator& transliterator = s.transliterators[i];
-  if (!doc.yaml.empty() && i == 0) {
+  // A later document's front matter is still read, for its faults, and lands on its own
+  // model, where joining the models tells the author that the first source's settings hold.
+  if (!doc.yaml.empty()) {
     const FrontMatter fm = ReadFrontMatter(doc.yaml, doc.file, transliterator, diagnostics);
-    ApplySettings(fm, s.models.front());
-    s.shared.margin = s.models.front().margin;
-    s.title_set = s.title_set || fm.title_set;
-  } else if (!doc.yaml.empty()) {
-    diagnostics.Warning(doc.file, 1,
-                        "front matter left out: only the first document's sets the book");
+    ApplySettings(fm, s.models[i]);
+    if (i == 0) {
+      s.shared.margin = s.models.front().margin;
+      s.title_set = s.title_set || fm.title_set;
+    }
   }
   if (!s.title_set) {
     if (cmark_node* h = FirstTitleHeading(doc.tree.get())) {
