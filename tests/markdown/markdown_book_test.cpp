@@ -260,6 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "doc.md:2: rights must be a number from 0 to 3, not \"all\""},
         FaultCase{"Credits", "---\ncredits: [1,2,3,4,5,6,7,8,9,10,11]\n---\nx\n",
                   "doc.md:2: more than 10 credit lines"},
+        FaultCase{"EveryFault",
+                  "---\nscheme: 19\ncredits: {a: b}\nrights: all\n---\ntext [x](<run: >)\n",
+                  "doc.md:3: credits takes one value\n"
+                  "doc.md:2: scheme must be a number from 0 to 18, not \"19\"\n"
+                  "doc.md:4: rights must be a number from 0 to 3, not \"all\"\n"
+                  "doc.md:6: a run: link needs a program"},
         FaultCase{"NotKeys", "---\n- a list\n---\nx\n",
                   "doc.md:2: front matter must be keys with values"},
         FaultCase{"Strict", "a\n\nsaid \xE2\x80\x9Cyes\xE2\x80\x9D and \xE2\x98\x83\n",
