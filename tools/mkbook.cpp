@@ -119,6 +119,16 @@ std::vector<SourceText> ReadFiles(const std::vector<std::string>& sources) {
   return texts;
 }
 
+// The models of the sources that could be read, in order, as one book.
+bv::tools::BookModel JoinRead(std::vector<std::optional<bv::tools::BookModel>> parts,
+                              Diagnostics& d) {
+  std::vector<bv::tools::BookModel> models;
+  for (std::optional<bv::tools::BookModel>& p : parts) {
+    if (p) models.push_back(std::move(*p));
+  }
+  return bv::tools::JoinModels(std::move(models), d);
+}
+
 // Every source in order as one book; a source that cannot be read is one more error. The
 // Markdown documents are read as a set, since their sections come from one heading level.
 bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const Args& args,
@@ -150,11 +160,7 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
   }
   std::vector<bv::tools::BookModel> read = markdown.Finish(d);
   for (std::size_t k = 0; k < read.size(); ++k) parts[document_at[k]] = std::move(read[k]);
-  std::vector<bv::tools::BookModel> models;
-  for (std::optional<bv::tools::BookModel>& p : parts) {
-    if (p) models.push_back(std::move(*p));
-  }
-  return bv::tools::JoinModels(std::move(models), d);
+  return JoinRead(std::move(parts), d);
 }
 
 std::vector<bv::tools::InputFile> Inputs(const std::vector<std::string>& sources,
