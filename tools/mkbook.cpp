@@ -11,7 +11,9 @@
 #include "tools/book_model.h"
 #include "tools/diagnostics.h"
 #include "tools/line_listing.h"
+#include "tools/markdown/markdown_book.h"
 #include "tools/output_check.h"
+#include "tools/transliterate.h"
 #include "tools/viewer_file.h"
 #include "tools/volumes.h"
 
@@ -24,6 +26,7 @@ using bv::tools::Diagnostics;
 
 constexpr const char* kUsage =
     "usage: mkbook SOURCE... -o OUT [--viewer VIEWER] [--volumes] [-q]\n"
+    "              [--markdown] [--transliterate] [--strict]\n"
     "       mkbook --blocks HEADER TEXT -o OUT [--viewer VIEWER]\n"
     "       mkbook --extract VIEWER HEADER TEXT\n"
     "       mkbook --lines VIEWER\n"
@@ -50,8 +53,11 @@ struct Args {
   std::vector<std::string> positional;
   std::optional<std::string> out;
   std::optional<std::string> viewer;
-  bool quiet = false;    // no summary line
-  bool volumes = false;  // OUT-1, OUT-2, ... when the book needs more than one
+  bool quiet = false;          // no summary line
+  bool volumes = false;        // OUT-1, OUT-2, ... when the book needs more than one
+  bool markdown = false;       // read the sources as Markdown whatever their names
+  bool transliterate = false;  // look-alikes for a .book source's characters outside 437
+  bool strict = false;         // a character that needs a look-alike is an error
 };
 
 Args ParseArgs(const std::vector<std::string>& argv) {
@@ -65,6 +71,12 @@ Args ParseArgs(const std::vector<std::string>& argv) {
       args.quiet = true;
     } else if (a == "--volumes") {
       args.volumes = true;
+    } else if (a == "--markdown") {
+      args.markdown = true;
+    } else if (a == "--transliterate") {
+      args.transliterate = true;
+    } else if (a == "--strict") {
+      args.strict = true;
     } else {
       args.positional.push_back(a);
     }
@@ -86,18 +98,82 @@ fs::path ViewerPath(const Args& args) {
   return args.viewer ? fs::path(*args.viewer) : DefaultViewer();
 }
 
-// Every source in order as one book; a source that cannot be read is one more error.
-bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, Diagnostics& d) {
-  std::vector<bv::tools::BookModel> parts;
+bool IsMarkdown(const std::string& source, const Args& args) {
+  return args.markdown || bv::tools::IsMarkdownFile(source);
+}
+
+// A .book source with its characters outside code page 437 written as look-alikes, when the
+// author asked for that.
+std::string BookSourceText(std::string text, const std::string& source, const Args& args,
+                           Diagnostics& d) {
+  if (!args.transliterate && !args.strict) return text;
+  bv::tools::Transliterator t(source, args.strict, bv::tools::Transliterator::Target::kBookSource);
+  text = t.ApplyToSource(bv::tools::WithoutBom(text));
+  t.Report(d);
+  return text;
+}
+
+struct SourceText {
+  std::string file;
+  std::optional<std::string> text;  // none when it could not be read
+  std::string fault;                // why, told in the source's turn
+};
+
+std::vector<SourceText> ReadFiles(const std::vector<std::string>& sources) {
+  std::vector<SourceText> texts;
   for (const std::string& source : sources) {
+    texts.push_back({source, std::nullopt, {}});
     try {
-      parts.push_back(
-          bv::tools::ParseBookSource(Text(bv::tools::ReadFileBytes(source)), source, d));
+      texts.back().text = Text(bv::tools::ReadFileBytes(source));
     } catch (const BookError& e) {
-      d.Error(bv::tools::Diagnostic{"", 0, 0, e.what()});
+      texts.back().fault = e.what();
     }
   }
-  return bv::tools::JoinModels(std::move(parts), d);
+  return texts;
+}
+
+// The models of the sources that could be read, in order, as one book.
+bv::tools::BookModel JoinRead(std::vector<std::optional<bv::tools::BookModel>> parts,
+                              Diagnostics& d) {
+  std::vector<bv::tools::BookModel> models;
+  for (std::optional<bv::tools::BookModel>& p : parts) {
+    if (p) models.push_back(std::move(*p));
+  }
+  return bv::tools::JoinModels(std::move(models), d);
+}
+
+// Every source in order as one book; a source that cannot be read is one more error. The
+// Markdown documents are read as a set, since their sections come from one heading level.
+bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const Args& args,
+                                 Diagnostics& d) {
+  const std::vector<SourceText> texts = ReadFiles(sources);
+  std::vector<bv::tools::MarkdownSource> documents;
+  for (const SourceText& t : texts) {
+    if (t.text && IsMarkdown(t.file, args)) documents.push_back({t.file, *t.text});
+  }
+  const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
+  bv::tools::MarkdownReader markdown(
+      documents, {.strict = args.strict, .title_from_heading = first_is_markdown});
+  std::vector<std::optional<bv::tools::BookModel>> parts(texts.size());
+  std::vector<std::size_t> document_at;
+  bool book_lines = false;  // a book source before gave lines
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i].text) {
+      d.Error(bv::tools::Diagnostic{"", 0, 0, texts[i].fault});
+      continue;
+    }
+    if (IsMarkdown(texts[i].file, args)) {
+      markdown.Read(document_at.size(), d, book_lines);
+      document_at.push_back(i);
+    } else {
+      parts[i] = bv::tools::ParseBookSource(BookSourceText(*texts[i].text, texts[i].file, args, d),
+                                            texts[i].file, d);
+      book_lines = book_lines || !parts[i]->lines.empty();
+    }
+  }
+  std::vector<bv::tools::BookModel> read = markdown.Finish(d);
+  for (std::size_t k = 0; k < read.size(); ++k) parts[document_at[k]] = std::move(read[k]);
+  return JoinRead(std::move(parts), d);
 }
 
 std::vector<bv::tools::InputFile> Inputs(const std::vector<std::string>& sources,
@@ -147,7 +223,7 @@ void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
 int CompileToViewers(const Args& args) {
   Diagnostics d;
   const fs::path viewer = ViewerPath(args);
-  Plan plan = PlanBooks(ReadSources(args.positional, d), args, d);
+  Plan plan = PlanBooks(ReadSources(args.positional, args, d), args, d);
   bv::tools::RefuseOutputsThatAreInputs(plan.outputs, Inputs(args.positional, viewer), d);
   std::vector<bv::tools::Blocks> blocks;
   // Volumes that could not be cut would only repeat the overflow already reported.
@@ -174,9 +250,9 @@ bool OutputIsAnInput(const std::vector<fs::path>& outputs,
   return d.HasErrors();
 }
 
-int Embed(const std::string& source, const std::string& out) {
+int Embed(const std::string& source, const std::string& out, const Args& args) {
   Diagnostics d;
-  const bv::tools::BookModel book = ReadSources({source}, d);
+  const bv::tools::BookModel book = ReadSources({source}, args, d);
   bv::tools::RefuseOutputsThatAreInputs({out}, {{source, "source"}}, d);
   const bv::tools::Blocks blocks = bv::tools::CompileModel(book, d);
   d.Print(std::cerr, "mkbook: ");
@@ -251,7 +327,7 @@ int Run(const std::vector<std::string>& argv) {
     return 0;
   }
   if (mode == "--embed" && pos.size() == 3 && !args.out && !args.viewer) {
-    return Embed(pos[1], pos[2]);
+    return Embed(pos[1], pos[2], args);
   }
   throw UsageError{};
 }

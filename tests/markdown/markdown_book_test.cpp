@@ -1,0 +1,387 @@
+// Markdown documents made into books: what each element becomes on the page.
+#include "tools/markdown/markdown_book.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "book/decoder.h"
+#include "tools/book_error.h"
+#include "tools/line_listing.h"
+
+namespace bv::tools {
+namespace {
+
+struct Made {
+  Blocks blocks;
+  book::BookImage Image() { return book::BookImage(blocks.header, blocks.text); }
+  // Every line as `mkbook --lines` shows it: controls kept, bytes below 20h and from 7Fh
+  // written as \xNN.
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    const book::BookImage image = Image();
+    for (int i = 1; i <= image.LineCount(); ++i) {
+      std::ostringstream out;
+      WriteEscaped(out, book::LineText(image, i, true));
+      lines.push_back(out.str());
+    }
+    return lines;
+  }
+  std::string Warnings() const {
+    std::string all;
+    for (const std::string& w : blocks.warnings) all += w + "\n";
+    return all;
+  }
+};
+
+Made Make(const std::string& md, bool strict = false) {
+  return {CompileMarkdown({{"doc.md", md}}, strict)};
+}
+
+std::vector<std::string> LinesOf(const std::string& md) {
+  return Make(md).Lines();
+}
+
+using Lines = std::vector<std::string>;
+
+std::string Repeat(const std::string& word, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += (i ? " " : "") + word;
+  return s;
+}
+
+TEST(MarkdownBook, ParagraphsWrapToThePageWhateverTheSourceLines) {
+  // 30 words of five letters: 12 fit in the 75 columns beside the margin, 11 in 70.
+  const std::string words = Repeat("abcde", 30);
+  std::string ragged;  // the same words, broken at odd places in the source
+  for (std::size_t i = 0; i < words.size(); i += 17) {
+    ragged += words.substr(i, 17);
+    if (words[std::min(i + 16, words.size() - 1)] == ' ') ragged += "\n";
+  }
+  const Lines expect75 = {Repeat("abcde", 12), Repeat("abcde", 12), Repeat("abcde", 6)};
+  EXPECT_EQ(LinesOf(words), expect75);
+  EXPECT_EQ(LinesOf(ragged), expect75);
+  const Lines expect70 = {Repeat("abcde", 11), Repeat("abcde", 11), Repeat("abcde", 8)};
+  EXPECT_EQ(LinesOf("---\nmargin: 10\n---\n" + words), expect70);
+}
+
+TEST(MarkdownBook, AWordLongerThanThePageIsCut) {
+  const std::string word(100, 'w');
+  EXPECT_EQ(LinesOf("a " + word + " b"),
+            (Lines{"a", std::string(75, 'w'), std::string(25, 'w') + " b"}));
+}
+
+TEST(MarkdownBook, ListsGetBulletsNumbersAndHangingIndents) {
+  const std::string long_item = Repeat("word", 20);  // 99 columns: wraps once
+  EXPECT_EQ(LinesOf("* one\n* " + long_item + "\n  - inner\n    + deepest\n"),
+            (Lines{"* one", "* " + Repeat("word", 14), "  " + Repeat("word", 6), "  - inner",
+                   "    + deepest"}));
+  EXPECT_EQ(LinesOf("9. nine\n10. ten\n"), (Lines{" 9. nine", "10. ten"}));
+  EXPECT_EQ(LinesOf("3) three\n"), (Lines{"3) three"}));
+  // A loose list keeps the blank lines between its items; its paragraphs line up.
+  EXPECT_EQ(LinesOf("- a\n\n  more\n\n- b\n"), (Lines{"* a", "", "  more", "", "* b"}));
+}
+
+TEST(MarkdownBook, QuotesGetAnIndentAndABar) {
+  EXPECT_EQ(LinesOf("> " + Repeat("quote", 14) + "\n>\n> two\n"),
+            (Lines{"  \\xb3 " + Repeat("quote", 12), "  \\xb3 " + Repeat("quote", 2), "  \\xb3",
+                   "  \\xb3 two"}));
+  EXPECT_EQ(LinesOf("* > in a list\n"), (Lines{"*   \\xb3 in a list"}));
+}
+
+TEST(MarkdownBook, EmphasisStrongAndCodeAreTheThreeColoursOnEveryLine) {
+  EXPECT_EQ(LinesOf("*em* **strong** `code` ***both***"),
+            (Lines{"\\x10em\\x11 \\x06strong\\x05 \\x03code\\x04 \\x10both\\x11"}));
+  // Closed before each line ends, opened again on the next.
+  const Lines wrapped = LinesOf("*" + Repeat("emph", 20) + "*");
+  EXPECT_EQ(wrapped,
+            (Lines{"\\x10" + Repeat("emph", 15) + "\\x11", "\\x10" + Repeat("emph", 5) + "\\x11"}));
+}
+
+TEST(MarkdownBook, CodeBlocksKeepTheirLinesInOneColour) {
+  const std::string wide(90, 'x');
+  Made made = Make("text\n\n```c\nint  a;\n\tb();\n\n" + wide + "\n```\n");
+  EXPECT_EQ(made.Lines(), (Lines{"text", "", "  \\x03int  a;\\x04", "  \\x03        b();\\x04", "",
+                                 "  \\x03" + wide + "\\x04"}));
+  // Sideways scrolling shows the wide line: no warning, no wrapping.
+  EXPECT_EQ(made.Warnings(), "");
+  EXPECT_EQ(LinesOf("    indented  code\n"), (Lines{"  \\x03indented  code\\x04"}));
+}
+
+TEST(MarkdownBook, TablesBecomeFramesOfRunLines) {
+  Made made = Make("| a | bb |\n|---|---:|\n| ccc | d |\n");
+  const std::string m(5, ' ');
+  EXPECT_EQ(made.Lines(),
+            (Lines{m + "\\xda\\xc4\\xc4\\xc4\\xc4\\xc4\\xc2\\xc4\\xc4\\xc4\\xc4\\xbf",
+                   m + "\\xb3 a   \\xb3 bb \\xb3",
+                   m + "\\xc3\\xc4\\xc4\\xc4\\xc4\\xc4\\xc5\\xc4\\xc4\\xc4\\xc4\\xb4",
+                   m + "\\xb3 ccc \\xb3  d \\xb3",
+                   m + "\\xc0\\xc4\\xc4\\xc4\\xc4\\xc4\\xc1\\xc4\\xc4\\xc4\\xc4\\xd9"}));
+  const book::BookImage image = made.Image();
+  for (int line = 1; line <= image.LineCount(); ++line) {
+    EXPECT_EQ(book::OpenLine(image, line).flags.kind, book::LineKind::kNulRun) << line;
+  }
+}
+
+TEST(MarkdownBook, TablesWiderThanTheirLimitWrapTheirWidestCells) {
+  const std::string cell = Repeat("wide", 30);  // 149 columns a cell
+  const Lines lines = LinesOf("| x | y |\n|---|---|\n| " + cell + " | " + cell + " |\n");
+  ASSERT_GT(lines.size(), 5U);
+  for (const std::string& l : lines) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < l.size(); ++i, ++columns) {
+      if (l[i] == '\\') i += 3;
+    }
+    EXPECT_LE(columns, 5U + 186U) << l;
+  }
+}
+
+TEST(MarkdownBook, AThematicBreakIsARule) {
+  EXPECT_EQ(LinesOf("a\n\n***\n"), (Lines{"a", "", std::string(5, ' ') + [] {
+                                            std::string r;
+                                            for (int i = 0; i < 70; ++i) r += "\\xc4";
+                                            return r;
+                                          }()}));
+}
+
+TEST(MarkdownBook, LinksShowTheirAddressOncePerSection) {
+  EXPECT_EQ(LinesOf("# A\n\n# B\n\n[x](http://h/) [y](http://h/) <http://auto/> [in](#here)\n\n"
+                    "# C\n\n[z](http://h/) ![a cat](cat.png)\n"),
+            (Lines{"\\x06A\\x05", "", "\\x06B\\x05", "", "x <http://h/> y http://auto/ in", "",
+                   "\\x06C\\x05", "", "z <http://h/> [image: a cat]"}));
+}
+
+TEST(MarkdownBook, RawHtmlIsLeftOutWithAWarningWhenItHeldText) {
+  Made made = Make("a\n\n<div>\nsecret words\n</div>\n\n<!-- a note -->\n\nb <b>bold</b>\n");
+  EXPECT_EQ(made.Lines(), (Lines{"a", "", "b bold"}));
+  EXPECT_EQ(made.Warnings(), "doc.md:3: HTML left out, and with it the text \"secret words\"\n");
+}
+
+TEST(MarkdownBook, RunLinksAreProgramLinkLines) {
+  Made made = Make("See:\n[*The date*](<run:date>)\n[List](<run:-p ls -l /tmp>) after\n");
+  EXPECT_EQ(made.Lines(),
+            (Lines{"See:", "[X:date]\\x10The date\\x11", "[X-P:ls -l /tmp]List", "after"}));
+  EXPECT_THROW(Make("[x](<run:a]b>)"), BookError);
+  // The launcher reads the command from the line's text, where a tilde is a tilde.
+  EXPECT_EQ(LinesOf("[home](<run:ls ~/x>)"), (Lines{"[X:ls ~/x]home"}));
+}
+
+TEST(MarkdownBook, WordsThatLookLikeTheViewersMarksStayWords) {
+  // "[X" or "-C-" at the start of a line would make a link or a screen-only line.
+  const Lines lines = LinesOf(std::string(73, 'a') + " [X marks -C- too\n");
+  EXPECT_EQ(lines[1], " [X marks -C- too");
+  // Written on purpose in front of a paragraph, it keeps the paragraph off paper.
+  EXPECT_EQ(LinesOf("-C- for the screen only"), (Lines{"-C-for the screen only"}));
+  EXPECT_EQ(LinesOf("`-C-` only shown"), (Lines{"\\x03-C-\\x04 only shown"}));
+  Made screen = Make("-C- for the screen only");
+  const book::BookImage image = screen.Image();
+  EXPECT_EQ(book::OpenLine(image, 1).pos, image.LineIndex(1) + 3);
+}
+
+TEST(MarkdownBook, SectionsStartAtTheirHeadings) {
+  Made made = Make("# Title\n\nintro\n\n## One\n\ntext\n\n### deeper\n\n## Two\n\nmore\n");
+  const book::BookImage image = made.Image();
+  EXPECT_EQ(image.Title(), "Title");
+  ASSERT_EQ(image.SectionCount(), 3);  // level 1 gives one entry, so levels 1 and 2
+  ASSERT_EQ(image.EntryCount(), 3);
+  const Lines lines = made.Lines();
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(image.SectionStart(i) - 1)],
+              "\\x06" + std::string(image.Entry(i)) + "\\x05");
+  }
+  EXPECT_EQ(image.Entry(2), "One");
+}
+
+TEST(MarkdownBook, EntriesAndTitlesAreShortenedAtAWord) {
+  const std::string heading = "A heading that goes on for far longer than forty characters";
+  Made made = Make("# " + heading + "\n\n# Second\n");
+  const book::BookImage image = made.Image();
+  EXPECT_EQ(image.Entry(1), "A heading that goes on for far longer...");
+  EXPECT_EQ(image.Title(), "A heading that goes on for...");
+  Made front = Make("---\ntitle: Front\n---\n# Heading\n");
+  EXPECT_EQ(front.Image().Title(), "Front");
+}
+
+TEST(MarkdownBook, AtMost56Sections) {
+  std::string md;
+  for (int i = 1; i <= 60; ++i) md += "# H" + std::to_string(i) + "\n\n";
+  Made made = Make(md);
+  EXPECT_EQ(made.Image().SectionCount(), 56);
+  EXPECT_NE(made.Warnings().find("doc.md:113: more headings than the 56"), std::string::npos)
+      << made.Warnings();
+}
+
+TEST(MarkdownBook, FrontMatterSetsWhatTheDirectivesSet) {
+  Made made = Make(
+      "---\ntitle: Mine\nscheme: 7\nmargin: 3\nmenu-style: 12\n"
+      "headings: [One, Two]\ncredits:\n  - By me\nrights: print\n"
+      "---\ntext\n");
+  const book::BookImage image = made.Image();
+  EXPECT_EQ(image.Title(), "Mine");
+  EXPECT_EQ(image.ColourScheme(), 7);
+  EXPECT_EQ(image.LeftMargin(), 3);
+  EXPECT_EQ(image.MenuStyle(), 12);
+  EXPECT_EQ(image.HeadingCount(), 2);
+  EXPECT_EQ(image.Heading(2), "Two");
+  EXPECT_EQ(image.CreditCount(), 1);
+  EXPECT_EQ(image.CreditLine(1), "By me");
+  EXPECT_EQ(image.OutputRights(), 1);
+}
+
+struct FaultCase {
+  const char* name;
+  std::string md;
+  std::string message;
+};
+
+class MarkdownFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(MarkdownFault, NamesFileAndLine) {
+  try {
+    Make(GetParam().md, true);
+    FAIL() << "no error";
+  } catch (const BookError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MarkdownFault,
+    ::testing::Values(
+        FaultCase{"LongTitle", "---\n\ntitle: " + std::string(31, 't') + "\n---\nx\n",
+                  "doc.md:3: title is longer than 30 characters"},
+        FaultCase{"Scheme", "---\nscheme: 19\n---\nx\n",
+                  "doc.md:2: scheme must be a number from 0 to 18, not \"19\""},
+        FaultCase{"Rights", "---\nrights: all\n---\nx\n",
+                  "doc.md:2: rights must be a number from 0 to 3, not \"all\""},
+        FaultCase{"Credits", "---\ncredits: [1,2,3,4,5,6,7,8,9,10,11]\n---\nx\n",
+                  "doc.md:2: more than 10 credit lines"},
+        FaultCase{"EveryFault",
+                  "---\nscheme: 19\ncredits: {a: b}\nrights: all\n---\ntext [x](<run: >)\n",
+                  "doc.md:3: credits takes one value\n"
+                  "doc.md:2: scheme must be a number from 0 to 18, not \"19\"\n"
+                  "doc.md:4: rights must be a number from 0 to 3, not \"all\"\n"
+                  "doc.md:6: a run: link needs a program"},
+        FaultCase{"NotKeys", "---\n- a list\n---\nx\n",
+                  "doc.md:2: front matter must be keys with values"},
+        FaultCase{"Strict", "a\n\nsaid \xE2\x80\x9Cyes\xE2\x80\x9D and \xE2\x98\x83\n",
+                  "doc.md:3:6: character U+201C has no form in code page 437 (its look-alike is "
+                  "\"\"\")\n"
+                  "doc.md:3:12: character U+201D has no form in code page 437 (its look-alike is "
+                  "\"\"\")\n"
+                  "doc.md:3:20: character U+2603 has no form in code page 437; written as \"?\""},
+        FaultCase{"Empty", "<!-- nothing -->\n", "doc.md: the document has no text"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(MarkdownBook, BadYamlNamesItsLine) {
+  try {
+    Make("---\ntitle: ok\nscheme: [1\n---\ntext\n");
+    FAIL() << "no error";
+  } catch (const BookError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("doc.md:4: front matter: ", 0), 0U) << e.what();
+  }
+}
+
+TEST(MarkdownBook, LookAlikesAreCountedInOneWarning) {
+  Made made = Make(
+      "\xEF\xBB\xBF\xE2\x80\x9CQuote\xE2\x80\x9D \xE2\x80\x94 it\xE2\x80\x99s "
+      "\xC2\xA9 2024\xE2\x80\xA6 caf\xC3\xA9 \xE2\x98\x83\n");
+  EXPECT_EQ(made.Lines(), (Lines{"\"Quote\" -- it's (c) 2024... caf\\x82 ?"}));
+  EXPECT_EQ(made.Warnings(),
+            "doc.md:1:41: character U+2603 has no form in code page 437; written as \"?\"\n"
+            "doc.md: 6 characters outside code page 437 written as look-alikes (such as \"--\" for "
+            "a dash)\n");
+}
+
+TEST(MarkdownBook, ATildeIsShownAsItsStandInWithOneWarning) {
+  Made made = Make("~/home and `~x`\n\n~~strike~~\n");
+  EXPECT_EQ(made.Lines(),
+            (Lines{"\\xf7/home and \\x03\\xf7x\\x04", "", "\\xf7\\xf7strike\\xf7\\xf7"}));
+  const std::string warnings = made.Warnings();
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+  EXPECT_EQ(warnings.rfind("doc.md:1:1: \"~\" is written as", 0), 0U) << warnings;
+}
+
+TEST(MarkdownBook, SeveralFilesMakeOneBook) {
+  Blocks blocks = CompileMarkdown({{"one.md", "# One\n\nfirst\n"},
+                                   {"two.md", "# Two\n\nsecond " + std::string(90, 'x') + "\n"}},
+                                  false);
+  const book::BookImage image(blocks.header, blocks.text);
+  EXPECT_EQ(image.SectionCount(), 2);
+  EXPECT_EQ(image.Title(), "One");
+  EXPECT_EQ(book::LineText(image, image.SectionStart(2), false), "Two");
+  EXPECT_EQ(book::LineText(image, image.LineCount() - 1, false), std::string(75, 'x'));
+  EXPECT_EQ(book::LineText(image, image.LineCount(), false), std::string(15, 'x'));
+  // Each line keeps its own file and line for the messages of the layout.
+  Diagnostics diagnostics;
+  const BookModel book = ReadMarkdownBook(
+      {{"one.md", "# One\n\nfirst\n"}, {"two.md", "\n\nsecond\n"}}, {}, diagnostics);
+  EXPECT_EQ(book.FileName(book.lines.front().file), "one.md");
+  EXPECT_EQ(book.FileName(book.lines.back().file), "two.md");
+  EXPECT_EQ(book.lines.back().source_line, 3);
+}
+
+TEST(MarkdownBook, NestingDeeperThanAnyPageGivesItsWords) {
+  const std::string deep = std::string(5000, '>') + " deep quote\n\n" + std::string(40000, '*') +
+                           "starred" + std::string(40000, '*') + "\n\n" + std::string(3000, '[') +
+                           "bracketed" + std::string(3000, ']') + "\n";
+  std::string joined;
+  for (const std::string& l : LinesOf(deep)) joined += l;
+  for (const char* word : {"d", "starred", "bracketed"}) {
+    EXPECT_NE(joined.find(word), std::string::npos) << word;
+  }
+}
+
+// Documents of Markdown's own punctuation in random order: a book, or a BookError that says
+// why, never anything else.
+TEST(MarkdownBook, RandomDocumentsMakeBooksOrSayWhy) {
+  const std::vector<std::string> pieces = {"*",
+                                           "_",
+                                           "`",
+                                           "```",
+                                           "#",
+                                           "> ",
+                                           "- ",
+                                           "1. ",
+                                           "|",
+                                           "---",
+                                           "[",
+                                           "](",
+                                           ")",
+                                           "<",
+                                           ">",
+                                           "!",
+                                           "~",
+                                           "\n",
+                                           "\n\n",
+                                           " ",
+                                           "\t",
+                                           "word",
+                                           "\xE2\x80\x94",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xC3",
+                                           "<!--",
+                                           "-->",
+                                           "run:",
+                                           "-C-",
+                                           "[X"};
+  std::mt19937 random(12);
+  for (int doc = 0; doc < 300; ++doc) {
+    std::string md;
+    const int n = static_cast<int>(random() % 200);
+    for (int i = 0; i < n; ++i) md += pieces[random() % pieces.size()];
+    try {
+      Made made = Make(md);
+      const book::BookImage image = made.Image();
+      for (int line = 1; line <= image.LineCount(); ++line) book::LineText(image, line, true);
+    } catch (const BookError&) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bv::tools
