@@ -160,13 +160,14 @@ void ReportNotFound(viewer::Context& ctx, SearchKind kind) {
   ctx.con.WriteCentred(1, console::kColumns, ctx.view.screen_rows, 14, 0, message);
 }
 
-void FindText(viewer::Context& ctx) {
+void FindText(viewer::Context& ctx, SearchKind kind) {
   auto& s = ctx.search;
+  const bool repeat = kind == SearchKind::kRepeat;
   s.last_exit_key = 0;
-  if (!s.repeat && !Ask(ctx)) return;
+  if (!repeat && !Ask(ctx)) return;
 
   // A repeat after a search elsewhere still starts inside the range (and never before line 1).
-  s.search_line = s.repeat ? std::max(s.resume_line, s.range_first) : s.range_first;
+  s.search_line = repeat ? std::max(s.resume_line, s.range_first) : s.range_first;
   s.search_line = std::max(s.search_line, 1);
   std::string::size_type hit_pos = 0;
   switch (Scan(ctx, hit_pos)) {
@@ -176,7 +177,7 @@ void FindText(viewer::Context& ctx) {
       return;
     case Outcome::kNoHit:
       ClearBottomRow(ctx);
-      ReportNotFound(ctx, s.repeat ? SearchKind::kRepeat : SearchKind::kSearch);
+      ReportNotFound(ctx, kind);
       ctx.con.Delay(kFailurePause);
       break;
     case Outcome::kHit:

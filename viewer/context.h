@@ -73,7 +73,6 @@ struct SearchState {
   std::string text;  // as typed
   std::string key;   // upper-cased
   bool global = true;
-  bool repeat = false;
   int range_first = 1;  // shared with the output commands
   int range_last = 0;
   int search_line = 0;

@@ -50,13 +50,11 @@ bool Shown(const Viewer& viewer, const std::string& row) {
 // Types the text and answers the global or local question.
 void Find(Viewer& viewer, const std::string& text, char range = '\r') {
   viewer.Keys(text + "\r" + range);
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
 }
 
 void Repeat(Viewer& viewer) {
-  viewer.ctx.search.repeat = true;
-  FindText(viewer.ctx);
-  viewer.ctx.search.repeat = false;
+  FindText(viewer.ctx, SearchKind::kRepeat);
 }
 
 // The state an earlier F leaves for a repeat.
@@ -271,7 +269,7 @@ TEST(FindText, RepeatFromBeforeALocalRangeStartsAtTheRange) {
   // Esc at the question, on a page in section 60-100, sets the range but keeps ResumeLine.
   viewer.ctx.view.SetFirstLine(70);
   viewer.Keys("5\r\x1b");
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
   ASSERT_EQ(viewer.ctx.search.range_first, 60);
   ASSERT_EQ(viewer.ctx.search.resume_line, 6);
   Repeat(viewer);
@@ -396,7 +394,7 @@ TEST_P(EscTest, LeavesTheStateAsDescribed) {
   viewer.ctx.view.enter_repeats = true;
   const auto start = viewer.backend.inner.Now();
   viewer.Keys(c.keys);
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
   EXPECT_TRUE(viewer.Script().ScriptDone());
   EXPECT_EQ(s.text, c.text);
   EXPECT_EQ(viewer.ctx.view.enter_repeats, c.enter_repeats);
@@ -442,7 +440,7 @@ TEST_P(ScanEscTest, EscIsNoticedAtTheNextEightiethLineAndLeavesThePageAsItWas) {
   viewer.backend.bottom_rows.clear();
   if (c.repeat_from == 0) {
     viewer.Keys("absent\rg\x1b");
-    FindText(viewer.ctx);
+    FindText(viewer.ctx, SearchKind::kSearch);
     EXPECT_TRUE(viewer.ctx.view.enter_repeats);
     EXPECT_EQ(s.resume_line, 5);
   } else {
@@ -477,7 +475,7 @@ TEST(FindText, AHitBeforeTheEightiethLineLeavesATypedAheadEscWaiting) {
   Viewer viewer(book);
   viewer.Start();
   viewer.Keys("line 79\rg\x1b");
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
   EXPECT_EQ(viewer.ctx.search.resume_line, 80);
   EXPECT_EQ(viewer.ctx.view.first_line, 69);
   ASSERT_TRUE(viewer.con.KeyPressed());
@@ -511,7 +509,7 @@ TEST(FindText, EscAtTheQuestionLeavesARepeatReady) {
   Viewer viewer(book);
   viewer.Start();
   viewer.Keys("line 42\r\x1b");
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
   Repeat(viewer);
   EXPECT_EQ(viewer.ctx.search.resume_line, 43);
   EXPECT_EQ(viewer.ctx.view.first_line, 32);
