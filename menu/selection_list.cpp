@@ -234,7 +234,7 @@ std::string EdgePattern(int menu_style, int side) {
   return Repeat(width, kFull);
 }
 
-void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr) {
+bool RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr) {
   SelectionList list(ctx, fg, bg, highlight_attr);
   const int n = list.Count();
   list.Current() = std::clamp(list.Current(), 1, std::max(1, n));
@@ -260,9 +260,8 @@ void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlig
     list.DrawCurrentEntry();
     if (extended) continue;
     if (key == console::kKeyEnter || key == console::kKeyEsc) {
-      ctx.search.last_exit_key = key == console::kKeyEsc ? console::kKeyEsc : 0;
       con.HideCursor();
-      return;
+      return key == console::kKeyEnter;
     }
     if (key == 'Q') {
       viewer::ShutDown(ctx);

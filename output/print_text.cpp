@@ -58,12 +58,11 @@ bool AskPrinterKind(viewer::Context& ctx) {
 bool AskRangeAndPageLength(viewer::Context& ctx) {
   auto& print = ctx.print;
   while (true) {
-    ChooseOutputRange(ctx);
-    if (ctx.search.last_exit_key == console::kKeyEsc) return false;
-    const std::string text =
+    if (!ChooseOutputRange(ctx)) return false;
+    const search::LineAnswer answer =
         search::AskLine(ctx, "Printing page length: ", std::to_string(print.page_length));
-    if (ctx.search.last_exit_key == console::kKeyEsc) return false;
-    const auto length = ReadPageLength(std::string_view(text).substr(0, 8));
+    if (!answer.accepted) return false;
+    const auto length = ReadPageLength(std::string_view(answer.text).substr(0, 8));
     print.page_length = length.value_or(66);
     if (length && *length > 12 && *length < 200) return true;
   }

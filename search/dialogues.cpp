@@ -1,13 +1,14 @@
 #include "search/dialogues.h"
 
 #include <string>
+#include <utility>
 
 #include "viewer/bars.h"
 #include "viewer/dialogue_on_screen.h"
 
 namespace bv::search {
 
-std::string AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
+LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
   auto& con = ctx.con;
   con.SetTextAttr(ctx.scheme.status);
   std::string text(default_text);
@@ -16,12 +17,11 @@ std::string AskLine(viewer::Context& ctx, std::string_view prompt, std::string_v
   const viewer::DialogueOnScreen shown(ctx, nullptr);
   con.PromptEdit(1, ctx.view.screen_rows, kAskFieldWidth, " " + std::string(prompt), text,
                  last_key);
-  ctx.search.last_exit_key = last_key;
   con.HideCursor();
   con.GotoXY(1, 1);
   viewer::UseTextColour(ctx);
   viewer::DrawBars(ctx);
-  return text;
+  return {std::move(text), last_key != console::kKeyEsc};
 }
 
 void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {

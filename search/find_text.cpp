@@ -38,22 +38,19 @@ void OfferGlobalOrLocal(viewer::Context& ctx) {
   con.ShowCursor();
 }
 
-// G or L sets the choice, Enter keeps it, Esc cancels the search.
-void AskGlobalOrLocal(viewer::Context& ctx) {
+// G or L sets the choice, Enter keeps it; false when Esc cancels the search.
+bool AskGlobalOrLocal(viewer::Context& ctx) {
   auto& search = ctx.search;
   OfferGlobalOrLocal(ctx);
   const viewer::DialogueOnScreen shown(ctx, [&ctx] { OfferGlobalOrLocal(ctx); });
   for (;;) {
     const std::uint8_t key = console::UpperCase(ctx.con.GetKey());
     if (ctx.con.ExtendedKey()) continue;
-    if (key == console::kKeyEsc) {
-      search.last_exit_key = console::kKeyEsc;
-      return;
-    }
-    if (key == console::kKeyEnter) return;
+    if (key == console::kKeyEsc) return false;
+    if (key == console::kKeyEnter) return true;
     if (key == 'G' || key == 'L') {
       search.global = key == 'G';
-      return;
+      return true;
     }
   }
 }
@@ -64,16 +61,16 @@ void AskGlobalOrLocal(viewer::Context& ctx) {
 bool Ask(viewer::Context& ctx) {
   auto& search = ctx.search;
   auto& con = ctx.con;
-  search.text = AskLine(ctx, "Text to find: ", search.text);
-  const bool cancelled = search.last_exit_key == console::kKeyEsc;
-  ctx.view.enter_repeats = !cancelled;
-  if (cancelled) {
+  const LineAnswer answer = AskLine(ctx, "Text to find: ", search.text);
+  search.text = answer.text;
+  ctx.view.enter_repeats = answer.accepted;
+  if (!answer.accepted) {
     viewer::DrawBars(ctx);
     return false;
   }
   search.key = console::UpperCase(search.text);
 
-  AskGlobalOrLocal(ctx);
+  const bool chosen = AskGlobalOrLocal(ctx);
   con.HideCursor();
   viewer::UseTextColour(ctx);
   viewer::DrawBars(ctx);
@@ -86,7 +83,7 @@ bool Ask(viewer::Context& ctx) {
     search.range_first = SectionFirstLine(ctx);
     search.range_last = SectionLastLine(ctx);
   }
-  if (search.last_exit_key == console::kKeyEsc) {
+  if (!chosen) {
     viewer::DrawBars(ctx);
     return false;
   }
@@ -163,7 +160,6 @@ void ReportNotFound(viewer::Context& ctx, SearchKind kind) {
 void FindText(viewer::Context& ctx, SearchKind kind) {
   auto& s = ctx.search;
   const bool repeat = kind == SearchKind::kRepeat;
-  s.last_exit_key = 0;
   if (!repeat && !Ask(ctx)) return;
 
   // A repeat after a search elsewhere still starts inside the range (and never before line 1).

@@ -77,7 +77,6 @@ struct SearchState {
   int range_last = 0;
   int search_line = 0;
   int resume_line = 0;
-  std::uint8_t last_exit_key = 0;  // 27 when the last dialogue was cancelled
 };
 
 struct OutputState {

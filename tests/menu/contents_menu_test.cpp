@@ -220,7 +220,6 @@ TEST_F(MenuRunTest, EnterTurnsThePageToTheChosenSection) {
   EXPECT_EQ(viewer.ctx.view.current_entry, 10);
   EXPECT_EQ(viewer.ctx.view.first_line, 91);
   EXPECT_EQ(viewer.ctx.view.top_line, 90);
-  EXPECT_EQ(viewer.ctx.search.last_exit_key, 0);
   EXPECT_EQ(RowText(viewer.con, 2).substr(5, 7), "Line 91");
 }
 
@@ -232,7 +231,6 @@ TEST_F(MenuRunTest, EscLeavesThePageAndKeepsTheBarForTheNextOpening) {
   const std::uint8_t bar = 0x30;
   viewer.Script().Key(console::kKeyEsc);
   ContentsMenu(viewer.ctx);
-  EXPECT_EQ(viewer.ctx.search.last_exit_key, 27);
   EXPECT_EQ(viewer.ctx.view.current_entry, 3);
   EXPECT_EQ(viewer.ctx.view.first_line, 40);
   EXPECT_EQ(RowText(viewer.con, 2).substr(5, 7), "Line 40");

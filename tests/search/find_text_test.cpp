@@ -376,7 +376,6 @@ struct EscCase {
   int range_last;
   int first_line;
   int resume_line;
-  std::uint8_t last_exit_key;
 };
 
 class EscTest : public ::testing::TestWithParam<EscCase> {};
@@ -401,18 +400,17 @@ TEST_P(EscTest, LeavesTheStateAsDescribed) {
   EXPECT_EQ(s.range_last, c.range_last);
   EXPECT_EQ(viewer.ctx.view.first_line, c.first_line);
   EXPECT_EQ(s.resume_line, c.resume_line);
-  EXPECT_EQ(s.last_exit_key, c.last_exit_key);
   EXPECT_EQ(viewer.backend.inner.Now(), start) << "no failure message";
   EXPECT_EQ(RowText(viewer.con, 25).substr(0, 4), " L: ");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, EscTest,
-    ::testing::Values(EscCase{"AtTheText", "new\x1b", "old", false, 0, 1, 5, 27},
-                      EscCase{"AtTheQuestion", "new\r\x1b", "new", true, 400, 1, 5, 27},
-                      EscCase{"DuringTheScan", "line 399\rg\x1b", "line 399", true, 400, 1, 5, 13},
+    ::testing::Values(EscCase{"AtTheText", "new\x1b", "old", false, 0, 1, 5},
+                      EscCase{"AtTheQuestion", "new\r\x1b", "new", true, 400, 1, 5},
+                      EscCase{"DuringTheScan", "line 399\rg\x1b", "line 399", true, 400, 1, 5},
                       EscCase{"OtherKeysDuringTheScanAreDropped", "line 399\rgx", "line 399", true,
-                              400, 389, 400, 13}),
+                              400, 389, 400}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // An Esc typed ahead is looked at only when the scan reaches a line number divisible by 80.
