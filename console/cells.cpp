@@ -21,9 +21,7 @@ Console::Console(Backend& backend) : backend_(backend) {
   cursor_ = CursorShape{cursor_start_, static_cast<std::uint8_t>(mono_screen_ ? 13 : 7)};
 }
 
-void Console::InitScreen() {
-  // A terminal has no screen buffer to locate and no display to wait for: the grid is always
-  // ours, so the only start-up work is to be sure the grid matches the screen's height.
+void Console::MatchTerminalHeight() {
   ResizeGrid(std::max(1, backend_.Rows()));
 }
 

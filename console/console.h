@@ -1,7 +1,7 @@
 // The PC text console on a cell grid: direct cell writes, frames and panels, rectangles and
-// pop-up windows, the hardware cursor, the key reader and line editor, and the cursor console
-// (text attribute, window, writing at the cursor). Everything reaches the user through a
-// Backend; the console itself holds no terminal state.
+// pop-up windows, the hardware cursor, the key reader, and the cursor console (text attribute,
+// window, writing at the cursor). Everything reaches the user through a Backend; the console
+// itself holds no terminal state. It is ready to use once constructed.
 #pragma once
 
 #include <chrono>
@@ -70,7 +70,6 @@ class Console {
   Backend& GetBackend() { return backend_; }
 
   // ---- Screen cells, attributes and boxes ----
-  void InitScreen();
   int Rows() const { return rows_; }           // rows of the grid (the terminal's height)
   const Cell& CellAt(int col, int row) const;  // 1-based; outside the grid: a blank cell
   std::uint8_t GetVideoMode() const;           // 3 on a colour screen, 7 on a monochrome one
@@ -94,7 +93,6 @@ class Console {
   void RestoreBlink(int display_class);
 
   // ---- Windows, save/restore, hardware cursor ----
-  void InitWindows();
   // Cells of the rectangle, row after row; cells outside the grid read as blanks and are not
   // written back.
   std::vector<Cell> SaveRect(int x1, int y1, int x2, int y2) const;
@@ -114,7 +112,6 @@ class Console {
   int WindowDepth() const { return static_cast<int>(windows_.size()); }
 
   // ---- Keyboard and line input ----
-  void InitKeyboard();
   std::uint8_t GetKey();  // sets ExtendedKey; throws InputClosed when the input is over
   bool ExtendedKey() const { return extended_key_; }
   void SetExtendedKey(bool on) { extended_key_ = on; }
@@ -127,13 +124,11 @@ class Console {
   };
   CellPos LastClick() const { return last_click_; }  // where the last kClick was pressed
   int TerminalColumns() const { return backend_.Columns(); }
+  // The line editor's insert or overwrite mode, kept from one edit to the next.
   bool InsertMode() const { return insert_mode_; }
+  void SetInsertMode(bool on) { insert_mode_ = on; }
   bool MonoScreen() const { return mono_screen_; }
   void NormalCursor();
-  std::string EditLine(int col, int row, int max_len, std::string_view default_text,
-                       std::uint8_t& last_key);
-  void PromptEdit(int col, int row, int max_len, std::string_view prompt, std::string& text,
-                  std::uint8_t& last_key);
 
   // ---- Cursor console ----
   std::uint8_t TextAttr() const { return text_attr_; }
@@ -159,6 +154,9 @@ class Console {
   // Shows the grid now (GetKey and Delay do this themselves before they wait, when something
   // changed since the last time).
   void Present(bool settled = true);
+  // The grid takes the terminal's height now, without a resize event (the terminal may have
+  // changed while it was given away).
+  void MatchTerminalHeight();
   bool Dirty() const { return dirty_; }
   // Called after a resize event has changed Rows(); the viewer draws its screen again.
   void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
@@ -171,7 +169,6 @@ class Console {
     int cursor_col, cursor_row;
     CursorShape cursor;
   };
-  class LineEdit;
 
   static std::size_t Index(int col, int row);
   Cell* MutableCell(int col, int row);  // nullptr outside the grid

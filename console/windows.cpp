@@ -3,11 +3,6 @@
 
 namespace bv::console {
 
-void Console::InitWindows() {
-  windows_.clear();
-  cursor_start_ = mono_screen_ ? 12 : 6;
-}
-
 std::vector<Cell> Console::SaveRect(int x1, int y1, int x2, int y2) const {
   std::vector<Cell> cells;
   if (x2 < x1 || y2 < y1) return cells;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "console/line_editor.h"
 #include "viewer/bars.h"
 #include "viewer/dialogue_on_screen.h"
 
@@ -15,8 +16,8 @@ LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_vi
   std::uint8_t last_key = 0;
   // The editor draws the prompt and the field itself; this keeps the page beneath them.
   const viewer::DialogueOnScreen shown(ctx, nullptr);
-  con.PromptEdit(1, ctx.view.screen_rows, kAskFieldWidth, " " + std::string(prompt), text,
-                 last_key);
+  console::PromptEdit(con, 1, ctx.view.screen_rows, kAskFieldWidth, " " + std::string(prompt), text,
+                      last_key);
   con.HideCursor();
   con.GotoXY(1, 1);
   viewer::UseTextColour(ctx);

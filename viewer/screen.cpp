@@ -15,7 +15,7 @@ void SetupScreen(Context& ctx) {
   }
   if (con.GetVideoMode() > kLastTextMode) con.SetTextMode(kColourTextMode);
   // The grid follows the terminal's height, whatever it is; the page copes with any.
-  con.InitScreen();
+  con.MatchTerminalHeight();
   ctx.view.screen_rows = con.Rows();
   if (!con.IsColourScreen()) {
     ctx.view.display_class = 1;

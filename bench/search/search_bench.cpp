@@ -14,7 +14,6 @@ void SearchWithoutHit(benchmark::State& state) {
   bv::bench::FillBook(book);
   bv::console::HeadlessBackend backend;
   bv::console::Console con(backend);
-  con.InitScreen();
   bv::viewer::Context ctx(book.Image(), con);
   ctx.view.line_count = ctx.book.LineCount();
   auto& search = ctx.search;

@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
 
   bv::console::HeadlessBackend backend;
   bv::console::Console con(backend);
-  con.InitScreen();
   bv::viewer::Context ctx(book->Image(), con);
   ctx.view.line_count = ctx.book.LineCount();
   auto& search = ctx.search;

@@ -73,9 +73,6 @@ TEST(Adapter, ColourAndMonochromeScreensAnswerAsAVga) {
     SCOPED_TRACE(c.colour ? "colour" : "monochrome");
     HeadlessBackend backend(25, c.colour);
     Console con(backend);
-    con.InitScreen();
-    con.InitWindows();
-    con.InitKeyboard();
     EXPECT_EQ(con.GetVideoMode(), c.mode);
     EXPECT_EQ(con.GetAdapterKind(), c.kind);
     EXPECT_TRUE(con.EgaVgaPresent());

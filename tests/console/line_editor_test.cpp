@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/line_editor.h"
 #include "tests/support/golden.h"
 
 namespace bv::console {
@@ -58,7 +59,7 @@ TEST_P(EditLineCases, EndsWithTextLastKeyAndCursor) {
   Console con(backend);
   Script(backend, c.keys);
   std::uint8_t last_key = 0;
-  const std::string result = con.EditLine(kCol, kRow, kMaxLen, c.default_text, last_key);
+  const std::string result = EditLine(con, kCol, kRow, kMaxLen, c.default_text, last_key);
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(last_key, c.last_key);
   EXPECT_EQ(con.ExtendedKey(), c.extended);
@@ -119,9 +120,9 @@ TEST(EditLine, InsertModeCarriesOverToTheNextEdit) {
   EXPECT_TRUE(con.InsertMode());
   Script(backend, "<Ins><Enter><Home>x<Enter>");
   std::uint8_t last_key = 0;
-  EXPECT_EQ(con.EditLine(kCol, kRow, kMaxLen, "abc", last_key), "abc");
+  EXPECT_EQ(EditLine(con, kCol, kRow, kMaxLen, "abc", last_key), "abc");
   EXPECT_FALSE(con.InsertMode());
-  EXPECT_EQ(con.EditLine(kCol, kRow, kMaxLen, "abc", last_key), "xbc");
+  EXPECT_EQ(EditLine(con, kCol, kRow, kMaxLen, "abc", last_key), "xbc");
 }
 
 TEST(EditLine, WritesInTheCurrentTextAttribute) {
@@ -130,7 +131,7 @@ TEST(EditLine, WritesInTheCurrentTextAttribute) {
   con.SetTextAttr(0x4E);
   Script(backend, "<Enter>");
   std::uint8_t last_key = 0;
-  con.EditLine(kCol, kRow, kMaxLen, "ab", last_key);
+  EditLine(con, kCol, kRow, kMaxLen, "ab", last_key);
   EXPECT_EQ(con.CellAt(kCol, kRow), (Cell{'a', 0x4E}));
   EXPECT_EQ(con.CellAt(kCol + 1, kRow), (Cell{'b', 0x4E}));
   EXPECT_EQ(con.CellAt(kCol + 2, kRow).attr, 0x07);
@@ -141,12 +142,11 @@ TEST(PromptEdit, EditsInFieldColoursAndEndsInTheCallersColours) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     HeadlessBackend backend(25, colour);
     Console con(backend);
-    con.InitKeyboard();
     con.SetTextAttr(0xB0);  // bit 7 and a cyan background
     Script(backend, "xy<Enter>");
     std::string text = "abc";
     std::uint8_t last_key = 0;
-    con.PromptEdit(1, 25, 10, "Find: ", text, last_key);
+    PromptEdit(con, 1, 25, 10, "Find: ", text, last_key);
     EXPECT_EQ(text, "xy");
     EXPECT_EQ(last_key, kKeyEnter);
     EXPECT_EQ(con.TextAttr(), 0xB0);
@@ -191,13 +191,12 @@ TEST_P(ResizedEditCases, DrawsPromptTextAndCursorAgain) {
   const ResizedEdit& c = GetParam();
   HeadlessBackend backend(25);
   Console con(backend);
-  con.InitKeyboard();
   Script(backend, c.keys_before);
   backend.Resize(c.resize_to);
   Script(backend, c.keys_after + "<Enter>");
   std::string text = "old";
   std::uint8_t last_key = 0;
-  con.PromptEdit(1, c.row, 10, "Find: ", text, last_key);
+  PromptEdit(con, 1, c.row, 10, "Find: ", text, last_key);
   EXPECT_EQ(text, c.result);
 
   const Frame& shown = backend.LastFrame();
