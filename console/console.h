@@ -72,12 +72,9 @@ class Console {
   // ---- Screen cells, attributes and boxes ----
   int Rows() const { return rows_; }           // rows of the grid (the terminal's height)
   const Cell& CellAt(int col, int row) const;  // 1-based; outside the grid: a blank cell
-  std::uint8_t GetVideoMode() const;           // 3 on a colour screen, 7 on a monochrome one
-  std::uint8_t GetAdapterKind() const;         // 8 (VGA colour) or 7 (VGA monochrome)
-  bool EgaVgaPresent() const { return true; }
-  bool IsColourScreen() const;
-  // 1 monochrome, 2 colour without EGA or VGA, 3 colour with EGA or VGA.
-  int DisplayClass() const;
+  // Whether the terminal shows colours; a monochrome one shows the attributes as a monochrome
+  // display would. Fixed for the console's life.
+  bool IsColourScreen() const { return colour_; }
   bool BrightBackgroundsOn() const { return bright_backgrounds_; }
 
   void FastWrite(int col, int row, std::uint8_t attr, std::string_view s);
@@ -89,8 +86,10 @@ class Console {
   void ClearRect(int x1, int y1, int x2, int y2, int fg, int bg);
   void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
   void DrawPanel(int x1, int y1, int x2, int y2, int fg, int bg, int style);
-  void BrightBackgrounds(int display_class);
-  void RestoreBlink(int display_class);
+  // On a colour screen, background bit 3 means a bright background instead of blinking, or
+  // blinking again; a monochrome screen keeps its blinking.
+  void BrightBackgrounds();
+  void RestoreBlink();
 
   // ---- Windows, save/restore, hardware cursor ----
   // Cells of the rectangle, row after row; cells outside the grid read as blanks and are not
@@ -127,15 +126,12 @@ class Console {
   // The line editor's insert or overwrite mode, kept from one edit to the next.
   bool InsertMode() const { return insert_mode_; }
   void SetInsertMode(bool on) { insert_mode_ = on; }
-  bool MonoScreen() const { return mono_screen_; }
   void NormalCursor();
 
   // ---- Cursor console ----
   std::uint8_t TextAttr() const { return text_attr_; }
   void SetTextAttr(std::uint8_t attr) { text_attr_ = attr; }
   void SetForeground(int colour);
-  void SetTextMode(int mode);  // the window becomes the whole screen
-  int LastMode() const { return last_mode_; }
   void SetWindow(int x1, int y1, int x2, int y2);  // absolute; cursor to its top left
   void GotoXY(int col, int row);                   // window-relative
   int WhereX() const;
@@ -148,8 +144,6 @@ class Console {
   bool KeyPressed();       // a key can be read without waiting; nothing is taken
   std::uint8_t ReadKey();  // one byte; an extended key gives 0, then its scan code
   void Delay(std::chrono::milliseconds duration);
-  void SetRetrace(bool on) { retrace_ = on; }
-  bool Retrace() const { return retrace_; }
 
   // Shows the grid now (GetKey and Delay do this themselves before they wait, when something
   // changed since the last time).
@@ -157,7 +151,6 @@ class Console {
   // The grid takes the terminal's height now, without a resize event (the terminal may have
   // changed while it was given away).
   void MatchTerminalHeight();
-  bool Dirty() const { return dirty_; }
   // Called after a resize event has changed Rows(); the viewer draws its screen again.
   void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
   const std::function<void()>& ResizeHandler() const { return on_resize_; }
@@ -182,6 +175,7 @@ class Console {
   void HandleResize();
 
   Backend& backend_;
+  bool colour_;
   int rows_ = 25;
   std::vector<Cell> cells_;
   bool bright_backgrounds_ = false;
@@ -193,11 +187,8 @@ class Console {
   // Cursor console window, absolute 1-based.
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kColumns, win_y2_ = 25;
   std::uint8_t text_attr_ = 0x07;
-  int last_mode_ = 3;
-  bool retrace_ = false;
   bool extended_key_ = false;
   bool insert_mode_ = true;
-  bool mono_screen_ = false;
   bool dirty_ = true;    // something changed since the last present
   bool closed_ = false;  // the input is over
   bool mouse_wanted_ = false;

@@ -14,10 +14,10 @@ std::uint8_t Console::GetKey() {
 }
 
 void Console::NormalCursor() {
-  if (mono_screen_) {
-    SetCursorShape(12, 13);
-  } else {
+  if (colour_) {
     SetCursorShape(6, 7);
+  } else {
+    SetCursorShape(12, 13);
   }
 }
 

@@ -225,7 +225,7 @@ void PromptEdit(Console& con, int col, int row, int max_len, std::string_view pr
   const std::uint8_t saved = con.TextAttr();
   con.SetForeground(15);
   const LineEdit::Prompt label{prompt, con.TextAttr()};
-  con.SetTextAttr(con.MonoScreen() ? 0x70 : 0x1F);
+  con.SetTextAttr(con.IsColourScreen() ? 0x1F : 0x70);
   int final_row = row;
   {
     LineEdit edit(con, col, row, max_len, text, label);

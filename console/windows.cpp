@@ -64,7 +64,7 @@ void Console::SetCursorShape(std::uint8_t start, std::uint8_t end) {
 }
 
 void Console::ShowCursor() {
-  SetCursorShape(cursor_start_, static_cast<std::uint8_t>(mono_screen_ ? 13 : 7));
+  SetCursorShape(cursor_start_, static_cast<std::uint8_t>(colour_ ? 7 : 13));
 }
 
 void Console::HideCursor() {

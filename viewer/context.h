@@ -35,7 +35,6 @@ struct ViewState {
   int line_count = 0;
   std::string margin;  // LeftMargin blanks
   std::uint8_t start_attr = 0x07;
-  int display_class = 3;
   std::uint8_t found_attr = 0x30;
   int current_entry = 1;
   int entry_width = 0;
