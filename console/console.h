@@ -15,6 +15,7 @@
 
 #include "console/backend.h"
 #include "console/cell.h"
+#include "console/key.h"
 
 namespace bv::console {
 
@@ -35,6 +36,10 @@ std::string FillString(char ch, int count);
 std::string UpperCase(std::string_view s);
 constexpr std::uint8_t UpperCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 0x20) : c;
+}
+// The code is upper-cased whatever its kind: a scan code in 61h-7Ah comes out as another key's.
+constexpr Key UpperCase(Key key) {
+  return {UpperCase(key.code), key.extended};
 }
 
 // Frame styles of DrawBox: 0 blank, 1 single, 2 double, 3 single across/double down,
@@ -111,9 +116,7 @@ class Console {
   int WindowDepth() const { return static_cast<int>(windows_.size()); }
 
   // ---- Keyboard and line input ----
-  std::uint8_t GetKey();  // sets ExtendedKey; throws InputClosed when the input is over
-  bool ExtendedKey() const { return extended_key_; }
-  void SetExtendedKey(bool on) { extended_key_ = on; }
+  Key GetKey();  // throws InputClosed when the input is over
   // Mouse reports are dropped unless the reader asked for them; then a wheel notch or a press
   // arrives from GetKey as the extended scan::kWheelUp, kWheelDown or kClick.
   void WantMouse(bool on) { mouse_wanted_ = on; }
@@ -187,7 +190,6 @@ class Console {
   // Cursor console window, absolute 1-based.
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kColumns, win_y2_ = 25;
   std::uint8_t text_attr_ = 0x07;
-  bool extended_key_ = false;
   bool insert_mode_ = true;
   bool dirty_ = true;    // something changed since the last present
   bool closed_ = false;  // the input is over

@@ -3,14 +3,10 @@
 
 namespace bv::console {
 
-std::uint8_t Console::GetKey() {
+Key Console::GetKey() {
   const std::uint8_t first = ReadKey();
-  if (first != 0) {
-    extended_key_ = false;
-    return first;
-  }
-  extended_key_ = true;
-  return ReadKey();
+  if (first != 0) return Plain(first);
+  return Extended(ReadKey());
 }
 
 void Console::NormalCursor() {

@@ -44,16 +44,16 @@ class LineEdit {
   }
 
   // Takes one key; true when it ends the edit.
-  bool Take(std::uint8_t key, bool extended) {
-    const bool typable = !extended && Editable(key);
+  bool Take(Key key) {
+    const bool typable = !key.extended && Editable(key.code);
     if (first_key_ && typable) ThrowDefaultAway();
     first_key_ = false;
     if (typable) {
-      if (pos_ <= max_len_) Type(static_cast<char>(key));
+      if (pos_ <= max_len_) Type(static_cast<char>(key.code));
       return false;
     }
-    if (!extended) return TakeOrdinary(key);
-    return TakeExtended(key);
+    if (!key.extended) return TakeOrdinary(key.code);
+    return TakeExtended(key.code);
   }
 
   const std::string& Text() const { return text_; }
@@ -203,39 +203,40 @@ class LineEdit {
 };
 
 // Keys go to the edit until one ends it; that key is handed back.
-std::uint8_t RunEdit(Console& con, LineEdit& edit) {
-  std::uint8_t key = 0;
-  do {
-    key = con.GetKey();
-  } while (!edit.Take(key, con.ExtendedKey()));
-  return key;
+Key RunEdit(Console& con, LineEdit& edit) {
+  for (;;) {
+    const Key key = con.GetKey();
+    if (edit.Take(key)) return key;
+  }
 }
 
 }  // namespace
 
-std::string EditLine(Console& con, int col, int row, int max_len, std::string_view default_text,
-                     std::uint8_t& last_key) {
+Edited EditLine(Console& con, int col, int row, int max_len, std::string_view default_text) {
   LineEdit edit(con, col, row, max_len, default_text);
-  last_key = RunEdit(con, edit);
-  return edit.Text();
+  const Key end = RunEdit(con, edit);
+  return {edit.Text(), end};
 }
 
-void PromptEdit(Console& con, int col, int row, int max_len, std::string_view prompt,
-                std::string& text, std::uint8_t& last_key) {
+Edited PromptEdit(Console& con, int col, int row, int max_len, std::string_view prompt,
+                  std::string_view default_text) {
   const std::uint8_t saved = con.TextAttr();
   con.SetForeground(15);
   const LineEdit::Prompt label{prompt, con.TextAttr()};
   con.SetTextAttr(con.IsColourScreen() ? 0x1F : 0x70);
+  Edited edited;
   int final_row = row;
   {
-    LineEdit edit(con, col, row, max_len, text, label);
-    last_key = RunEdit(con, edit);
-    text = edit.Text();
+    LineEdit edit(con, col, row, max_len, default_text, label);
+    edited.end = RunEdit(con, edit);
+    edited.text = edit.Text();
     final_row = edit.Row();
   }
   con.SetTextAttr(saved);
   con.GotoXY(col, final_row);
-  con.Write(std::string(prompt) + text + FillString(' ', max_len - static_cast<int>(text.size())));
+  con.Write(std::string(prompt) + edited.text +
+            FillString(' ', max_len - static_cast<int>(edited.text.size())));
+  return edited;
 }
 
 }  // namespace bv::console

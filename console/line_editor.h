@@ -4,7 +4,6 @@
 // the bottom row follows the new bottom row.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,13 +11,17 @@
 
 namespace bv::console {
 
+struct Edited {
+  std::string text;
+  Key end;  // the key that ended the edit
+};
+
 // A field of max_len at (col, row), window-relative, in the current text attribute; it starts
-// with the default. Returns the text; `last_key` is the key that ended the edit.
-std::string EditLine(Console& con, int col, int row, int max_len, std::string_view default_text,
-                     std::uint8_t& last_key);
+// with the default.
+Edited EditLine(Console& con, int col, int row, int max_len, std::string_view default_text);
 // The prompt in white on the current background, then the field in the field colours; when the
 // edit is over both stand in the caller's colours.
-void PromptEdit(Console& con, int col, int row, int max_len, std::string_view prompt,
-                std::string& text, std::uint8_t& last_key);
+Edited PromptEdit(Console& con, int col, int row, int max_len, std::string_view prompt,
+                  std::string_view default_text);
 
 }  // namespace bv::console

@@ -53,12 +53,14 @@ class LinkMenu {
     Move(+1);
     const viewer::DialogueOnScreen shown(ctx_, [this] { DrawAgain(); });
     for (;;) {
-      const std::uint8_t key = console::UpperCase(ctx_.con.GetKey());
-      const bool extended = ctx_.con.ExtendedKey();
-      if (extended && (key == console::scan::kUp || key == console::scan::kLeft)) Move(-1);
-      if (extended && (key == console::scan::kDown || key == console::scan::kRight)) Move(+1);
-      if (key == console::kKeyEnter || key == console::kKeyEsc || key == 'X')
-        return !extended && key != console::kKeyEsc && OnPage(current_) ? current_ : 0;
+      const console::Key key = console::UpperCase(ctx_.con.GetKey());
+      const std::uint8_t code = key.code;
+      const bool extended = key.extended;
+      if (extended && (code == console::scan::kUp || code == console::scan::kLeft)) Move(-1);
+      if (extended && (code == console::scan::kDown || code == console::scan::kRight)) Move(+1);
+      // Extended keys with these codes leave the menu too, choosing nothing.
+      if (code == console::kKeyEnter || code == console::kKeyEsc || code == 'X')
+        return !extended && code != console::kKeyEsc && OnPage(current_) ? current_ : 0;
     }
   }
 

@@ -249,21 +249,20 @@ bool RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlig
     DrawList(ctx, list, fg, bg);
   });
   for (;;) {
-    const std::uint8_t key = console::UpperCase(con.GetKey());
-    const bool extended = con.ExtendedKey();
+    const console::Key key = console::UpperCase(con.GetKey());
     list.DrawEntry();
-    if (extended) list.Current() = MoveEntry(list.Layout(), n, list.Current(), key);
+    if (key.extended) list.Current() = MoveEntry(list.Layout(), n, list.Current(), key.code);
     if (list.Scrolled()) {
       list.ClearRoom(fg, bg);
       DrawEntries(list);
     }
     list.DrawCurrentEntry();
-    if (extended) continue;
-    if (key == console::kKeyEnter || key == console::kKeyEsc) {
+    if (key.extended) continue;
+    if (key.code == console::kKeyEnter || key.code == console::kKeyEsc) {
       con.HideCursor();
-      return key == console::kKeyEnter;
+      return key.code == console::kKeyEnter;
     }
-    if (key == 'Q') {
+    if (key.code == 'Q') {
       viewer::ShutDown(ctx);
       throw viewer::ProgramExit{0};
     }

@@ -80,7 +80,8 @@ void SendPageLength(viewer::Context& ctx) {
 }
 
 bool EscPressed(viewer::Context& ctx) {
-  return ctx.con.KeyPressed() && ctx.con.GetKey() == console::kKeyEsc;
+  // By its code alone: an extended key with the code of Esc stops the job too.
+  return ctx.con.KeyPressed() && ctx.con.GetKey().code == console::kKeyEsc;
 }
 
 // The lines of the range, page after page; false when the job was stopped.

@@ -60,8 +60,7 @@ bool WriteLine(TextFile& file, std::string_view text) {
 }
 
 bool EscPressed(viewer::Context& ctx) {
-  if (!ctx.con.KeyPressed()) return false;
-  return ctx.con.GetKey() == console::kKeyEsc && !ctx.con.ExtendedKey();
+  return ctx.con.KeyPressed() && ctx.con.GetKey() == console::Plain(console::kKeyEsc);
 }
 
 void ReportWriteError(viewer::Context& ctx, TextFile& file) {

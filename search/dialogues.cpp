@@ -12,17 +12,15 @@ namespace bv::search {
 LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
   auto& con = ctx.con;
   con.SetTextAttr(ctx.scheme.status);
-  std::string text(default_text);
-  std::uint8_t last_key = 0;
   // The editor draws the prompt and the field itself; this keeps the page beneath them.
   const viewer::DialogueOnScreen shown(ctx, nullptr);
-  console::PromptEdit(con, 1, ctx.view.screen_rows, kAskFieldWidth, " " + std::string(prompt), text,
-                      last_key);
+  console::Edited edited = console::PromptEdit(con, 1, ctx.view.screen_rows, kAskFieldWidth,
+                                               " " + std::string(prompt), default_text);
   con.HideCursor();
   con.GotoXY(1, 1);
   viewer::UseTextColour(ctx);
   viewer::DrawBars(ctx);
-  return {std::move(text), last_key != console::kKeyEsc};
+  return {std::move(edited.text), edited.end != console::Plain(console::kKeyEsc)};
 }
 
 void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
@@ -32,8 +30,7 @@ void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
   draw();
   const viewer::DialogueOnScreen shown(ctx, draw);
   for (;;) {
-    const std::uint8_t key = con.GetKey();
-    if (key == console::kKeyEsc && !con.ExtendedKey()) break;
+    if (con.GetKey() == console::Plain(console::kKeyEsc)) break;
   }
   viewer::DrawBars(ctx);
 }

@@ -44,12 +44,12 @@ bool AskGlobalOrLocal(viewer::Context& ctx) {
   OfferGlobalOrLocal(ctx);
   const viewer::DialogueOnScreen shown(ctx, [&ctx] { OfferGlobalOrLocal(ctx); });
   for (;;) {
-    const std::uint8_t key = console::UpperCase(ctx.con.GetKey());
-    if (ctx.con.ExtendedKey()) continue;
-    if (key == console::kKeyEsc) return false;
-    if (key == console::kKeyEnter) return true;
-    if (key == 'G' || key == 'L') {
-      search.global = key == 'G';
+    const console::Key key = console::UpperCase(ctx.con.GetKey());
+    if (key.extended) continue;
+    if (key.code == console::kKeyEsc) return false;
+    if (key.code == console::kKeyEnter) return true;
+    if (key.code == 'G' || key.code == 'L') {
+      search.global = key.code == 'G';
       return true;
     }
   }
@@ -103,9 +103,7 @@ void ShowProgress(viewer::Context& ctx) {
 // True when a plain Esc is waiting; any other waiting key is dropped.
 bool EscPressed(viewer::Context& ctx) {
   auto& con = ctx.con;
-  if (!con.KeyPressed()) return false;
-  const std::uint8_t key = con.GetKey();
-  return key == console::kKeyEsc && !con.ExtendedKey();
+  return con.KeyPressed() && con.GetKey() == console::Plain(console::kKeyEsc);
 }
 
 // Scans from search_line to range_last; on a hit, `hit_pos` is its 0-based place in the line.

@@ -169,9 +169,9 @@ bool Offered(Condition condition, const Context& ctx) {
   return condition == kSearchText || Holds(condition, ctx);
 }
 
-const Command* FindCommand(const Context& ctx, std::uint8_t code, bool extended) {
+const Command* FindCommand(const Context& ctx, console::Key key) {
   for (const Command& command : kTable) {
-    if (command.code == code && command.extended == extended && Holds(command.when, ctx)) {
+    if (command.code == key.code && command.extended == key.extended && Holds(command.when, ctx)) {
       return &command;
     }
   }

@@ -477,7 +477,7 @@ TEST(FindText, AHitBeforeTheEightiethLineLeavesATypedAheadEscWaiting) {
   EXPECT_EQ(viewer.ctx.search.resume_line, 80);
   EXPECT_EQ(viewer.ctx.view.first_line, 69);
   ASSERT_TRUE(viewer.con.KeyPressed());
-  EXPECT_EQ(viewer.con.GetKey(), console::kKeyEsc);
+  EXPECT_EQ(viewer.con.GetKey(), console::Plain(console::kKeyEsc));
 }
 
 TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
