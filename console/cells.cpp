@@ -15,8 +15,7 @@ Console::Console(Backend& backend) : backend_(backend), colour_(backend.HasColou
   rows_ = std::max(1, backend_.Rows());
   cells_.assign(static_cast<std::size_t>(kColumns) * rows_, Cell{});
   win_y2_ = rows_;
-  cursor_start_ = colour_ ? 6 : 12;
-  cursor_ = CursorShape{cursor_start_, static_cast<std::uint8_t>(colour_ ? 7 : 13)};
+  cursor_ = colour_ ? CursorShape{6, 7} : CursorShape{12, 13};
 }
 
 void Console::MatchTerminalHeight() {

@@ -103,19 +103,18 @@ class Console {
   void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<Cell>& cells);
   std::uint8_t ReadScreenChar(int col, int row) const;
   void FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch);
-  void MoveCursor(int col, int row);  // window-relative, as the cursor console places it
   int CursorColumn() const;
   int CursorRow() const;
   void GetCursor(int& col, int& row, std::uint8_t& start, std::uint8_t& end) const;
   void SetCursorPos(int col, int row);  // absolute
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
-  void ShowCursor();
+  void ShowCursor();  // the normal underline cursor, as a colour or a monochrome screen has it
   void HideCursor();
   void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
   void CloseWindow();
   int WindowDepth() const { return static_cast<int>(windows_.size()); }
 
-  // ---- Keyboard and line input ----
+  // ---- Keyboard (the line editor is console/line_editor.h) ----
   Key GetKey();  // throws InputClosed when the input is over
   // Mouse reports are dropped unless the reader asked for them; then a wheel notch or a press
   // arrives from GetKey as the extended scan::kWheelUp, kWheelDown or kClick.
@@ -129,7 +128,6 @@ class Console {
   // The line editor's insert or overwrite mode, kept from one edit to the next.
   bool InsertMode() const { return insert_mode_; }
   void SetInsertMode(bool on) { insert_mode_ = on; }
-  void NormalCursor();
 
   // ---- Cursor console ----
   std::uint8_t TextAttr() const { return text_attr_; }
@@ -183,7 +181,6 @@ class Console {
   std::vector<Cell> cells_;
   bool bright_backgrounds_ = false;
   std::vector<SavedWindow> windows_;
-  std::uint8_t cursor_start_ = 6;
   // Hardware cursor, absolute 1-based.
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape cursor_{6, 7};

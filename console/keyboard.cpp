@@ -9,12 +9,4 @@ Key Console::GetKey() {
   return Extended(ReadKey());
 }
 
-void Console::NormalCursor() {
-  if (colour_) {
-    SetCursorShape(6, 7);
-  } else {
-    SetCursorShape(12, 13);
-  }
-}
-
 }  // namespace bv::console

@@ -39,7 +39,7 @@ class LineEdit {
     // A bare edit writes only its default: the cells after it are the caller's.
     DrawField(!prompt_.empty());
     CursorTo(first_ + Length());
-    con_.NormalCursor();
+    con_.ShowCursor();
     pos_ = Length() + 1;
   }
 

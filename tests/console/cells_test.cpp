@@ -72,14 +72,12 @@ TEST(Adapter, ColourAndMonochromeScreensHaveTheirOwnCursor) {
     HeadlessBackend backend(25, c.colour);
     Console con(backend);
     EXPECT_EQ(con.IsColourScreen(), c.colour);
-    con.HideCursor();
-    con.ShowCursor();
     int col = 0, row = 0;
     CursorShape shape;
     con.GetCursor(col, row, shape.start, shape.end);
-    EXPECT_EQ(shape, c.normal);
+    EXPECT_EQ(shape, c.normal) << "from the start";
     con.HideCursor();
-    con.NormalCursor();
+    con.ShowCursor();
     con.GetCursor(col, row, shape.start, shape.end);
     EXPECT_EQ(shape, c.normal);
   }
