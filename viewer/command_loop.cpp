@@ -1,7 +1,5 @@
 #include "viewer/command_loop.h"
 
-#include <cstdint>
-
 #include "viewer/bars.h"
 #include "viewer/command_table.h"
 #include "viewer/mouse_wanted.h"
