@@ -11,19 +11,14 @@ namespace {
 constexpr Cell kBlank{};
 }  // namespace
 
-Console::Console(Backend& backend) : backend_(backend) {
+Console::Console(Backend& backend) : backend_(backend), colour_(backend.HasColour()) {
   rows_ = std::max(1, backend_.Rows());
   cells_.assign(static_cast<std::size_t>(kColumns) * rows_, Cell{});
   win_y2_ = rows_;
-  last_mode_ = GetVideoMode();
-  mono_screen_ = last_mode_ == 7;
-  cursor_start_ = mono_screen_ ? 12 : 6;
-  cursor_ = CursorShape{cursor_start_, static_cast<std::uint8_t>(mono_screen_ ? 13 : 7)};
+  cursor_ = colour_ ? CursorShape{6, 7} : CursorShape{12, 13};
 }
 
-void Console::InitScreen() {
-  // A terminal has no screen buffer to locate and no display to wait for: the grid is always
-  // ours, so the only start-up work is to be sure the grid matches the screen's height.
+void Console::MatchTerminalHeight() {
   ResizeGrid(std::max(1, backend_.Rows()));
 }
 
@@ -39,25 +34,6 @@ std::size_t Console::Index(int col, int row) {
 Cell* Console::MutableCell(int col, int row) {
   if (col < 1 || col > kColumns || row < 1 || row > rows_) return nullptr;
   return &cells_[Index(col, row)];
-}
-
-std::uint8_t Console::GetVideoMode() const {
-  return backend_.HasColour() ? 3 : 7;
-}
-
-std::uint8_t Console::GetAdapterKind() const {
-  return backend_.HasColour() ? 8 : 7;
-}
-
-bool Console::IsColourScreen() const {
-  const std::uint8_t kind = GetAdapterKind();
-  if (kind % 2 == 1) return false;  // the monochrome kinds are the odd ones
-  return GetVideoMode() != 2;
-}
-
-int Console::DisplayClass() const {
-  if (!IsColourScreen()) return 1;
-  return EgaVgaPresent() ? 3 : 2;
 }
 
 // A run of cells from (col, row) onwards in row-major order: past column 80 it goes on at
@@ -95,15 +71,15 @@ void Console::WriteColoured(int col, int row, int fg, int bg, std::string_view s
   FastWrite(col, row, MakeAttr(fg, bg), s.substr(0, kColumns));
 }
 
-void Console::BrightBackgrounds(int display_class) {
-  if (display_class == 2 || display_class == 3) {
+void Console::BrightBackgrounds() {
+  if (colour_) {
     bright_backgrounds_ = true;
     dirty_ = true;
   }
 }
 
-void Console::RestoreBlink(int display_class) {
-  if (display_class == 2 || display_class == 3) {
+void Console::RestoreBlink() {
+  if (colour_) {
     bright_backgrounds_ = false;
     dirty_ = true;
   }

@@ -1,7 +1,7 @@
 // The PC text console on a cell grid: direct cell writes, frames and panels, rectangles and
-// pop-up windows, the hardware cursor, the key reader and line editor, and the cursor console
-// (text attribute, window, writing at the cursor). Everything reaches the user through a
-// Backend; the console itself holds no terminal state.
+// pop-up windows, the hardware cursor, the key reader, and the cursor console (text attribute,
+// window, writing at the cursor). Everything reaches the user through a Backend; the console
+// itself holds no terminal state. It is ready to use once constructed.
 #pragma once
 
 #include <chrono>
@@ -16,6 +16,7 @@
 
 #include "console/backend.h"
 #include "console/cell.h"
+#include "console/key.h"
 
 namespace bv::console {
 
@@ -39,6 +40,10 @@ std::string FillString(char ch, int count);
 std::string UpperCase(std::string_view s);
 constexpr std::uint8_t UpperCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 0x20) : c;
+}
+// The code is upper-cased whatever its kind: a scan code in 61h-7Ah comes out as another key's.
+constexpr Key UpperCase(Key key) {
+  return {UpperCase(key.code), key.extended};
 }
 
 // Frame styles of DrawBox: 0 blank, 1 single, 2 double, 3 single across/double down,
@@ -74,15 +79,11 @@ class Console {
   Backend& GetBackend() { return backend_; }
 
   // ---- Screen cells, attributes and boxes ----
-  void InitScreen();
   int Rows() const { return rows_; }           // rows of the grid (the terminal's height)
   const Cell& CellAt(int col, int row) const;  // 1-based; outside the grid: a blank cell
-  std::uint8_t GetVideoMode() const;           // 3 on a colour screen, 7 on a monochrome one
-  std::uint8_t GetAdapterKind() const;         // 8 (VGA colour) or 7 (VGA monochrome)
-  bool EgaVgaPresent() const { return true; }
-  bool IsColourScreen() const;
-  // 1 monochrome, 2 colour without EGA or VGA, 3 colour with EGA or VGA.
-  int DisplayClass() const;
+  // Whether the terminal shows colours; a monochrome one shows the attributes as a monochrome
+  // display would. Fixed for the console's life.
+  bool IsColourScreen() const { return colour_; }
   bool BrightBackgroundsOn() const { return bright_backgrounds_; }
 
   void FastWrite(int col, int row, std::uint8_t attr, std::string_view s);
@@ -94,34 +95,31 @@ class Console {
   void ClearRect(int x1, int y1, int x2, int y2, int fg, int bg);
   void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
   void DrawPanel(int x1, int y1, int x2, int y2, int fg, int bg, int style);
-  void BrightBackgrounds(int display_class);
-  void RestoreBlink(int display_class);
+  // On a colour screen, background bit 3 means a bright background instead of blinking, or
+  // blinking again; a monochrome screen keeps its blinking.
+  void BrightBackgrounds();
+  void RestoreBlink();
 
   // ---- Windows, save/restore, hardware cursor ----
-  void InitWindows();
   // Cells of the rectangle, row after row; cells outside the grid read as blanks and are not
   // written back.
   std::vector<Cell> SaveRect(int x1, int y1, int x2, int y2) const;
   void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<Cell>& cells);
   std::uint8_t ReadScreenChar(int col, int row) const;
   void FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch);
-  void MoveCursor(int col, int row);  // window-relative, as the cursor console places it
   int CursorColumn() const;
   int CursorRow() const;
   void GetCursor(int& col, int& row, std::uint8_t& start, std::uint8_t& end) const;
   void SetCursorPos(int col, int row);  // absolute
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
-  void ShowCursor();
+  void ShowCursor();  // the normal underline cursor, as a colour or a monochrome screen has it
   void HideCursor();
   void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
   void CloseWindow();
   int WindowDepth() const { return static_cast<int>(windows_.size()); }
 
-  // ---- Keyboard and line input ----
-  void InitKeyboard();
-  std::uint8_t GetKey();  // sets ExtendedKey; throws InputClosed when the input is over
-  bool ExtendedKey() const { return extended_key_; }
-  void SetExtendedKey(bool on) { extended_key_ = on; }
+  // ---- Keyboard (the line editor is console/line_editor.h) ----
+  Key GetKey();  // throws InputClosed when the input is over
   // Mouse reports are dropped unless the reader asked for them; then a wheel notch or a press
   // arrives from GetKey as the extended scan::kWheelUp, kWheelDown or kClick.
   void WantMouse(bool on) { mouse_wanted_ = on; }
@@ -131,20 +129,14 @@ class Console {
   };
   CellPos LastClick() const { return last_click_; }  // where the last kClick was pressed
   int TerminalColumns() const { return backend_.Columns(); }
+  // The line editor's insert or overwrite mode, kept from one edit to the next.
   bool InsertMode() const { return insert_mode_; }
-  bool MonoScreen() const { return mono_screen_; }
-  void NormalCursor();
-  std::string EditLine(int col, int row, int max_len, std::string_view default_text,
-                       std::uint8_t& last_key);
-  void PromptEdit(int col, int row, int max_len, std::string_view prompt, std::string& text,
-                  std::uint8_t& last_key);
+  void SetInsertMode(bool on) { insert_mode_ = on; }
 
   // ---- Cursor console ----
   std::uint8_t TextAttr() const { return text_attr_; }
   void SetTextAttr(std::uint8_t attr) { text_attr_ = attr; }
   void SetForeground(int colour);
-  void SetTextMode(int mode);  // the window becomes the whole screen
-  int LastMode() const { return last_mode_; }
   void SetWindow(int x1, int y1, int x2, int y2);  // absolute; cursor to its top left
   void GotoXY(int col, int row);                   // window-relative
   int WhereX() const;
@@ -160,13 +152,13 @@ class Console {
   // or the timeout passed (false; KeyPressed tells which). Resizes are handled meanwhile.
   bool WaitFor(int fd, short events, std::optional<std::chrono::milliseconds> timeout);
   void Delay(std::chrono::milliseconds duration);
-  void SetRetrace(bool on) { retrace_ = on; }
-  bool Retrace() const { return retrace_; }
 
   // Shows the grid now (GetKey and Delay do this themselves before they wait, when something
   // changed since the last time).
   void Present(bool settled = true);
-  bool Dirty() const { return dirty_; }
+  // The grid takes the terminal's height now, without a resize event (the terminal may have
+  // changed while it was given away).
+  void MatchTerminalHeight();
   // Called after a resize event has changed Rows(); the viewer draws its screen again.
   void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
   const std::function<void()>& ResizeHandler() const { return on_resize_; }
@@ -178,7 +170,6 @@ class Console {
     int cursor_col, cursor_row;
     CursorShape cursor;
   };
-  class LineEdit;
 
   static std::size_t Index(int col, int row);
   Cell* MutableCell(int col, int row);  // nullptr outside the grid
@@ -192,22 +183,18 @@ class Console {
   void HandleResize();
 
   Backend& backend_;
+  bool colour_;
   int rows_ = 25;
   std::vector<Cell> cells_;
   bool bright_backgrounds_ = false;
   std::vector<SavedWindow> windows_;
-  std::uint8_t cursor_start_ = 6;
   // Hardware cursor, absolute 1-based.
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape cursor_{6, 7};
   // Cursor console window, absolute 1-based.
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kColumns, win_y2_ = 25;
   std::uint8_t text_attr_ = 0x07;
-  int last_mode_ = 3;
-  bool retrace_ = false;
-  bool extended_key_ = false;
   bool insert_mode_ = true;
-  bool mono_screen_ = false;
   bool dirty_ = true;    // something changed since the last present
   bool closed_ = false;  // the input is over
   int closed_by_ = 0;    // the signal that ended it, 0 for none

@@ -10,14 +10,6 @@ void Console::SetForeground(int colour) {
   text_attr_ = static_cast<std::uint8_t>((text_attr_ & 0x70) | (colour & 0x0F));
 }
 
-void Console::SetTextMode(int mode) {
-  last_mode_ = mode;
-  win_x1_ = 1, win_y1_ = 1, win_x2_ = kColumns, win_y2_ = rows_;
-  text_attr_ = 0x07;
-  ClrScr();
-  NormalCursor();
-}
-
 void Console::SetWindow(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || x1 > x2 || x2 > kColumns || y1 < 1 || y1 > y2 || y2 > rows_) return;
   win_x1_ = x1, win_y1_ = y1, win_x2_ = x2, win_y2_ = y2;

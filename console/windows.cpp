@@ -3,11 +3,6 @@
 
 namespace bv::console {
 
-void Console::InitWindows() {
-  windows_.clear();
-  cursor_start_ = mono_screen_ ? 12 : 6;
-}
-
 std::vector<Cell> Console::SaveRect(int x1, int y1, int x2, int y2) const {
   std::vector<Cell> cells;
   if (x2 < x1 || y2 < y1) return cells;
@@ -38,9 +33,6 @@ void Console::FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch) 
   for (int row = y1; row <= y2; ++row) WriteChars(x1, row, line);
 }
 
-void Console::MoveCursor(int col, int row) {
-  GotoXY(col, row);
-}
 int Console::CursorColumn() const {
   return WhereX();
 }
@@ -69,7 +61,11 @@ void Console::SetCursorShape(std::uint8_t start, std::uint8_t end) {
 }
 
 void Console::ShowCursor() {
-  SetCursorShape(cursor_start_, static_cast<std::uint8_t>(mono_screen_ ? 13 : 7));
+  if (colour_) {
+    SetCursorShape(6, 7);
+  } else {
+    SetCursorShape(12, 13);
+  }
 }
 
 void Console::HideCursor() {

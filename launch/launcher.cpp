@@ -55,15 +55,17 @@ class LinkMenu {
     const viewer::DialogueOnScreen shown(ctx_, [this] { DrawAgain(); });
     const console::MouseWanted mouse(ctx_.con);
     for (;;) {
-      const std::uint8_t key = console::UpperCase(ctx_.con.GetKey());
-      const bool extended = ctx_.con.ExtendedKey();
-      if (extended && key == console::scan::kClick) {
+      const console::Key key = console::UpperCase(ctx_.con.GetKey());
+      const std::uint8_t code = key.code;
+      const bool extended = key.extended;
+      if (extended && code == console::scan::kClick) {
         if (const int line = LinkAt(ctx_.con.LastClick()); line > 0) return line;
       }
-      if (extended && (key == console::scan::kUp || key == console::scan::kLeft)) Move(-1);
-      if (extended && (key == console::scan::kDown || key == console::scan::kRight)) Move(+1);
-      if (key == console::kKeyEnter || key == console::kKeyEsc || key == 'X')
-        return !extended && key != console::kKeyEsc && OnPage(current_) ? current_ : 0;
+      if (extended && (code == console::scan::kUp || code == console::scan::kLeft)) Move(-1);
+      if (extended && (code == console::scan::kDown || code == console::scan::kRight)) Move(+1);
+      // Extended keys with these codes leave the menu too, choosing nothing.
+      if (code == console::kKeyEnter || code == console::kKeyEsc || code == 'X')
+        return !extended && code != console::kKeyEsc && OnPage(current_) ? current_ : 0;
     }
   }
 

@@ -51,11 +51,10 @@ int SectionStartLine(const viewer::Context& ctx, int entry) {
 }
 
 void ContentsMenu(viewer::Context& ctx) {
-  ctx.con.BrightBackgrounds(ctx.view.display_class);
+  ctx.con.BrightBackgrounds();
   const MenuColours colours = ChooseMenuColours(ctx);
   ctx.con.FillRect(1, 1, console::kColumns, ctx.view.screen_rows, colours.fg, colours.bg, ' ');
-  RunSelectionList(ctx, colours.fg, colours.bg, colours.highlight);
-  if (ctx.search.last_exit_key != console::kKeyEsc) {
+  if (RunSelectionList(ctx, colours.fg, colours.bg, colours.highlight)) {
     ctx.view.SetFirstLine(SectionStartLine(ctx, ctx.view.current_entry));
   }
   viewer::DrawBars(ctx);

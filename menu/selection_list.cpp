@@ -252,7 +252,7 @@ std::string EdgePattern(int menu_style, int side) {
   return Repeat(width, kFull);
 }
 
-void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr) {
+bool RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr) {
   SelectionList list(ctx, fg, bg, highlight_attr);
   const int n = list.Count();
   list.Current() = std::clamp(list.Current(), 1, std::max(1, n));
@@ -269,30 +269,28 @@ void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlig
   // A click on an entry chooses it, as the bar and Enter do.
   const console::MouseWanted mouse(con);
   for (;;) {
-    const std::uint8_t key = console::UpperCase(con.GetKey());
-    const bool extended = con.ExtendedKey();
-    const int clicked = extended && key == console::scan::kClick
+    const console::Key key = console::UpperCase(con.GetKey());
+    const int clicked = key.extended && key.code == console::scan::kClick
                             ? EntryAt(list.Layout(), n, ctx.view.entry_width, con.LastClick().col,
                                       con.LastClick().row - list.Shift())
                             : 0;
     list.DrawEntry();
     if (clicked > 0) {
       list.Current() = clicked;
-    } else if (extended) {
-      list.Current() = MoveEntry(list.Layout(), n, list.Current(), key);
+    } else if (key.extended) {
+      list.Current() = MoveEntry(list.Layout(), n, list.Current(), key.code);
     }
     if (list.Scrolled()) {
       list.ClearRoom(fg, bg);
       DrawEntries(list);
     }
     list.DrawCurrentEntry();
-    if (extended && clicked == 0) continue;
-    if (clicked > 0 || key == console::kKeyEnter || key == console::kKeyEsc) {
-      ctx.search.last_exit_key = key == console::kKeyEsc ? console::kKeyEsc : 0;
+    if (key.extended && clicked == 0) continue;
+    if (clicked > 0 || key.code == console::kKeyEnter || key.code == console::kKeyEsc) {
       con.HideCursor();
-      return;
+      return clicked > 0 || key.code == console::kKeyEnter;
     }
-    if (key == 'Q') {
+    if (key.code == 'Q') {
       viewer::ShutDown(ctx);
       throw viewer::ProgramExit{0};
     }

@@ -31,12 +31,13 @@ int EntryAt(const SelectionLayout& layout, int n, int width, int col, int row);
 // Left (side 1, 20 characters) or right (side 2, 19 characters) edge of a banner row.
 std::string EdgePattern(int menu_style, int side);
 
-// Draws the list over the cleared screen and runs it. Returns with ctx.view.current_entry and
-// ctx.search.last_exit_key set (0 accepted, 27 cancelled). Q ends the program: ShutDown, then
-// viewer::ProgramExit{0} is thrown. Three columns cut every entry longer than 22 characters in
-// the loaded header, and the entry width stays 22 for the rest of the run. On a screen too short
-// for the rows around 14, the entries move up inside the frame, and scroll with the bar when
-// there is no room for all of them.
-void RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr);
+// Draws the list over the cleared screen and runs it. Returns true when Enter chose
+// ctx.view.current_entry, false when Esc left it (the bar's entry is kept all the same). Q ends the
+// program: ShutDown, then viewer::ProgramExit{0} is thrown. Three columns cut every entry longer
+// than 22 characters in the loaded header, and the entry width stays 22 for the rest of the run. On
+// a screen too short for the rows around 14, the entries move up inside the frame, and scroll with
+// the bar when there is no room for all of them.
+[[nodiscard]] bool RunSelectionList(viewer::Context& ctx, int fg, int bg,
+                                    std::uint8_t highlight_attr);
 
 }  // namespace bv::menu

@@ -27,9 +27,9 @@ std::uint8_t ReadChoice(viewer::Context& ctx, std::string_view accepted) {
     con.GotoXY(answer_col, row);
   });
   while (true) {
-    const std::uint8_t key = console::UpperCase(ctx.con.GetKey());
-    if (!ctx.con.ExtendedKey() && accepted.find(static_cast<char>(key)) != std::string_view::npos)
-      return key;
+    const console::Key key = console::UpperCase(ctx.con.GetKey());
+    if (!key.extended && accepted.find(static_cast<char>(key.code)) != std::string_view::npos)
+      return key.code;
   }
 }
 

@@ -8,8 +8,8 @@ JobWaiter EscStops(console::Console& con, bool extended_esc) {
         for (;;) {
           if (con.WaitFor(fd, events, timeout)) return Wake::kReady;
           if (!con.KeyPressed()) return Wake::kTimeout;
-          const std::uint8_t key = con.GetKey();
-          if (key == console::kKeyEsc && (extended_esc || !con.ExtendedKey())) return Wake::kStop;
+          const console::Key key = con.GetKey();
+          if (key.code == console::kKeyEsc && (extended_esc || !key.extended)) return Wake::kStop;
         }
       };
 }

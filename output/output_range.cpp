@@ -12,7 +12,7 @@ constexpr std::string_view kRangeQuestion =
     " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S ";
 }
 
-void ChooseOutputRange(viewer::Context& ctx) {
+bool ChooseOutputRange(viewer::Context& ctx) {
   auto& con = ctx.con;
   const int rows = ctx.view.screen_rows;
   con.FastWrite(1, rows, ctx.scheme.status, std::string(80, ' '));
@@ -23,7 +23,6 @@ void ChooseOutputRange(viewer::Context& ctx) {
   std::uint8_t key = ReadChoice(ctx,
                                 "\r\x1b"
                                 "CSW");
-  ctx.search.last_exit_key = key == console::kKeyEsc ? console::kKeyEsc : 0;
   if (key == console::kKeyEnter) key = 'S';
   con.HideCursor();
   if (key == 'S' && ctx.book.SectionCount() == 0) key = 'W';
@@ -47,6 +46,7 @@ void ChooseOutputRange(viewer::Context& ctx) {
   }
   viewer::UseTextColour(ctx);
   viewer::DrawBars(ctx);
+  return key != console::kKeyEsc;
 }
 
 }  // namespace bv::output

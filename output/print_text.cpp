@@ -70,12 +70,11 @@ bool AskPrinterKind(viewer::Context& ctx) {
 bool AskRangeAndPageLength(viewer::Context& ctx) {
   auto& print = ctx.print;
   while (true) {
-    ChooseOutputRange(ctx);
-    if (ctx.search.last_exit_key == console::kKeyEsc) return false;
-    const std::string text =
+    if (!ChooseOutputRange(ctx)) return false;
+    const search::LineAnswer answer =
         search::AskLine(ctx, "Printing page length: ", std::to_string(print.page_length));
-    if (ctx.search.last_exit_key == console::kKeyEsc) return false;
-    const auto length = ReadPageLength(std::string_view(text).substr(0, 8));
+    if (!answer.accepted) return false;
+    const auto length = ReadPageLength(std::string_view(answer.text).substr(0, 8));
     print.page_length = length.value_or(66);
     if (length && *length > 12 && *length < 200) return true;
   }
@@ -93,7 +92,8 @@ void SendPageLength(viewer::Context& ctx) {
 }
 
 bool EscPressed(viewer::Context& ctx) {
-  return ctx.con.KeyPressed() && ctx.con.GetKey() == console::kKeyEsc;
+  // By its code alone: an extended key with the code of Esc stops the job too.
+  return ctx.con.KeyPressed() && ctx.con.GetKey().code == console::kKeyEsc;
 }
 
 // Esc between two lines, or while the printer took nothing.

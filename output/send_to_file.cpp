@@ -61,8 +61,7 @@ bool WriteLine(TextFile& file, std::string_view text) {
 }
 
 bool EscPressed(viewer::Context& ctx) {
-  if (!ctx.con.KeyPressed()) return false;
-  return ctx.con.GetKey() == console::kKeyEsc && !ctx.con.ExtendedKey();
+  return ctx.con.KeyPressed() && ctx.con.GetKey() == console::Plain(console::kKeyEsc);
 }
 
 // Esc after a line, or while the file took nothing: the partial file goes.
@@ -81,12 +80,13 @@ void ReportWriteError(viewer::Context& ctx, TextFile& file) {
 }  // namespace
 
 void SendToFile(viewer::Context& ctx) {
-  ChooseOutputRange(ctx);
-  if (ctx.search.last_exit_key == console::kKeyEsc) return;
+  if (!ChooseOutputRange(ctx)) return;
 
-  const std::string name = search::AskLine(ctx, "Filename to send to: ", ctx.output.file_name);
+  const search::LineAnswer answer =
+      search::AskLine(ctx, "Filename to send to: ", ctx.output.file_name);
+  const std::string& name = answer.text;
   ctx.output.file_name = name;
-  if (ctx.search.last_exit_key == console::kKeyEsc) {
+  if (!answer.accepted) {
     viewer::DrawBars(ctx);
     return;
   }

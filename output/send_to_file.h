@@ -4,8 +4,8 @@
 
 namespace bv::output {
 
-// Whole book, section or screen: sets the shared range and last_exit_key.
-void ChooseOutputRange(viewer::Context& ctx);
+// Whole book, section or screen: sets the shared range; false when Esc cancelled the question.
+[[nodiscard]] bool ChooseOutputRange(viewer::Context& ctx);
 // The T command.
 void SendToFile(viewer::Context& ctx);
 

@@ -1,27 +1,26 @@
 #include "search/dialogues.h"
 
 #include <string>
+#include <utility>
 
+#include "console/line_editor.h"
 #include "viewer/bars.h"
 #include "viewer/dialogue_on_screen.h"
 
 namespace bv::search {
 
-std::string AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
+LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
   auto& con = ctx.con;
   con.SetTextAttr(ctx.scheme.status);
-  std::string text(default_text);
-  std::uint8_t last_key = 0;
   // The editor draws the prompt and the field itself; this keeps the page beneath them.
   const viewer::DialogueOnScreen shown(ctx, nullptr);
-  con.PromptEdit(1, ctx.view.screen_rows, kAskFieldWidth, " " + std::string(prompt), text,
-                 last_key);
-  ctx.search.last_exit_key = last_key;
+  console::Edited edited = console::PromptEdit(con, 1, ctx.view.screen_rows, kAskFieldWidth,
+                                               " " + std::string(prompt), default_text);
   con.HideCursor();
   con.GotoXY(1, 1);
   viewer::UseTextColour(ctx);
   viewer::DrawBars(ctx);
-  return text;
+  return {std::move(edited.text), edited.end != console::Plain(console::kKeyEsc)};
 }
 
 void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
@@ -31,8 +30,7 @@ void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
   draw();
   const viewer::DialogueOnScreen shown(ctx, draw);
   for (;;) {
-    const std::uint8_t key = con.GetKey();
-    if (key == console::kKeyEsc && !con.ExtendedKey()) break;
+    if (con.GetKey() == console::Plain(console::kKeyEsc)) break;
   }
   viewer::DrawBars(ctx);
 }

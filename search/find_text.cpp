@@ -38,22 +38,19 @@ void OfferGlobalOrLocal(viewer::Context& ctx) {
   con.ShowCursor();
 }
 
-// G or L sets the choice, Enter keeps it, Esc cancels the search.
-void AskGlobalOrLocal(viewer::Context& ctx) {
+// G or L sets the choice, Enter keeps it; false when Esc cancels the search.
+bool AskGlobalOrLocal(viewer::Context& ctx) {
   auto& search = ctx.search;
   OfferGlobalOrLocal(ctx);
   const viewer::DialogueOnScreen shown(ctx, [&ctx] { OfferGlobalOrLocal(ctx); });
   for (;;) {
-    const std::uint8_t key = console::UpperCase(ctx.con.GetKey());
-    if (ctx.con.ExtendedKey()) continue;
-    if (key == console::kKeyEsc) {
-      search.last_exit_key = console::kKeyEsc;
-      return;
-    }
-    if (key == console::kKeyEnter) return;
-    if (key == 'G' || key == 'L') {
-      search.global = key == 'G';
-      return;
+    const console::Key key = console::UpperCase(ctx.con.GetKey());
+    if (key.extended) continue;
+    if (key.code == console::kKeyEsc) return false;
+    if (key.code == console::kKeyEnter) return true;
+    if (key.code == 'G' || key.code == 'L') {
+      search.global = key.code == 'G';
+      return true;
     }
   }
 }
@@ -64,16 +61,16 @@ void AskGlobalOrLocal(viewer::Context& ctx) {
 bool Ask(viewer::Context& ctx) {
   auto& search = ctx.search;
   auto& con = ctx.con;
-  search.text = AskLine(ctx, "Text to find: ", search.text);
-  const bool cancelled = search.last_exit_key == console::kKeyEsc;
-  ctx.view.enter_repeats = !cancelled;
-  if (cancelled) {
+  const LineAnswer answer = AskLine(ctx, "Text to find: ", search.text);
+  search.text = answer.text;
+  ctx.view.enter_repeats = answer.accepted;
+  if (!answer.accepted) {
     viewer::DrawBars(ctx);
     return false;
   }
   search.key = console::UpperCase(search.text);
 
-  AskGlobalOrLocal(ctx);
+  const bool chosen = AskGlobalOrLocal(ctx);
   con.HideCursor();
   viewer::UseTextColour(ctx);
   viewer::DrawBars(ctx);
@@ -86,7 +83,7 @@ bool Ask(viewer::Context& ctx) {
     search.range_first = SectionFirstLine(ctx);
     search.range_last = SectionLastLine(ctx);
   }
-  if (search.last_exit_key == console::kKeyEsc) {
+  if (!chosen) {
     viewer::DrawBars(ctx);
     return false;
   }
@@ -106,9 +103,7 @@ void ShowProgress(viewer::Context& ctx) {
 // True when a plain Esc is waiting; any other waiting key is dropped.
 bool EscPressed(viewer::Context& ctx) {
   auto& con = ctx.con;
-  if (!con.KeyPressed()) return false;
-  const std::uint8_t key = con.GetKey();
-  return key == console::kKeyEsc && !con.ExtendedKey();
+  return con.KeyPressed() && con.GetKey() == console::Plain(console::kKeyEsc);
 }
 
 // Scans from search_line to range_last; on a hit, `hit_pos` is its 0-based place in the line.
@@ -160,13 +155,13 @@ void ReportNotFound(viewer::Context& ctx, SearchKind kind) {
   ctx.con.WriteCentred(1, console::kColumns, ctx.view.screen_rows, 14, 0, message);
 }
 
-void FindText(viewer::Context& ctx) {
+void FindText(viewer::Context& ctx, SearchKind kind) {
   auto& s = ctx.search;
-  s.last_exit_key = 0;
-  if (!s.repeat && !Ask(ctx)) return;
+  const bool repeat = kind == SearchKind::kRepeat;
+  if (!repeat && !Ask(ctx)) return;
 
   // A repeat after a search elsewhere still starts inside the range (and never before line 1).
-  s.search_line = s.repeat ? std::max(s.resume_line, s.range_first) : s.range_first;
+  s.search_line = repeat ? std::max(s.resume_line, s.range_first) : s.range_first;
   s.search_line = std::max(s.search_line, 1);
   std::string::size_type hit_pos = 0;
   switch (Scan(ctx, hit_pos)) {
@@ -176,7 +171,7 @@ void FindText(viewer::Context& ctx) {
       return;
     case Outcome::kNoHit:
       ClearBottomRow(ctx);
-      ReportNotFound(ctx, s.repeat ? SearchKind::kRepeat : SearchKind::kSearch);
+      ReportNotFound(ctx, kind);
       ctx.con.Delay(kFailurePause);
       break;
     case Outcome::kHit:

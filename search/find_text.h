@@ -6,11 +6,12 @@
 
 namespace bv::search {
 
-// The F command; with ctx.search.repeat set by the caller, the repeat, which asks nothing and
-// goes on from the line after the last hit with the text and range of the last F.
-void FindText(viewer::Context& ctx);
-
 enum class SearchKind { kSearch, kRepeat };
+
+// The F command; as kRepeat, the repeat, which asks nothing and goes on from the line after the
+// last hit with the text and range of the last F.
+void FindText(viewer::Context& ctx, SearchKind kind);
+
 // The failure message of a search, centred on the bottom row in yellow on black.
 void ReportNotFound(viewer::Context& ctx, SearchKind kind);
 

@@ -13,11 +13,6 @@ namespace {
 
 namespace scan = console::scan;
 
-struct CommandKey {
-  std::uint8_t code = 0;
-  bool extended = false;
-};
-
 // A resize while the loop waits is drawn at once (see OnResize).
 class AwaitingCommand {
  public:
@@ -32,7 +27,7 @@ class AwaitingCommand {
 
 // The wheel is one of the loop's keys; a command's own questions and windows read keys
 // without it unless they ask.
-std::uint8_t WaitForKey(Context& ctx) {
+console::Key WaitForKey(Context& ctx) {
   const AwaitingCommand awaiting(ctx.view);
   const console::MouseWanted wheel(ctx.con);
   return ctx.con.GetKey();
@@ -41,26 +36,21 @@ std::uint8_t WaitForKey(Context& ctx) {
 // The key as the dispatcher sees it: upper-cased even when it is a scan code, so that for
 // instance Alt-F1 (68h) arrives as Up (48h); F10 stands for "M"; while a search is being
 // repeated, Enter stands for "R" and any other key ends that.
-CommandKey ReadCommandKey(Context& ctx) {
-  const std::uint8_t code = console::UpperCase(WaitForKey(ctx));
-  const bool extended = ctx.con.ExtendedKey();
-  if (extended && code == scan::kF10) {
-    ctx.con.SetExtendedKey(false);
-    return {'M', false};
-  }
+console::Key ReadCommandKey(Context& ctx) {
+  const console::Key key = console::UpperCase(WaitForKey(ctx));
+  if (key == console::Extended(scan::kF10)) return console::Plain('M');
   if (ctx.view.enter_repeats) {
-    ctx.view.enter_repeats = !extended && code == console::kKeyEnter;
-    if (ctx.view.enter_repeats) return {'R', false};
+    ctx.view.enter_repeats = key == console::Plain(console::kKeyEnter);
+    if (ctx.view.enter_repeats) return console::Plain('R');
   }
-  return {code, extended};
+  return key;
 }
 
 }  // namespace
 
 void CommandLoop(Context& ctx) {
   for (;;) {
-    const CommandKey key = ReadCommandKey(ctx);
-    if (const Command* command = FindCommand(ctx, key.code, key.extended)) {
+    if (const Command* command = FindCommand(ctx, ReadCommandKey(ctx))) {
       if (command->run(ctx) == Next::kQuit) return;
     }
     if (ctx.view.redraw_pending) RedrawScreen(ctx);

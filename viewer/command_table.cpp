@@ -2,7 +2,11 @@
 
 #include <array>
 
-#include "viewer/commands.h"
+#include "launch/launcher.h"
+#include "menu/contents_menu.h"
+#include "output/print_text.h"
+#include "output/send_to_file.h"
+#include "search/find_text.h"
 #include "viewer/help.h"
 #include "viewer/info.h"
 #include "viewer/page_moves.h"
@@ -17,17 +21,18 @@ namespace scan = console::scan;
 constexpr int kWideStep = 8;
 constexpr int kWheelLines = 3;
 
-template <void (*Run)(Context&)>
+// `With` are the command's arguments after the context.
+template <auto Run, auto... With>
 Next Do(Context& ctx) {
-  Run(ctx);
+  Run(ctx, With...);
   return Next::kGoOn;
 }
 
 // A command that may carry the page far away: where it was is kept for Backspace.
-template <void (*Run)(Context&)>
+template <auto Run, auto... With>
 Next Jump(Context& ctx) {
   const int before = ctx.view.first_line;
-  Run(ctx);
+  Run(ctx, With...);
   if (ctx.view.first_line != before) ctx.jumps.Remember(before);
   return Next::kGoOn;
 }
@@ -68,6 +73,12 @@ Next QuitQuestion(Context& ctx) {
 }
 
 constexpr bool kExt = true, kPlain = false;
+constexpr auto kSearch = search::SearchKind::kSearch, kRepeat = search::SearchKind::kRepeat;
+using launch::OpenLauncher;
+using menu::ContentsMenu;
+using output::PrintText;
+using output::SendToFile;
+using search::FindText;
 using enum Condition;
 using enum KeyGroup;
 
@@ -105,19 +116,19 @@ constexpr std::array kTable{
     Command{scan::kDel, kExt, kAlways, Do<EightColumnsLeft>, kSideways, "Ctrl-Left, Del",
             "eight columns left"},
 
-    Command{'F', kPlain, kAlways, Jump<RunFindText>, kFinding, "F", "find text"},
-    Command{'/', kPlain, kAlways, Jump<RunFindText>, kFinding, "/", "find text"},
-    Command{'R', kPlain, kSearchText, Jump<RunRepeatSearch>, kFinding, "R",
+    Command{'F', kPlain, kAlways, Jump<FindText, kSearch>, kFinding, "F", "find text"},
+    Command{'/', kPlain, kAlways, Jump<FindText, kSearch>, kFinding, "/", "find text"},
+    Command{'R', kPlain, kSearchText, Jump<FindText, kRepeat>, kFinding, "R",
             "find the same text again"},
-    Command{'N', kPlain, kSearchText, Jump<RunRepeatSearch>, kFinding, "N, Enter after a find",
+    Command{'N', kPlain, kSearchText, Jump<FindText, kRepeat>, kFinding, "N, Enter after a find",
             "find the same text again"},
 
-    Command{'M', kPlain, kMenu, Jump<RunContentsMenu>, kCommands, "M, F10", "the contents menu"},
-    Command{console::kKeyEsc, kPlain, kMenu, Jump<RunContentsMenu>, kCommands, "Esc",
+    Command{'M', kPlain, kMenu, Jump<ContentsMenu>, kCommands, "M, F10", "the contents menu"},
+    Command{console::kKeyEsc, kPlain, kMenu, Jump<ContentsMenu>, kCommands, "Esc",
             "the contents menu"},
-    Command{'T', kPlain, kFileRights, Do<RunSendToFile>, kCommands, "T", "send text to a file"},
-    Command{'P', kPlain, kPrintRights, Do<RunPrintText>, kCommands, "P", "print text"},
-    Command{'X', kPlain, kAlways, Do<RunLauncher>, kCommands, "X",
+    Command{'T', kPlain, kFileRights, Do<SendToFile>, kCommands, "T", "send text to a file"},
+    Command{'P', kPlain, kPrintRights, Do<PrintText>, kCommands, "P", "print text"},
+    Command{'X', kPlain, kAlways, Do<OpenLauncher>, kCommands, "X",
             "run a program the page links to"},
     Command{'I', kPlain, kAlways, Do<ShowInfo>, kCommands, "I", "the book's credits"},
     Command{scan::kAltC, kExt, kAlways, Do<NextScheme>, kCommands, "Alt-C",
@@ -158,9 +169,9 @@ bool Offered(Condition condition, const Context& ctx) {
   return condition == kSearchText || Holds(condition, ctx);
 }
 
-const Command* FindCommand(const Context& ctx, std::uint8_t code, bool extended) {
+const Command* FindCommand(const Context& ctx, console::Key key) {
   for (const Command& command : kTable) {
-    if (command.code == code && command.extended == extended && Holds(command.when, ctx)) {
+    if (command.code == key.code && command.extended == key.extended && Holds(command.when, ctx)) {
       return &command;
     }
   }

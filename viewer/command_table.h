@@ -42,6 +42,6 @@ bool Holds(Condition condition, const Context& ctx);
 bool Offered(Condition condition, const Context& ctx);
 
 // The row for a key, or nullptr where it means nothing now.
-const Command* FindCommand(const Context& ctx, std::uint8_t code, bool extended);
+const Command* FindCommand(const Context& ctx, console::Key key);
 
 }  // namespace bv::viewer

@@ -35,7 +35,6 @@ struct ViewState {
   int line_count = 0;
   std::string margin;  // LeftMargin blanks
   std::uint8_t start_attr = 0x07;
-  int display_class = 3;
   std::uint8_t found_attr = 0x30;
   int current_entry = 1;
   int entry_width = 0;
@@ -73,12 +72,10 @@ struct SearchState {
   std::string text;  // as typed
   std::string key;   // upper-cased
   bool global = true;
-  bool repeat = false;
   int range_first = 1;  // shared with the output commands
   int range_last = 0;
   int search_line = 0;
   int resume_line = 0;
-  std::uint8_t last_exit_key = 0;  // 27 when the last dialogue was cancelled
 };
 
 // The character codes of the files T writes: the PC's own (code page 437, CR LF line ends), or

@@ -52,11 +52,11 @@ class HelpWindow {
   }
 
   // False for a key that closes the window.
-  bool Take(std::uint8_t key, bool extended) {
-    if (Closes(key, extended)) return false;
+  bool Take(console::Key key) {
+    if (Closes(key)) return false;
     const int page = std::max(1, frame_.TextRows());
-    if (extended) {
-      switch (key) {
+    if (key.extended) {
+      switch (key.code) {
         case scan::kUp:
           return ScrollBy(-1);
         case scan::kDown:
@@ -77,7 +77,7 @@ class HelpWindow {
           return true;
       }
     }
-    switch (key) {
+    switch (key.code) {
       case 'K':
         return ScrollBy(-1);
       case 'J':
@@ -91,9 +91,9 @@ class HelpWindow {
   }
 
  private:
-  static bool Closes(std::uint8_t key, bool extended) {
-    if (extended) return key == scan::kF1;
-    return key == console::kKeyEsc || key == '?' || key == 'H';
+  static bool Closes(console::Key key) {
+    return key == console::Extended(scan::kF1) || key == console::Plain(console::kKeyEsc) ||
+           key == console::Plain('?') || key == console::Plain('H');
   }
 
   void Open() {
@@ -156,8 +156,7 @@ void ShowHelp(Context& ctx) {
     const console::RedrawOnResize redraw_on_resize(con, [&window] { window.Reopen(); });
     const console::MouseWanted wheel(con);
     for (;;) {
-      const std::uint8_t key = console::UpperCase(con.GetKey());
-      if (!window.Take(key, con.ExtendedKey())) break;
+      if (!window.Take(console::UpperCase(con.GetKey()))) break;
     }
   }
   window.Close();

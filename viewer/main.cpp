@@ -75,9 +75,6 @@ int main(int argc, char** argv) {
     bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
     bv::console::TerminalBackend terminal;
     bv::console::Console console(terminal);
-    console.InitScreen();
-    console.InitWindows();
-    console.InitKeyboard();
     bv::viewer::Context ctx(book.Image(), console, std::move(args));
     bv::launch::PosixLaunch launch(&book.Region(), &terminal);
     ctx.launch_services = &launch.Services();

@@ -30,7 +30,8 @@ bool AskQuit(Context& ctx) {
     ShowQuitQuestion(ctx);
   });
   for (;;) {
-    switch (console::UpperCase(con.GetKey())) {
+    // Any key counts by its code alone, extended or not.
+    switch (console::UpperCase(con.GetKey().code)) {
       case console::kKeyEnter:
       case 'Y':
         return true;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "menu/contents_menu.h"
 #include "viewer/bars.h"
 #include "viewer/command_loop.h"
-#include "viewer/commands.h"
 #include "viewer/renderer.h"
 #include "viewer/schemes.h"
 #include "viewer/screen.h"
@@ -79,7 +79,7 @@ bool StartUp(Context& ctx) {
   con.SetResizeHandler([&ctx] { OnResize(ctx); });
 
   if (ctx.book.EntryCount() >= 2) {
-    RunContentsMenu(ctx);  // draws the bars and the page when it closes
+    menu::ContentsMenu(ctx);  // draws the bars and the page when it closes
   } else {
     DrawBars(ctx);
     DrawPage(ctx);

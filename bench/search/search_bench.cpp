@@ -14,7 +14,6 @@ void SearchWithoutHit(benchmark::State& state) {
   bv::bench::FillBook(book);
   bv::console::HeadlessBackend backend;
   bv::console::Console con(backend);
-  con.InitScreen();
   bv::viewer::Context ctx(book.Image(), con);
   ctx.view.line_count = ctx.book.LineCount();
   auto& search = ctx.search;
@@ -23,10 +22,9 @@ void SearchWithoutHit(benchmark::State& state) {
   search.global = true;
   search.range_first = 1;
   search.range_last = ctx.book.LineCount();
-  search.repeat = true;
   for (auto _ : state) {
     search.resume_line = 1;
-    bv::search::FindText(ctx);
+    bv::search::FindText(ctx, bv::search::SearchKind::kRepeat);
     benchmark::DoNotOptimize(search.search_line);
   }
   state.counters["lines"] = ctx.book.LineCount();

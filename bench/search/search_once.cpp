@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
 
   bv::console::HeadlessBackend backend;
   bv::console::Console con(backend);
-  con.InitScreen();
   bv::viewer::Context ctx(book->Image(), con);
   ctx.view.line_count = ctx.book.LineCount();
   auto& search = ctx.search;
@@ -48,8 +47,7 @@ int main(int argc, char** argv) {
   search.range_first = 1;
   search.range_last = ctx.book.LineCount();
   search.resume_line = 1;
-  search.repeat = true;
-  bv::search::FindText(ctx);
+  bv::search::FindText(ctx, bv::search::SearchKind::kRepeat);
   const bool found = search.resume_line == ctx.book.LineCount() + 1;
   std::cout << ctx.book.LineCount() << " lines; "
             << (found ? "found on the last line" : "NOT FOUND") << "\n";

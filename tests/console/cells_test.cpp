@@ -62,60 +62,43 @@ TEST(CellWrites, WriteColouredCutsTo80Characters) {
   EXPECT_EQ(RowText(con, 2), std::string(80, ' '));
 }
 
-TEST(Adapter, ColourAndMonochromeScreensAnswerAsAVga) {
+TEST(Adapter, ColourAndMonochromeScreensHaveTheirOwnCursor) {
   struct Case {
     bool colour;
-    int mode, kind, display_class;
-    bool mono_screen;
     CursorShape normal;
   };
-  for (const Case& c : {Case{true, 3, 8, 3, false, {6, 7}}, Case{false, 7, 7, 1, true, {12, 13}}}) {
+  for (const Case& c : {Case{true, {6, 7}}, Case{false, {12, 13}}}) {
     SCOPED_TRACE(c.colour ? "colour" : "monochrome");
     HeadlessBackend backend(25, c.colour);
     Console con(backend);
-    con.InitScreen();
-    con.InitWindows();
-    con.InitKeyboard();
-    EXPECT_EQ(con.GetVideoMode(), c.mode);
-    EXPECT_EQ(con.GetAdapterKind(), c.kind);
-    EXPECT_TRUE(con.EgaVgaPresent());
     EXPECT_EQ(con.IsColourScreen(), c.colour);
-    EXPECT_EQ(con.DisplayClass(), c.display_class);
-    EXPECT_EQ(con.MonoScreen(), c.mono_screen);
-    EXPECT_EQ(con.LastMode(), c.mode);
-    con.HideCursor();
-    con.ShowCursor();
     int col = 0, row = 0;
     CursorShape shape;
     con.GetCursor(col, row, shape.start, shape.end);
-    EXPECT_EQ(shape, c.normal);
+    EXPECT_EQ(shape, c.normal) << "from the start";
     con.HideCursor();
-    con.NormalCursor();
+    con.ShowCursor();
     con.GetCursor(col, row, shape.start, shape.end);
     EXPECT_EQ(shape, c.normal);
   }
 }
 
-TEST(Adapter, BrightBackgroundsAndBlinkFollowTheDisplayClass) {
-  HeadlessBackend backend;
-  Console con(backend);
+TEST(Adapter, BrightBackgroundsAndBlinkSwitchOnlyOnAColourScreen) {
   struct Case {
-    int display_class;
+    bool colour;
     bool switches;
   };
-  for (const Case& c :
-       {Case{1, false}, Case{2, true}, Case{3, true}, Case{0, false}, Case{4, false}}) {
-    SCOPED_TRACE(c.display_class);
-    con.RestoreBlink(3);
-    con.BrightBackgrounds(c.display_class);
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.colour ? "colour" : "monochrome");
+    HeadlessBackend backend(25, c.colour);
+    Console con(backend);
+    con.BrightBackgrounds();
     EXPECT_EQ(con.BrightBackgroundsOn(), c.switches);
-    con.BrightBackgrounds(3);
-    con.RestoreBlink(c.display_class);
-    EXPECT_EQ(con.BrightBackgroundsOn(), !c.switches);
+    con.Present();
+    EXPECT_EQ(backend.LastFrame().bright_backgrounds, c.switches);
+    con.RestoreBlink();
+    EXPECT_FALSE(con.BrightBackgroundsOn());
   }
-  con.BrightBackgrounds(3);
-  con.Present();
-  EXPECT_TRUE(backend.LastFrame().bright_backgrounds);
 }
 
 }  // namespace

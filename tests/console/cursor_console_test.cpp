@@ -142,23 +142,5 @@ TEST_F(CursorConsole, SetForegroundKeepsTheBackgroundAndClearsBit7) {
   EXPECT_EQ(con.TextAttr(), 0x4F);
 }
 
-TEST_F(CursorConsole, SetTextModeClearsTheScreenAndResetsTheWindow) {
-  con.SetWindow(5, 5, 10, 6);
-  con.SetTextAttr(0x1F);
-  con.HideCursor();
-  con.SetTextMode(3);
-  EXPECT_EQ(con.LastMode(), 3);
-  EXPECT_EQ(con.TextAttr(), 0x07);
-  EXPECT_EQ(Cols(1, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(Cols(10, 1, 80), std::string(80, ' '));
-  con.GotoXY(80, 10);
-  EXPECT_EQ(con.WhereX(), 80);
-  EXPECT_EQ(con.WhereY(), 10);
-  int col = 0, row = 0;
-  CursorShape shape;
-  con.GetCursor(col, row, shape.start, shape.end);
-  EXPECT_FALSE(shape.Hidden());
-}
-
 }  // namespace
 }  // namespace bv::console

@@ -25,7 +25,7 @@ TEST(DumpScreen, ShowsGlyphsAttributesAndTheCursor) {
   con.FastWrite(80, 2, 0xCE, "!");
   con.SetCursorPos(3, 2);
   con.HideCursor();
-  con.BrightBackgrounds(3);
+  con.BrightBackgrounds();
   const std::string blanks74(74, ' ');
   const std::string expected =
       "rows 2, cursor 3,2 hidden, bright backgrounds\n"

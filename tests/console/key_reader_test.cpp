@@ -17,29 +17,24 @@ TEST(GetKey, TellsExtendedKeysFromCharacters) {
   HeadlessBackend backend;
   Console con(backend);
   backend.Extended(scan::kUp).Keys("H").Extended(scan::kF10).Key(0xE1);
-  EXPECT_EQ(con.GetKey(), 0x48);
-  EXPECT_TRUE(con.ExtendedKey());
-  EXPECT_EQ(con.GetKey(), 0x48);
-  EXPECT_FALSE(con.ExtendedKey());
-  EXPECT_EQ(con.GetKey(), scan::kF10);
-  EXPECT_TRUE(con.ExtendedKey());
-  EXPECT_EQ(con.GetKey(), 0xE1);
-  EXPECT_FALSE(con.ExtendedKey());
+  EXPECT_EQ(con.GetKey(), Extended(0x48));
+  EXPECT_EQ(con.GetKey(), Plain(0x48));
+  EXPECT_EQ(con.GetKey(), Extended(scan::kF10));
+  EXPECT_EQ(con.GetKey(), Plain(0xE1));
 }
 
 TEST(GetKey, MouseReportsReachOnlyAReaderThatAskedForThem) {
   HeadlessBackend backend;
   Console con(backend);
   backend.Mouse(MouseEvent::Kind::kPress, 7, 3).Keys("a");
-  EXPECT_EQ(con.GetKey(), 'a');  // the press was dropped: nobody wanted the mouse
+  EXPECT_EQ(con.GetKey(), Plain('a'));  // the press was dropped: nobody wanted the mouse
   con.WantMouse(true);
   backend.Mouse(MouseEvent::Kind::kWheelDown)
       .Mouse(MouseEvent::Kind::kWheelUp)
       .Mouse(MouseEvent::Kind::kPress, 12, 4);
-  EXPECT_EQ(con.GetKey(), scan::kWheelDown);
-  EXPECT_TRUE(con.ExtendedKey());
-  EXPECT_EQ(con.GetKey(), scan::kWheelUp);
-  EXPECT_EQ(con.GetKey(), scan::kClick);
+  EXPECT_EQ(con.GetKey(), Extended(scan::kWheelDown));
+  EXPECT_EQ(con.GetKey(), Extended(scan::kWheelUp));
+  EXPECT_EQ(con.GetKey(), Extended(scan::kClick));
   EXPECT_EQ(con.LastClick().col, 12);
   EXPECT_EQ(con.LastClick().row, 4);
 }
@@ -67,7 +62,7 @@ TEST(KeyPressed, PollsWithoutTakingTheKeyOrWaiting) {
   EXPECT_TRUE(con.KeyPressed());
   EXPECT_EQ(backend.Presents(), presents + 1);  // shown once, as an unsettled progress frame
   EXPECT_FALSE(backend.LastPresentSettled());
-  EXPECT_EQ(con.GetKey(), 'x');
+  EXPECT_EQ(con.GetKey(), Plain('x'));
   EXPECT_FALSE(con.KeyPressed());
 }
 
@@ -97,7 +92,7 @@ TEST(GetKey, ThrowsWhenTheInputIsOver) {
   HeadlessBackend backend;
   Console con(backend);
   backend.Keys("a").Close().Keys("b");
-  EXPECT_EQ(con.GetKey(), 'a');
+  EXPECT_EQ(con.GetKey(), Plain('a'));
   EXPECT_THROW(con.GetKey(), InputClosed);
   EXPECT_THROW(con.GetKey(), InputClosed);  // and stays over
 
@@ -129,7 +124,7 @@ TEST(GetKey, AResizeKeepsWhatFitsResetsTheWindowAndCallsTheHandler) {
   });
   backend.Resize(43).Resize(10).Keys("k");
 
-  EXPECT_EQ(con.GetKey(), 'k');
+  EXPECT_EQ(con.GetKey(), Plain('k'));
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(rows_seen, 10);
   EXPECT_EQ(con.Rows(), 10);

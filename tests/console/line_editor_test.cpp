@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/line_editor.h"
 #include "tests/support/golden.h"
 
 namespace bv::console {
@@ -57,17 +58,16 @@ TEST_P(EditLineCases, EndsWithTextLastKeyAndCursor) {
   HeadlessBackend backend;
   Console con(backend);
   Script(backend, c.keys);
-  std::uint8_t last_key = 0;
-  const std::string result = con.EditLine(kCol, kRow, kMaxLen, c.default_text, last_key);
-  EXPECT_EQ(result, c.result);
-  EXPECT_EQ(last_key, c.last_key);
-  EXPECT_EQ(con.ExtendedKey(), c.extended);
+  const Edited edited = EditLine(con, kCol, kRow, kMaxLen, c.default_text);
+  EXPECT_EQ(edited.text, c.result);
+  EXPECT_EQ(edited.end.code, c.last_key);
+  EXPECT_EQ(edited.end.extended, c.extended);
   EXPECT_EQ(con.CursorColumn(), c.cursor_col);
   EXPECT_EQ(con.CursorRow(), kRow);
   EXPECT_TRUE(backend.ScriptDone());
   // The field shows the result.
   const std::string shown = RowText(con, kRow).substr(kCol - 1, kMaxLen);
-  EXPECT_EQ(shown, result + std::string(kMaxLen - result.size(), ' '));
+  EXPECT_EQ(shown, edited.text + std::string(kMaxLen - edited.text.size(), ' '));
   int col = 0, row = 0;
   CursorShape shape;
   con.GetCursor(col, row, shape.start, shape.end);
@@ -118,10 +118,9 @@ TEST(EditLine, InsertModeCarriesOverToTheNextEdit) {
   Console con(backend);
   EXPECT_TRUE(con.InsertMode());
   Script(backend, "<Ins><Enter><Home>x<Enter>");
-  std::uint8_t last_key = 0;
-  EXPECT_EQ(con.EditLine(kCol, kRow, kMaxLen, "abc", last_key), "abc");
+  EXPECT_EQ(EditLine(con, kCol, kRow, kMaxLen, "abc").text, "abc");
   EXPECT_FALSE(con.InsertMode());
-  EXPECT_EQ(con.EditLine(kCol, kRow, kMaxLen, "abc", last_key), "xbc");
+  EXPECT_EQ(EditLine(con, kCol, kRow, kMaxLen, "abc").text, "xbc");
 }
 
 TEST(EditLine, WritesInTheCurrentTextAttribute) {
@@ -129,8 +128,7 @@ TEST(EditLine, WritesInTheCurrentTextAttribute) {
   Console con(backend);
   con.SetTextAttr(0x4E);
   Script(backend, "<Enter>");
-  std::uint8_t last_key = 0;
-  con.EditLine(kCol, kRow, kMaxLen, "ab", last_key);
+  EditLine(con, kCol, kRow, kMaxLen, "ab");
   EXPECT_EQ(con.CellAt(kCol, kRow), (Cell{'a', 0x4E}));
   EXPECT_EQ(con.CellAt(kCol + 1, kRow), (Cell{'b', 0x4E}));
   EXPECT_EQ(con.CellAt(kCol + 2, kRow).attr, 0x07);
@@ -141,14 +139,11 @@ TEST(PromptEdit, EditsInFieldColoursAndEndsInTheCallersColours) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     HeadlessBackend backend(25, colour);
     Console con(backend);
-    con.InitKeyboard();
     con.SetTextAttr(0xB0);  // bit 7 and a cyan background
     Script(backend, "xy<Enter>");
-    std::string text = "abc";
-    std::uint8_t last_key = 0;
-    con.PromptEdit(1, 25, 10, "Find: ", text, last_key);
-    EXPECT_EQ(text, "xy");
-    EXPECT_EQ(last_key, kKeyEnter);
+    const Edited edited = PromptEdit(con, 1, 25, 10, "Find: ", "abc");
+    EXPECT_EQ(edited.text, "xy");
+    EXPECT_EQ(edited.end, Plain(kKeyEnter));
     EXPECT_EQ(con.TextAttr(), 0xB0);
 
     // While the reader typed (the frame shown before Enter was read): a white prompt on the
@@ -191,14 +186,10 @@ TEST_P(ResizedEditCases, DrawsPromptTextAndCursorAgain) {
   const ResizedEdit& c = GetParam();
   HeadlessBackend backend(25);
   Console con(backend);
-  con.InitKeyboard();
   Script(backend, c.keys_before);
   backend.Resize(c.resize_to);
   Script(backend, c.keys_after + "<Enter>");
-  std::string text = "old";
-  std::uint8_t last_key = 0;
-  con.PromptEdit(1, c.row, 10, "Find: ", text, last_key);
-  EXPECT_EQ(text, c.result);
+  EXPECT_EQ(PromptEdit(con, 1, c.row, 10, "Find: ", "old").text, c.result);
 
   const Frame& shown = backend.LastFrame();
   ASSERT_EQ(shown.rows, c.resize_to);

@@ -49,7 +49,7 @@ TEST(WaitFor, TheDescriptorOrTheKeyboardWhicheverIsFirst) {
     EXPECT_EQ(con.WaitFor(pipe.read.get(), POLLIN, std::nullopt), c.ready);
     EXPECT_EQ(con.KeyPressed(), c.key);  // a key is never lost to the wait
     if (c.key) {
-      EXPECT_EQ(con.GetKey(), 'k');
+      EXPECT_EQ(con.GetKey(), Plain('k'));
     }
   }
 }
@@ -62,7 +62,7 @@ TEST(WaitFor, AWaitingKeyOrTheEndOfTheInputAnswersAtOnce) {
   backend.Keys("a").Close();
   ASSERT_TRUE(con.KeyPressed());
   EXPECT_FALSE(con.WaitFor(pipe.read.get(), POLLIN, std::nullopt));
-  EXPECT_EQ(con.GetKey(), 'a');
+  EXPECT_EQ(con.GetKey(), Plain('a'));
   EXPECT_FALSE(con.WaitFor(pipe.read.get(), POLLIN, std::nullopt));
   EXPECT_THROW(con.GetKey(), InputClosed);
 }
@@ -71,7 +71,6 @@ TEST(WaitFor, AWaitingKeyOrTheEndOfTheInputAnswersAtOnce) {
 TEST(WaitFor, TimeoutsPassInVirtualTimeAndResizesAreHandled) {
   HeadlessBackend backend;
   Console con(backend);
-  con.InitScreen();
   int resizes = 0;
   con.SetResizeHandler([&] { ++resizes; });
   Pipe pipe;

@@ -25,9 +25,6 @@ class LauncherTest : public ::testing::Test {
 
   // Shows the page of `book_` from `first_line` on, as the command loop leaves it.
   viewer::Context& Open(int first_line = 1) {
-    con_.InitScreen();
-    con_.InitWindows();
-    con_.InitKeyboard();
     ctx_.emplace(book_.Image(), con_);
     ctx_->launch_services = &services_;
     services_.starter = &starter_;

@@ -121,9 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LauncherMenuTest, ALightGreyPromptAndHighlightOnAMonochromeScreen) {
   console::HeadlessBackend mono(25, false);
   console::Console con(mono);
-  con.InitScreen();
-  con.InitWindows();
-  con.InitKeyboard();
   viewer::Context ctx(book_.Image(), con);
   ctx.launch_services = &services_;
   viewer::SetupScreen(ctx);

@@ -240,7 +240,6 @@ TEST_F(MenuRunTest, EnterTurnsThePageToTheChosenSection) {
   EXPECT_EQ(viewer.ctx.view.current_entry, 10);
   EXPECT_EQ(viewer.ctx.view.first_line, 91);
   EXPECT_EQ(viewer.ctx.view.top_line, 90);
-  EXPECT_EQ(viewer.ctx.search.last_exit_key, 0);
   EXPECT_EQ(RowText(viewer.con, 2).substr(5, 7), "Line 91");
 }
 
@@ -252,7 +251,6 @@ TEST_F(MenuRunTest, EscLeavesThePageAndKeepsTheBarForTheNextOpening) {
   const std::uint8_t bar = 0x30;
   viewer.Script().Key(console::kKeyEsc);
   ContentsMenu(viewer.ctx);
-  EXPECT_EQ(viewer.ctx.search.last_exit_key, 27);
   EXPECT_EQ(viewer.ctx.view.current_entry, 3);
   EXPECT_EQ(viewer.ctx.view.first_line, 40);
   EXPECT_EQ(RowText(viewer.con, 2).substr(5, 7), "Line 40");
@@ -295,7 +293,6 @@ TEST_F(MenuRunTest, AClickOnAnEntryChoosesIt) {
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 7);
   EXPECT_EQ(viewer.ctx.view.first_line, 61);
-  EXPECT_EQ(viewer.ctx.search.last_exit_key, 0);
   EXPECT_FALSE(viewer.con.MouseWanted());
 }
 

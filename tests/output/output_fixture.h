@@ -132,8 +132,6 @@ class OutputFixture : public ::testing::Test {
       new_ctx->print = carry->print;
     }
     viewer::Context& c = *new_ctx;
-    new_con->InitWindows();
-    new_con->InitKeyboard();
     viewer::SetupScreen(c);
     c.view.line_count = book.LineCount();
     c.view.margin.assign(book.Image().LeftMargin(), ' ');

@@ -35,7 +35,7 @@ class ChooseOutputRangeTest : public bv::testing::OutputFixture {};
 TEST_F(ChooseOutputRangeTest, AsksOnABlankBottomRowWithSectionOffered) {
   book.NumberedLines(30);
   Open();
-  EXPECT_FALSE(Run(ChooseOutputRange));
+  EXPECT_FALSE(Run([](viewer::Context& asked) { (void)ChooseOutputRange(asked); }));
   EXPECT_EQ(BottomRow(), Padded(std::string(kRangeQuestion)));
   for (int col : {1, 67, 80}) EXPECT_EQ(AttrAt(col, 25), Ctx().scheme.status) << col;
   EXPECT_EQ(backend->LastFrame().cursor_col, 66);  // on the offered S
@@ -50,17 +50,18 @@ TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
     int line_count;
     int first_line;
     std::string keys;
-    int range_first, range_last, exit_key;
+    int range_first, range_last;
+    bool chosen;
   } cases[] = {
-      {"EnterIsTheSection", true, 200, 60, "\r", 50, 119, 0},
-      {"EnterWithoutSectionsIsTheWholeBook", false, 200, 60, "\r", 1, 200, 0},
-      {"SectionBeforeTheFirstIsTheFirst", true, 200, 3, "s", 10, 49, 0},
-      {"LastSection", true, 200, 150, "S", 120, 200, 0},
-      {"Whole", true, 200, 60, "w", 1, 200, 0},
-      {"Screen", true, 200, 100, "C", 100, 122, 0},
-      {"ScreenNearTheEnd", true, 110, 100, "c", 100, 110, 0},
-      {"OtherKeysAreIgnored", true, 200, 60, "xq1 W", 1, 200, 0},
-      {"EscLeavesTheRange", true, 200, 60, "\x1b", 7, 9, 27},
+      {"EnterIsTheSection", true, 200, 60, "\r", 50, 119, true},
+      {"EnterWithoutSectionsIsTheWholeBook", false, 200, 60, "\r", 1, 200, true},
+      {"SectionBeforeTheFirstIsTheFirst", true, 200, 3, "s", 10, 49, true},
+      {"LastSection", true, 200, 150, "S", 120, 200, true},
+      {"Whole", true, 200, 60, "w", 1, 200, true},
+      {"Screen", true, 200, 100, "C", 100, 122, true},
+      {"ScreenNearTheEnd", true, 110, 100, "c", 100, 110, true},
+      {"OtherKeysAreIgnored", true, 200, 60, "xq1 W", 1, 200, true},
+      {"EscLeavesTheRange", true, 200, 60, "\x1b", 7, 9, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,10 +72,11 @@ TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
     ctx.search.range_first = 7;
     ctx.search.range_last = 9;
     backend->Extended('W').Keys(c.keys);  // an extended key that looks like an answer
-    ASSERT_TRUE(Run(ChooseOutputRange));
+    bool chosen = false;
+    ASSERT_TRUE(Run([&](viewer::Context& asked) { chosen = ChooseOutputRange(asked); }));
     EXPECT_EQ(ctx.search.range_first, c.range_first);
     EXPECT_EQ(ctx.search.range_last, c.range_last);
-    EXPECT_EQ(ctx.search.last_exit_key, c.exit_key);
+    EXPECT_EQ(chosen, c.chosen);
   }
 }
 

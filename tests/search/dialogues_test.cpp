@@ -27,8 +27,9 @@ class DialogueTest : public ::testing::Test {
 TEST_F(DialogueTest, AskLineReturnsTheTypedTextAndDrawsTheLegendAgain) {
   const std::string legend = Legend();
   viewer.Keys("report.txt\r");
-  EXPECT_EQ(AskLine(viewer.ctx, "File name: ", "old.txt"), "report.txt");
-  EXPECT_EQ(viewer.ctx.search.last_exit_key, console::kKeyEnter);
+  const LineAnswer answer = AskLine(viewer.ctx, "File name: ", "old.txt");
+  EXPECT_EQ(answer.text, "report.txt");
+  EXPECT_TRUE(answer.accepted);
   EXPECT_EQ(Legend(), legend);
   // While it waited, the prompt stood after one blank with the field behind it.
   const std::string& asked = viewer.backend.bottom_rows.front();
@@ -38,8 +39,9 @@ TEST_F(DialogueTest, AskLineReturnsTheTypedTextAndDrawsTheLegendAgain) {
 TEST_F(DialogueTest, AskLineGivesTheDefaultBackOnEsc) {
   viewer.Keys("new");
   viewer.Script().Key(console::kKeyEsc);
-  EXPECT_EQ(AskLine(viewer.ctx, "File name: ", "old.txt"), "old.txt");
-  EXPECT_EQ(viewer.ctx.search.last_exit_key, console::kKeyEsc);
+  const LineAnswer answer = AskLine(viewer.ctx, "File name: ", "old.txt");
+  EXPECT_EQ(answer.text, "old.txt");
+  EXPECT_FALSE(answer.accepted);
 }
 
 TEST_F(DialogueTest, ShowErrorWaitEscWaitsForAPlainEsc) {

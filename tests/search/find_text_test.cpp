@@ -51,13 +51,11 @@ bool Shown(const RecordingViewer& viewer, const std::string& row) {
 // Types the text and answers the global or local question.
 void Find(RecordingViewer& viewer, const std::string& text, char range = '\r') {
   viewer.Keys(text + "\r" + range);
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
 }
 
 void Repeat(RecordingViewer& viewer) {
-  viewer.ctx.search.repeat = true;
-  FindText(viewer.ctx);
-  viewer.ctx.search.repeat = false;
+  FindText(viewer.ctx, SearchKind::kRepeat);
 }
 
 // The state an earlier F leaves for a repeat.
@@ -285,7 +283,7 @@ TEST(FindText, RepeatFromBeforeALocalRangeStartsAtTheRange) {
   // Esc at the question, on a page in section 60-100, sets the range but keeps ResumeLine.
   viewer.ctx.view.SetFirstLine(70);
   viewer.Keys("5\r\x1b");
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
   ASSERT_EQ(viewer.ctx.search.range_first, 60);
   ASSERT_EQ(viewer.ctx.search.resume_line, 6);
   Repeat(viewer);
@@ -392,7 +390,6 @@ struct EscCase {
   int range_last;
   int first_line;
   int resume_line;
-  std::uint8_t last_exit_key;
 };
 
 class EscTest : public ::testing::TestWithParam<EscCase> {};
@@ -410,25 +407,24 @@ TEST_P(EscTest, LeavesTheStateAsDescribed) {
   viewer.ctx.view.enter_repeats = true;
   const auto start = viewer.backend.inner.Now();
   viewer.Keys(c.keys);
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
   EXPECT_TRUE(viewer.Script().ScriptDone());
   EXPECT_EQ(s.text, c.text);
   EXPECT_EQ(viewer.ctx.view.enter_repeats, c.enter_repeats);
   EXPECT_EQ(s.range_last, c.range_last);
   EXPECT_EQ(viewer.ctx.view.first_line, c.first_line);
   EXPECT_EQ(s.resume_line, c.resume_line);
-  EXPECT_EQ(s.last_exit_key, c.last_exit_key);
   EXPECT_EQ(viewer.backend.inner.Now(), start) << "no failure message";
   EXPECT_EQ(RowText(viewer.con, 25).substr(0, 4), " L: ");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, EscTest,
-    ::testing::Values(EscCase{"AtTheText", "new\x1b", "old", false, 0, 1, 5, 27},
-                      EscCase{"AtTheQuestion", "new\r\x1b", "new", true, 400, 1, 5, 27},
-                      EscCase{"DuringTheScan", "line 399\rg\x1b", "line 399", true, 400, 1, 5, 13},
+    ::testing::Values(EscCase{"AtTheText", "new\x1b", "old", false, 0, 1, 5},
+                      EscCase{"AtTheQuestion", "new\r\x1b", "new", true, 400, 1, 5},
+                      EscCase{"DuringTheScan", "line 399\rg\x1b", "line 399", true, 400, 1, 5},
                       EscCase{"OtherKeysDuringTheScanAreDropped", "line 399\rgx", "line 399", true,
-                              400, 389, 400, 13}),
+                              400, 389, 400}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // An Esc typed ahead is looked at only when the scan reaches a line number divisible by 80.
@@ -456,7 +452,7 @@ TEST_P(ScanEscTest, EscIsNoticedAtTheNextEightiethLineAndLeavesThePageAsItWas) {
   viewer.backend.bottom_rows.clear();
   if (c.repeat_from == 0) {
     viewer.Keys("absent\rg\x1b");
-    FindText(viewer.ctx);
+    FindText(viewer.ctx, SearchKind::kSearch);
     EXPECT_TRUE(viewer.ctx.view.enter_repeats);
     EXPECT_EQ(s.resume_line, 5);
   } else {
@@ -491,11 +487,11 @@ TEST(FindText, AHitBeforeTheEightiethLineLeavesATypedAheadEscWaiting) {
   RecordingViewer viewer(book);
   viewer.Start();
   viewer.Keys("line 79\rg\x1b");
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
   EXPECT_EQ(viewer.ctx.search.resume_line, 80);
   EXPECT_EQ(viewer.ctx.view.first_line, 69);
   ASSERT_TRUE(viewer.con.KeyPressed());
-  EXPECT_EQ(viewer.con.GetKey(), console::kKeyEsc);
+  EXPECT_EQ(viewer.con.GetKey(), console::Plain(console::kKeyEsc));
 }
 
 TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
@@ -525,7 +521,7 @@ TEST(FindText, EscAtTheQuestionLeavesARepeatReady) {
   RecordingViewer viewer(book);
   viewer.Start();
   viewer.Keys("line 42\r\x1b");
-  FindText(viewer.ctx);
+  FindText(viewer.ctx, SearchKind::kSearch);
   Repeat(viewer);
   EXPECT_EQ(viewer.ctx.search.resume_line, 43);
   EXPECT_EQ(viewer.ctx.view.first_line, 32);

@@ -64,9 +64,6 @@ class RecordingBackend final : public console::Backend {
 struct RecordingViewer {
   explicit RecordingViewer(TestBook& book, int rows = 25, bool colour = true)
       : backend(rows, colour), con(backend), ctx(book.Image(), con) {
-    con.InitScreen();
-    con.InitWindows();
-    con.InitKeyboard();
   }
   // Start-up as the program runs it; keys for a contents menu that opens must be queued first.
   void Start() { viewer::StartUp(ctx); }

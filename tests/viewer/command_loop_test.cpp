@@ -272,6 +272,28 @@ TEST(QuitQuestion, EnterYAndEsc) {
   }
 }
 
+// The question reads a key by its code alone: Alt-2 (extended 79h) upper-cases to "Y" and
+// quits; keypad + (extended 4Eh) is "N", so the Q after it quits from the page again.
+TEST(QuitQuestion, TakesExtendedKeysByTheirCode) {
+  struct Answer {
+    const char* name;
+    std::uint8_t scan_code;
+    const char* then;
+  };
+  for (const Answer& a : {Answer{"Alt-2 is Y", 0x79, ""}, Answer{"keypad + is N", 0x4E, "q"}}) {
+    SCOPED_TRACE(a.name);
+    TestBook book;
+    book.NumberedLines(30);
+    HeadlessViewer v(book);
+    ASSERT_TRUE(v.Start());
+    v.Keys("\x1B");
+    v.backend.Key(a.scan_code, true);
+    v.Keys(a.then);
+    EXPECT_TRUE(v.Loop());
+    EXPECT_TRUE(v.backend.ScriptDone());
+  }
+}
+
 TEST(RunViewer, EveryWayOutGivesTheTerminalBack) {
   struct Way {
     const char* name;

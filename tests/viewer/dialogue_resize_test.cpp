@@ -101,9 +101,6 @@ class Session {
   Session(TestBook& book, const std::string& keys, int resize_to)
       : old_dir_(std::filesystem::current_path()), backend_(25), con_(backend_) {
     std::filesystem::current_path(dir.Path());
-    con_.InitScreen();
-    con_.InitWindows();
-    con_.InitKeyboard();
     ctx.emplace(book.Image(), con_);
     ctx->printer = &printer;
     // Out of the contents menu, for a book that opens in it.

@@ -36,9 +36,6 @@ class HeadlessViewer {
       : backend(options.rows, options.colour),
         con(backend),
         ctx(image, con, std::move(options.args)) {
-    con.InitScreen();
-    con.InitWindows();
-    con.InitKeyboard();
     ctx.standard_output = out_.get();
   }
 
