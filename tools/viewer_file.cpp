@@ -11,7 +11,7 @@
 #include <list>
 #include <utility>
 
-#include "console/unique_fd.h"
+#include "base/unique_fd.h"
 #include "tools/book_error.h"
 
 namespace bv::tools {

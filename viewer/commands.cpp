@@ -2,12 +2,12 @@
 
 #include "launch/launcher.h"
 
+#include "core/bars.h"
+#include "core/renderer.h"
 #include "menu/contents_menu.h"
 #include "output/print_text.h"
 #include "output/send_to_file.h"
 #include "search/find_text.h"
-#include "viewer/bars.h"
-#include "viewer/renderer.h"
 
 namespace bv::viewer {
 

@@ -2,7 +2,7 @@
 // dispatcher and start-up read as the tables they carry out.
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 
