@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/read_write_all.h"
 #include "runner/program_start.h"
 
 extern char** environ;
@@ -58,11 +59,7 @@ class Pipe {
 // The child's exec errno, or 0 when the exec succeeded.
 int ReadExecError(int fd) {
   int error = 0;
-  ssize_t n;
-  do {
-    n = read(fd, &error, sizeof error);
-  } while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+  return base::ReadAll(fd, &error, sizeof error) ? error : 0;
 }
 
 // The viewer is no job-control shell: a program stopped from the keyboard would leave the reader

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/read_write_all.h"
 #include "base/unique_fd.h"
 
 namespace bv::launch {
@@ -23,25 +24,13 @@ std::string DirectoryOf(const std::string& file) {
 
 // The whole of [data, data + size) or false.
 bool WriteAll(const SwapFileCalls& calls, int fd, const std::byte* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = calls.write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return base::MoveAll(
+      size, [&](std::size_t done, std::size_t left) { return calls.write(fd, data + done, left); });
 }
 
 bool ReadAll(const SwapFileCalls& calls, int fd, std::byte* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = calls.read(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return base::MoveAll(
+      size, [&](std::size_t done, std::size_t left) { return calls.read(fd, data + done, left); });
 }
 
 }  // namespace
