@@ -9,8 +9,8 @@
 #include <new>
 #include <utility>
 
-#include "console/unique_fd.h"
-#include "launch/program_file.h"
+#include "base/unique_fd.h"
+#include "runner/program_file.h"
 
 namespace bv::launch {
 namespace {

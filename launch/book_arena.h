@@ -8,7 +8,7 @@
 #include <span>
 
 #include "book/image.h"
-#include "launch/swap_region.h"
+#include "runner/swap_region.h"
 
 namespace bv::launch {
 

@@ -6,11 +6,11 @@
 #include "book/decoder.h"
 #include "console/console.h"
 #include "console/mouse_wanted.h"
+#include "core/bars.h"
+#include "core/renderer.h"
+#include "dialogue/on_screen.h"
 #include "launch/program_link.h"
 #include "launch/run_screen.h"
-#include "viewer/bars.h"
-#include "viewer/dialogue_on_screen.h"
-#include "viewer/renderer.h"
 
 namespace bv::launch {
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "console/given_back_terminal.h"
-#include "launch/expanded_memory.h"
-#include "launch/launch_services.h"
-#include "launch/program_start.h"
-#include "launch/swap_region.h"
-#include "launch/swapper.h"
+#include "runner/expanded_memory.h"
+#include "runner/launch_services.h"
+#include "runner/program_start.h"
+#include "runner/swap_region.h"
+#include "runner/swapper.h"
 
 namespace bv::launch {
 

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "launch/launch_services.h"
+#include "core/bars.h"
+#include "core/screen.h"
 #include "launch/program_link.h"
-#include "launch/program_runner.h"
-#include "launch/program_start.h"
-#include "viewer/bars.h"
-#include "viewer/screen.h"
+#include "runner/launch_services.h"
+#include "runner/program_runner.h"
+#include "runner/program_start.h"
 
 namespace bv::launch {
 namespace {

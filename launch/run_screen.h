@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::launch {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "core/bars.h"
+#include "core/renderer.h"
 #include "menu/selection_list.h"
-#include "viewer/bars.h"
-#include "viewer/renderer.h"
 
 namespace bv::menu {
 namespace {

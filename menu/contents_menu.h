@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::menu {
 

@@ -7,8 +7,8 @@
 
 #include "console/mouse_wanted.h"
 #include "console/redraw_on_resize.h"
-#include "viewer/bars.h"
-#include "viewer/screen.h"
+#include "core/bars.h"
+#include "core/screen.h"
 
 namespace bv::menu {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::menu {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "output/job_wait.h"
+#include "printer/job_wait.h"
 
 namespace bv::output {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::output {
 

@@ -1,9 +1,10 @@
 #include <string>
 
-#include "output/bottom_row.h"
+#include "core/bars.h"
+#include "dialogue/choice.h"
+#include "dialogue/prompt.h"
 #include "output/send_to_file.h"
 #include "search/sections.h"
-#include "viewer/bars.h"
 
 namespace bv::output {
 

@@ -1,7 +1,7 @@
 // Moving on to the next printed page, shared by the page end and the breaks inside a line.
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::output {
 

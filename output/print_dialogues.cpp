@@ -1,9 +1,10 @@
 #include <charconv>
 #include <string>
 
-#include "output/bottom_row.h"
+#include "core/bars.h"
+#include "dialogue/choice.h"
+#include "dialogue/prompt.h"
 #include "output/print_text.h"
-#include "viewer/bars.h"
 
 namespace bv::output {
 

@@ -3,7 +3,7 @@
 #include "book/image.h"
 #include "output/page_break.h"
 #include "output/print_text.h"
-#include "output/printer.h"
+#include "printer/printer.h"
 
 namespace bv::output {
 

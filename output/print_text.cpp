@@ -3,13 +3,13 @@
 #include <string>
 
 #include "book/decoder.h"
-#include "output/bottom_row.h"
+#include "core/bars.h"
+#include "dialogue/choice.h"
+#include "dialogue/line_dialogues.h"
 #include "output/esc_waiter.h"
 #include "output/page_break.h"
-#include "output/printer.h"
 #include "output/send_to_file.h"
-#include "search/dialogues.h"
-#include "viewer/bars.h"
+#include "printer/printer.h"
 
 namespace bv::output {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::output {
 

@@ -1,5 +1,5 @@
 #include "output/print_text.h"
-#include "output/printer.h"
+#include "printer/printer.h"
 
 namespace bv::output {
 

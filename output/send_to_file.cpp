@@ -4,12 +4,12 @@
 #include <string>
 
 #include "book/decoder.h"
-#include "output/bottom_row.h"
+#include "core/bars.h"
+#include "core/renderer.h"
+#include "dialogue/choice.h"
+#include "dialogue/line_dialogues.h"
 #include "output/esc_waiter.h"
 #include "output/text_file.h"
-#include "search/dialogues.h"
-#include "viewer/bars.h"
-#include "viewer/renderer.h"
 
 namespace bv::output {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "output/fd_writer.h"
 #include "output/file_codes.h"
-#include "output/job_wait.h"
+#include "printer/fd_writer.h"
+#include "printer/job_wait.h"
 
 namespace bv::output {
 

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "book/decoder.h"
-#include "search/dialogues.h"
+#include "core/bars.h"
+#include "core/renderer.h"
+#include "dialogue/line_dialogues.h"
+#include "dialogue/on_screen.h"
+#include "dialogue/prompt.h"
 #include "search/hit_columns.h"
 #include "search/match.h"
 #include "search/sections.h"
-#include "viewer/bars.h"
-#include "viewer/dialogue_on_screen.h"
-#include "viewer/renderer.h"
 
 namespace bv::search {
 namespace {

@@ -2,7 +2,7 @@
 // the page to the line with the hit and mark the hit's characters.
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::search {
 

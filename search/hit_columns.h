@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::search {
 

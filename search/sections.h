@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::search {
 

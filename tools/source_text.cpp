@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "base/cp437.h"
 #include "book/image.h"
-#include "console/cp437.h"
 
 namespace bv::tools {
 namespace {

@@ -11,7 +11,8 @@
 #include <list>
 #include <utility>
 
-#include "console/unique_fd.h"
+#include "base/read_write_all.h"
+#include "base/unique_fd.h"
 #include "tools/book_error.h"
 
 namespace bv::tools {
@@ -40,16 +41,6 @@ std::size_t FindMarker(const Bytes& file, const std::string& marker, const std::
 
 std::string SystemError(const fs::path& path, const char* what) {
   return path.string() + ": " + what + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, const Bytes& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Removes the file it was given when it goes, unless released: a member of its own, so that
@@ -89,7 +80,7 @@ class StagedFile {
       }
     }
     console::UniqueFd out(fd);
-    if (!WriteAll(out.get(), bytes) || !out.Close()) {
+    if (!base::WriteAll(out.get(), bytes.data(), bytes.size()) || !out.Close()) {
       throw BookError(SystemError(path, "cannot write"));
     }
     std::error_code ec;

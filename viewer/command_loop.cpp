@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/mouse_wanted.h"
-#include "viewer/bars.h"
+#include "core/bars.h"
 #include "viewer/command_table.h"
 #include "viewer/start_up.h"
 

@@ -1,7 +1,7 @@
 // The viewer's main line: start-up, the key dispatcher, and the program run as a whole.
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 

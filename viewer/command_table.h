@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 

@@ -7,7 +7,7 @@
 
 #include "console/mouse_wanted.h"
 #include "console/redraw_on_resize.h"
-#include "viewer/bars.h"
+#include "core/bars.h"
 #include "viewer/help_text.h"
 #include "viewer/start_up.h"
 

@@ -2,7 +2,7 @@
 // the page keys; Esc or a help key closes it and gives the page back as it was.
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 

@@ -1,7 +1,8 @@
 #include "viewer/info.h"
 
-#include "viewer/bars.h"
-#include "viewer/dialogue_on_screen.h"
+#include "core/bars.h"
+#include "dialogue/on_screen.h"
+#include "dialogue/prompt.h"
 
 namespace bv::viewer {
 

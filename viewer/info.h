@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 

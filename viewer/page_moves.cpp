@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "viewer/bars.h"
-#include "viewer/renderer.h"
-#include "viewer/schemes.h"
+#include "core/bars.h"
+#include "core/renderer.h"
+#include "core/schemes.h"
 
 namespace bv::viewer {
 

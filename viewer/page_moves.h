@@ -2,7 +2,7 @@
 // colour scheme. Each checks its own bounds and leaves the view alone at the ends.
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 

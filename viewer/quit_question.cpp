@@ -1,7 +1,8 @@
 #include "viewer/quit_question.h"
 
 #include "console/redraw_on_resize.h"
-#include "viewer/bars.h"
+#include "core/bars.h"
+#include "dialogue/prompt.h"
 #include "viewer/start_up.h"
 
 namespace bv::viewer {

@@ -1,7 +1,7 @@
 // "Quit?" on the bottom row, for books without a contents menu to go back to.
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 

@@ -1,5 +1,5 @@
+#include "core/screen.h"
 #include "viewer/command_loop.h"
-#include "viewer/screen.h"
 
 namespace bv::viewer {
 

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "core/bars.h"
+#include "core/renderer.h"
+#include "core/schemes.h"
+#include "core/screen.h"
+#include "dialogue/prompt.h"
 #include "menu/contents_menu.h"
-#include "viewer/bars.h"
 #include "viewer/command_loop.h"
-#include "viewer/renderer.h"
-#include "viewer/schemes.h"
-#include "viewer/screen.h"
 
 namespace bv::viewer {
 

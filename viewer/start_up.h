@@ -1,7 +1,7 @@
 // The steps of start-up that other parts of the viewer also need.
 #pragma once
 
-#include "viewer/context.h"
+#include "core/context.h"
 
 namespace bv::viewer {
 

@@ -10,8 +10,8 @@
 #include "bench/search/full_book.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "core/context.h"
 #include "search/find_text.h"
-#include "viewer/context.h"
 
 namespace {
 

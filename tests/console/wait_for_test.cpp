@@ -7,9 +7,9 @@
 
 #include <chrono>
 
+#include "base/unique_fd.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/unique_fd.h"
 
 namespace bv::console {
 namespace {

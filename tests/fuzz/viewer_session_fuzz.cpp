@@ -12,14 +12,14 @@
 
 #include "book/image.h"
 #include "console/console.h"
-#include "launch/launch_services.h"
-#include "output/printer.h"
+#include "core/schemes.h"
+#include "printer/printer.h"
+#include "runner/launch_services.h"
 #include "tests/fuzz/book_image_fuzz.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewer/headless_viewer.h"
 #include "viewer/command_loop.h"
-#include "viewer/schemes.h"
 
 namespace bv::fuzz {
 namespace {

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "launch/swap_file_name.h"
+#include "runner/swap_file_name.h"
 
 namespace bv::testing {
 

@@ -1,4 +1,4 @@
-#include "launch/expanded_memory.h"
+#include "runner/expanded_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "launch/expanded_memory.h"
-#include "launch/program_start.h"
-#include "launch/swap_hooks.h"
-#include "launch/swap_region.h"
+#include "runner/expanded_memory.h"
+#include "runner/program_start.h"
+#include "runner/swap_hooks.h"
+#include "runner/swap_region.h"
 
 namespace bv::testing {
 

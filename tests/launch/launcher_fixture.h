@@ -7,15 +7,15 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "launch/launch_services.h"
+#include "core/bars.h"
+#include "core/context.h"
+#include "core/renderer.h"
+#include "core/screen.h"
 #include "launch/launcher.h"
+#include "runner/launch_services.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_book.h"
-#include "viewer/bars.h"
-#include "viewer/context.h"
-#include "viewer/renderer.h"
-#include "viewer/screen.h"
 
 namespace bv::testing {
 

@@ -1,4 +1,4 @@
-#include "launch/program_lookup.h"
+#include "runner/program_lookup.h"
 
 #include <gtest/gtest.h>
 

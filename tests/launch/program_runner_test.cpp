@@ -1,4 +1,4 @@
-#include "launch/program_runner.h"
+#include "runner/program_runner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "launch/swapper.h"
+#include "runner/swapper.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 

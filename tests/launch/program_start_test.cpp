@@ -1,4 +1,4 @@
-#include "launch/program_start.h"
+#include "runner/program_start.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "launch/program_start.h"
+#include "runner/program_start.h"
 #include "tests/launch/launcher_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <map>
 
-#include "launch/program_runner.h"
-#include "launch/swapper.h"
+#include "runner/program_runner.h"
+#include "runner/swapper.h"
 #include "tests/launch/dated_file.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "launch/swap_directory.h"
+#include "runner/swap_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

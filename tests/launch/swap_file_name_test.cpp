@@ -1,11 +1,11 @@
-#include "launch/swap_file_name.h"
+#include "runner/swap_file_name.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include "console/unique_fd.h"
+#include "base/unique_fd.h"
 #include "tests/launch/dated_file.h"
 #include "tests/support/temp_dir.h"
 

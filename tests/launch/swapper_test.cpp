@@ -1,4 +1,4 @@
-#include "launch/swapper.h"
+#include "runner/swapper.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <fstream>
 #include <vector>
 
-#include "console/unique_fd.h"
+#include "base/unique_fd.h"
 #include "tests/launch/dated_file.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"

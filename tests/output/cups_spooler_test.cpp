@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "console/unique_fd.h"
+#include "base/unique_fd.h"
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,13 +12,14 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "output/printer.h"
+#include "core/bars.h"
+#include "core/context.h"
+#include "core/renderer.h"
+#include "core/screen.h"
+#include "dialogue/prompt.h"
+#include "printer/printer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_book.h"
-#include "viewer/bars.h"
-#include "viewer/context.h"
-#include "viewer/renderer.h"
-#include "viewer/screen.h"
 
 namespace bv::testing {
 

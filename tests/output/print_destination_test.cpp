@@ -14,8 +14,8 @@
 #include <string>
 
 #include "output/print_text.h"
-#include "output/printer.h"
 #include "output_fixture.h"
+#include "printer/printer.h"
 #include "tests/support/file_size_limit.h"
 
 namespace bv::output {

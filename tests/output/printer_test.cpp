@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "output/command_line.h"
-#include "output/file_printer.h"
-#include "output/printer.h"
+#include "printer/command_line.h"
+#include "printer/file_printer.h"
+#include "printer/printer.h"
 #include "tests/support/temp_dir.h"
 
 namespace bv::output {

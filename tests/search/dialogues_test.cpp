@@ -1,4 +1,4 @@
-#include "search/dialogues.h"
+#include "dialogue/line_dialogues.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/bars.h"
+#include "core/renderer.h"
 #include "tests/search/recording_viewer.h"
 #include "tests/support/golden.h"
-#include "viewer/bars.h"
-#include "viewer/renderer.h"
 
 namespace bv::search {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "core/context.h"
 #include "tests/support/test_book.h"
 #include "viewer/command_loop.h"
-#include "viewer/context.h"
 
 namespace bv::testing {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace bv::testing {
 

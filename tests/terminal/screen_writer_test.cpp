@@ -1,7 +1,7 @@
 // The screen writer: its pure parts (parameterised strings, attribute merging, changed runs, the
 // pens of the attribute bytes), and frames drawn through it into a terminal emulator, which must
 // then show exactly the frames, whatever changed between them.
-#include "console/screen_writer.h"
+#include "terminal/screen_writer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/terminal_caps.h"
+#include "base/cp437.h"
+#include "terminal/terminal_caps.h"
 
 namespace bv::console {
 namespace {

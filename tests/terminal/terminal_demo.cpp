@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 namespace {
 

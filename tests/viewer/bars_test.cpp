@@ -1,10 +1,11 @@
 // The title row, the key legend and the position indicator.
-#include "viewer/bars.h"
+#include "core/bars.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "dialogue/prompt.h"
 #include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/renderer.h"
 #include "tests/viewer/headless_viewer.h"
-#include "viewer/renderer.h"
 
 namespace bv::testing {
 namespace {

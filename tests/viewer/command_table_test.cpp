@@ -11,9 +11,9 @@
 #include <tuple>
 #include <utility>
 
+#include "core/bars.h"
+#include "core/renderer.h"
 #include "tests/viewer/headless_viewer.h"
-#include "viewer/bars.h"
-#include "viewer/renderer.h"
 
 namespace bv::testing {
 namespace {

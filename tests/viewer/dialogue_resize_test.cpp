@@ -14,12 +14,12 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "core/context.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_book.h"
 #include "viewer/command_loop.h"
-#include "viewer/context.h"
 #include "viewer/start_up.h"
 
 namespace bv::testing {

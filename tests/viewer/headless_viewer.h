@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/headless.h"
+#include "core/context.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_book.h"
 #include "viewer/command_loop.h"
-#include "viewer/context.h"
 
 namespace bv::testing {
 

@@ -1,5 +1,5 @@
 // The book's text for a pipe or a file.
-#include "viewer/plain_text.h"
+#include "program/plain_text.h"
 
 #include <gtest/gtest.h>
 

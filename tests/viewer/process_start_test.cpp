@@ -1,6 +1,6 @@
 // The process before the viewer opens anything: closed standard descriptors and SIGXFSZ. Each
 // case runs in a child process of its own, whose descriptors and signals it may change.
-#include "viewer/process_start.h"
+#include "program/process_start.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

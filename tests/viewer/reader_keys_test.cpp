@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/jump_history.h"
+#include "core/renderer.h"
 #include "tests/viewer/headless_viewer.h"
-#include "viewer/jump_history.h"
-#include "viewer/renderer.h"
 
 namespace bv::testing {
 namespace {

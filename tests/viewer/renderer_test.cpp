@@ -1,5 +1,5 @@
 // How one book line lands on its screen row, and how the page moves by a line.
-#include "viewer/renderer.h"
+#include "core/renderer.h"
 
 #include <gtest/gtest.h>
 

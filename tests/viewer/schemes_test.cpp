@@ -1,5 +1,5 @@
 // The colour schemes: the command-line number, Alt-C, the monochrome variant, the prompt colour.
-#include "viewer/schemes.h"
+#include "core/schemes.h"
 
 #include <gtest/gtest.h>
 

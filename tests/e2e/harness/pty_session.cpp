@@ -18,6 +18,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/read_write_all.h"
+
 extern char** environ;
 
 namespace bv::e2e {
@@ -57,13 +59,7 @@ struct VTermCallbacks {
   }
   // The emulator's answers to the program's queries go back to the program.
   static void Output(const char* bytes, std::size_t len, void* user) {
-    auto* s = static_cast<PtySession*>(user);
-    while (len > 0) {
-      const ssize_t n = write(s->master_, bytes, len);
-      if (n <= 0) return;
-      bytes += n;
-      len -= static_cast<std::size_t>(n);
-    }
+    base::WriteAll(static_cast<PtySession*>(user)->master_, bytes, len);
   }
 };
 

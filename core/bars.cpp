@@ -1,0 +1,113 @@
+#include "core/bars.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace bv::viewer {
+
+namespace {
+
+constexpr int kTitleWidth = 64;
+constexpr std::string_view kKeysWithMenu = " <I>nfo, <M>enu ";
+constexpr std::string_view kKeysWithoutMenu = "         <I>nfo ";
+constexpr int kRightsWidth = 19;
+constexpr int kIndicatorColumn = 4;
+constexpr int kSectionLeft = 23;
+constexpr int kSectionRight = 64;
+constexpr std::string_view kSectionMark = "\x15-";
+constexpr std::string_view kQuitKey = " <Q>uit ";
+
+std::string_view RightsPart(std::uint8_t rights) {
+  switch (rights) {
+    case 1:
+      return "<P>rint, ";
+    case 2:
+      return "<T>o file,";
+    case 3:
+      return "<P>rint, <T>o file,";
+    default:
+      return "";
+  }
+}
+
+std::string TitleRow(const Context& ctx) {
+  std::string row(ctx.book.Title());
+  row.resize(kTitleWidth, ' ');
+  row += ctx.book.EntryCount() >= 1 ? kKeysWithMenu : kKeysWithoutMenu;
+  return row;
+}
+
+std::string LegendRow(const Context& ctx) {
+  std::string rights(RightsPart(ctx.book.OutputRights()));
+  rights.resize(kRightsWidth, ' ');
+  return std::string(" L: ") + std::string(10, ' ') + "\x18/\x19" + ", " +
+         "PgUp/Dn,Hm,End, <F>ind, <R>epeat, " + rights + std::string(kQuitKey);
+}
+
+// A terminal narrower than the grid shows its left part; the way out stays at its right edge,
+// over whatever of the legend and the indicator would stand there.
+void KeepQuitKeyInView(Context& ctx) {
+  const int columns = ctx.con.TerminalColumns();
+  if (columns >= console::kColumns) return;
+  const int col = std::max(1, columns - static_cast<int>(kQuitKey.size()) + 1);
+  ctx.con.FastWrite(col, ctx.view.screen_rows, ctx.scheme.bar, kQuitKey);
+}
+
+// The number of the line on the last text row, and how far into the book that is. An empty
+// book is shown whole: line 0, 100 per cent.
+struct Position {
+  int last = 0;
+  int percent = 100;
+};
+
+Position PositionOf(const ViewState& view) {
+  Position p;
+  p.last = std::min(view.top_line + view.TextRows(), view.line_count);
+  if (view.line_count > 0) {
+    p.percent = static_cast<int>(std::lround(p.last * 100.0 / view.line_count));
+  }
+  return p;
+}
+
+// The entry that names the section the page starts in; a page before the first section
+// counts as section 1.
+int CurrentSection(const Context& ctx) {
+  const int entries = ctx.book.EntryCount();
+  for (int i = 1; i < entries; ++i) {
+    if (ctx.book.SectionStart(i + 1) > ctx.view.first_line) return i;
+  }
+  return entries;
+}
+
+}  // namespace
+
+void DrawBars(Context& ctx) {
+  ctx.con.FastWrite(1, 1, ctx.scheme.bar, TitleRow(ctx));
+  CentreText(ctx, 1, console::kColumns, ctx.view.screen_rows, ctx.scheme.bar, LegendRow(ctx));
+  ShowPosition(ctx);
+}
+
+void ShowPosition(Context& ctx) {
+  const Position p = PositionOf(ctx.view);
+  std::array<char, 16> text{};
+  const int n = std::snprintf(text.data(), text.size(), "%5d%4d%%", p.last, p.percent);
+  ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
+                    std::string_view(text.data(), static_cast<std::size_t>(n)));
+  KeepQuitKeyInView(ctx);  // after the indicator: on the narrowest terminals it wins
+  if (ctx.book.EntryCount() == 0) return;
+  std::string name(kSectionMark);
+  name += ctx.book.Entry(CurrentSection(ctx));
+  CentreText(ctx, kSectionLeft, kSectionRight, 1, ctx.scheme.bar, name);
+}
+
+void CentreText(Context& ctx, int left, int right, int row, std::uint8_t attr, std::string_view s) {
+  const int width = right - left + 1;
+  const int length = static_cast<int>(s.size());
+  const int col = length >= width ? left : left + (width - length) / 2;
+  ctx.con.FastWrite(col, row, attr, s);
+}
+
+}  // namespace bv::viewer

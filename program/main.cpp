@@ -1,0 +1,89 @@
+// bookview: the book built into this program, shown in the terminal it was started in.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "book/image.h"
+#include "console/console.h"
+#include "core/context.h"
+#include "core/schemes.h"
+#include "data/embedded_book.h"
+#include "launch/book_arena.h"
+#include "launch/posix_launch.h"
+#include "output/file_codes.h"
+#include "printer/printer.h"
+#include "program/plain_text.h"
+#include "program/process_start.h"
+#include "program/program_info.h"
+#include "terminal/terminal_backend.h"
+#include "viewer/command_loop.h"
+
+namespace {
+
+bool Print(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+// A pipe or a file gets the book's text, as `man > file` does, when the book lets text be sent
+// to files; nothing when it does not. A reader that left or a full disk is an error, never a
+// quiet success.
+std::optional<int> WriteBookText() {
+  const auto embedded = bv::data::EmbeddedHeader();
+  std::vector<std::uint8_t> header(embedded.begin(), embedded.end());
+  const bv::book::BookImage book(std::span<std::uint8_t, bv::book::kHeaderSize>(header),
+                                 bv::data::EmbeddedText());
+  if (!book.MaySendToFile()) return std::nullopt;
+  std::signal(SIGPIPE, SIG_IGN);
+  if (Print(bv::viewer::PlainText(book)) && std::fflush(stdout) == 0 && std::fclose(stdout) == 0) {
+    return 0;
+  }
+  std::fprintf(stderr, "bookview: cannot write the text: %s\n", std::strerror(errno));
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bv::viewer::PrepareProcess();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto info = bv::viewer::InformationRequest(args, BOOKVIEW_VERSION)) {
+    return Print(*info) && std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  // A refused colour number is told in the shell, before the terminal is taken over.
+  if (bv::viewer::ReadSchemeArgument(args).refused) {
+    std::fwrite(bv::viewer::kRefusalMessage.data(), 1, bv::viewer::kRefusalMessage.size(), stdout);
+    return 0;
+  }
+  if (!::isatty(STDOUT_FILENO)) {
+    if (const auto status = WriteBookText()) return *status;
+  }
+
+  try {
+    // The viewer changes a few header fields in memory, so it works on a private copy of the
+    // header; both blocks lie on pages of their own (mapped privately from the program file, or
+    // copied when that cannot be done), which a program run swaps out.
+    bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
+    bv::console::TerminalBackend terminal;
+    bv::console::Console console(terminal);
+    bv::viewer::Context ctx(book.Image(), console, std::move(args));
+    bv::launch::PosixLaunch launch(&book.Region(), &terminal);
+    ctx.launch_services = &launch.Services();
+    const auto printer = bv::output::PrinterFromEnvironment();
+    ctx.printer = printer.get();
+    ctx.output.codes = bv::output::FileCodesFromEnvironment(terminal.Utf8());
+    return bv::viewer::RunViewer(ctx);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bookview: %s\n", e.what());
+    return 1;
+  }
+}

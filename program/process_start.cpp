@@ -1,0 +1,28 @@
+#include "program/process_start.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace bv::viewer {
+namespace {
+
+bool Closed(int fd) {
+  return fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+}
+
+}  // namespace
+
+void PrepareProcess() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (!Closed(fd)) continue;
+    // The lowest free number is the closed one; it stays open for the whole run.
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace bv::viewer

@@ -1,0 +1,35 @@
+#include "program/program_info.h"
+
+namespace bv::viewer {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "usage: bookview [N]\n"
+    "Shows the book built into this program in the terminal.\n"
+    "\n"
+    "  N          colour scheme N (0 to 18) for this run\n"
+    "  --help     this text, then the end\n"
+    "  --version  the version, then the end\n"
+    "\n"
+    "When the standard output is not a terminal, the book's plain text is written to it,\n"
+    "if the book allows sending text to a file.\n"
+    "\n"
+    "Keys: arrows, PgUp, PgDn, Home and End move; Alt-C changes colours; F finds text,\n"
+    "R repeats; M, F10 or Esc the contents; T sends text to a file; P prints; X runs a\n"
+    "linked program; I shows the credits; F1 the help window; Q quits. See bookview(1).\n"
+    "\n"
+    "Settings: TERM, LC_ALL, LC_CTYPE, LANG, NO_COLOR, BOOKVIEW_PRINTER, BOOKVIEW_FILE_CODES,\n"
+    "BOOKVIEW_MOUSE, BOOKVIEW_SWAPDIR, BOOKVIEW_EMS_PAGES.\n";
+
+}  // namespace
+
+std::optional<std::string> InformationRequest(const std::vector<std::string>& args,
+                                              std::string_view version) {
+  if (args.size() != 1) return std::nullopt;
+  if (args.front() == "--help") return std::string(kHelp);
+  if (args.front() == "--version") return "bookview " + std::string(version) + "\n";
+  return std::nullopt;
+}
+
+}  // namespace bv::viewer

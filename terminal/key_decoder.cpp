@@ -1,0 +1,439 @@
+#include "terminal/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "base/cp437.h"
+
+namespace bv::console {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::uint8_t kCtrlC = 0x03;
+constexpr std::uint8_t kDelete = 0x7f;
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::size_t kLongestSequence = 32;
+
+// The cursor and function keys, and what the PC keyboard gives for each with a modifier.
+enum class Key : std::uint8_t {
+  kUp,
+  kDown,
+  kRight,
+  kLeft,
+  kHome,
+  kEnd,
+  kPgUp,
+  kPgDn,
+  kIns,
+  kDel,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+};
+
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr std::array<ScanCodes, 22> kScanCodes = {{
+    {0x48, 0x48, 0x8d, 0x98},  // Up
+    {0x50, 0x50, 0x91, 0xa0},  // Down
+    {0x4d, 0x4d, 0x74, 0x9d},  // Right
+    {0x4b, 0x4b, 0x73, 0x9b},  // Left
+    {0x47, 0x47, 0x77, 0x97},  // Home
+    {0x4f, 0x4f, 0x75, 0x9f},  // End
+    {0x49, 0x49, 0x84, 0x99},  // PgUp
+    {0x51, 0x51, 0x76, 0xa1},  // PgDn
+    {0x52, 0x52, 0x92, 0xa2},  // Ins
+    {0x53, 0x53, 0x93, 0xa3},  // Del
+    {0x3b, 0x54, 0x5e, 0x68},  // F1
+    {0x3c, 0x55, 0x5f, 0x69},  // F2
+    {0x3d, 0x56, 0x60, 0x6a},  // F3
+    {0x3e, 0x57, 0x61, 0x6b},  // F4
+    {0x3f, 0x58, 0x62, 0x6c},  // F5
+    {0x40, 0x59, 0x63, 0x6d},  // F6
+    {0x41, 0x5a, 0x64, 0x6e},  // F7
+    {0x42, 0x5b, 0x65, 0x6f},  // F8
+    {0x43, 0x5c, 0x66, 0x70},  // F9
+    {0x44, 0x5d, 0x67, 0x71},  // F10
+    {0x85, 0x87, 0x89, 0x8b},  // F11
+    {0x86, 0x88, 0x8a, 0x8c},  // F12
+}};
+
+// The xterm modifier parameter is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta.
+struct Modifiers {
+  bool shift = false, alt = false, ctrl = false;
+};
+
+constexpr Modifiers FromParameter(int parameter) {
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  return {(bits & 1) != 0, (bits & (2 | 8)) != 0, (bits & 4) != 0};
+}
+
+// The PC keyboard has one code per key and modifier; Alt wins over Ctrl over Shift.
+PcKey Press(Key key, Modifiers mods) {
+  const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
+  if (mods.alt) return {codes.alt, true};
+  if (mods.ctrl) return {codes.ctrl, true};
+  if (mods.shift) return {codes.shift, true};
+  return {codes.plain, true};
+}
+
+Key FunctionKey(int n) {
+  return static_cast<Key>(static_cast<int>(Key::kF1) + n - 1);
+}
+
+// Final letters shared by CSI and SS3: arrows, Home, End and F1-F4.
+std::optional<Key> LetterKey(char final) {
+  switch (final) {
+    case 'A':
+      return Key::kUp;
+    case 'B':
+      return Key::kDown;
+    case 'C':
+      return Key::kRight;
+    case 'D':
+      return Key::kLeft;
+    case 'H':
+      return Key::kHome;
+    case 'F':
+      return Key::kEnd;
+    case 'P':
+      return Key::kF1;
+    case 'Q':
+      return Key::kF2;
+    case 'R':
+      return Key::kF3;
+    case 'S':
+      return Key::kF4;
+    default:
+      return std::nullopt;
+  }
+}
+
+// CSI n ~ as xterm, the Linux console, screen, tmux and rxvt number their keys. rxvt gives
+// Shift-F3 to Shift-F10 as the numbers past F12.
+std::optional<PcKey> TildeKey(int n, Modifiers mods) {
+  switch (n) {
+    case 1:
+    case 7:
+      return Press(Key::kHome, mods);
+    case 2:
+      return Press(Key::kIns, mods);
+    case 3:
+      return Press(Key::kDel, mods);
+    case 4:
+    case 8:
+      return Press(Key::kEnd, mods);
+    case 5:
+      return Press(Key::kPgUp, mods);
+    case 6:
+      return Press(Key::kPgDn, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return Press(FunctionKey(n - 10), mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return Press(FunctionKey(n - 11), mods);
+    case 23:
+    case 24:
+      return Press(FunctionKey(n - 12), mods);
+    case 25:
+    case 26:
+      return Press(FunctionKey(n - 22), {true, mods.alt, mods.ctrl});
+    case 28:
+    case 29:
+      return Press(FunctionKey(n - 23), {true, mods.alt, mods.ctrl});
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      return Press(FunctionKey(n - 24), {true, mods.alt, mods.ctrl});
+    default:
+      return std::nullopt;
+  }
+}
+
+// The parameters and final byte of a CSI or SS3 sequence, as far as it goes.
+struct Parsed {
+  bool complete = false;
+  bool malformed = false;
+  bool private_marker = false;  // '<', '=', '>' or '?': reports and mouse, never keys
+  std::array<int, 4> params{};
+  int count = 0;
+  char final = 0;
+  std::size_t length = 0;
+};
+
+Parsed ParseParameters(std::string_view s, std::size_t start) {
+  Parsed p;
+  bool in_number = false;
+  for (std::size_t i = start; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (!in_number) {
+        if (p.count < static_cast<int>(p.params.size())) ++p.count;
+        in_number = true;
+      }
+      int& v = p.params[static_cast<std::size_t>(p.count - 1)];
+      v = std::min(v * 10 + (c - '0'), 9999);
+    } else if (c == ';' || c == ':') {
+      if (!in_number && p.count < static_cast<int>(p.params.size())) ++p.count;
+      in_number = false;
+    } else if (c >= '<' && c <= '?') {
+      p.private_marker = true;
+    } else if (c == '$' || (c >= 0x40 && c <= 0x7e)) {
+      p.complete = true;
+      p.final = c;
+      p.length = i + 1;
+      return p;
+    } else if (c >= 0x20 && c <= 0x2f) {
+      // intermediate bytes: no key sequence uses them, the sequence is skipped whole
+    } else {
+      p.malformed = true;
+      p.length = i;
+      return p;
+    }
+  }
+  p.length = s.size();
+  return p;
+}
+
+std::optional<PcKey> CsiKey(const Parsed& p) {
+  if (p.private_marker) return std::nullopt;
+  const int first = p.count >= 1 ? p.params[0] : 0;
+  const Modifiers mods = FromParameter(p.count >= 2 ? p.params[1] : 1);
+  if (const auto key = LetterKey(p.final)) return Press(*key, mods);
+  switch (p.final) {
+    case 'Z':
+      return PcKey{0x0f, true};  // Shift-Tab
+    case '~':
+      return TildeKey(first, mods);
+    case '^':
+      return TildeKey(first, {false, false, true});
+    case '$':
+      return TildeKey(first, {true, false, false});
+    case '@':
+      return TildeKey(first, {true, false, true});
+    case 'a':
+      return Press(Key::kUp, {true});  // rxvt Shift-arrows
+    case 'b':
+      return Press(Key::kDown, {true});
+    case 'c':
+      return Press(Key::kRight, {true});
+    case 'd':
+      return Press(Key::kLeft, {true});
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PcKey> Ss3Key(const Parsed& p) {
+  const Modifiers mods = FromParameter(p.count >= 1 ? p.params[p.count - 1] : 1);
+  if (const auto key = LetterKey(p.final)) return Press(*key, mods);
+  switch (p.final) {
+    case 'a':
+      return Press(Key::kUp, {false, false, true});  // rxvt Ctrl-arrows
+    case 'b':
+      return Press(Key::kDown, {false, false, true});
+    case 'c':
+      return Press(Key::kRight, {false, false, true});
+    case 'd':
+      return Press(Key::kLeft, {false, false, true});
+    case 'M':
+      return PcKey{0x0d, false};  // keypad Enter
+    default:
+      return std::nullopt;
+  }
+}
+
+// What a mouse report's button number (X10's offset of 32 taken off) means here: a wheel notch
+// or a press of the left button, whatever modifier is held. Releases, motion and the other
+// buttons mean nothing.
+std::optional<MouseEvent::Kind> MouseKind(int button, bool release) {
+  constexpr int kModifiers = 4 | 8 | 16, kMotion = 32;
+  if (release || (button & kMotion) != 0) return std::nullopt;
+  switch (button & ~kModifiers) {
+    case 0:
+      return MouseEvent::Kind::kPress;
+    case 64:
+      return MouseEvent::Kind::kWheelUp;
+    case 65:
+      return MouseEvent::Kind::kWheelDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xe0) == 0xc0) return 2;
+  if ((lead & 0xf0) == 0xe0) return 3;
+  if ((lead & 0xf8) == 0xf0) return 4;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> AltScanCode(char c) {
+  static constexpr std::string_view kTopRow = "qwertyuiop";
+  static constexpr std::string_view kMiddleRow = "asdfghjkl";
+  static constexpr std::string_view kBottomRow = "zxcvbnm";
+  static constexpr std::string_view kDigits = "1234567890";
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (auto i = kTopRow.find(lower); i != std::string_view::npos)
+    return static_cast<std::uint8_t>(0x10 + i);
+  if (auto i = kMiddleRow.find(lower); i != std::string_view::npos)
+    return static_cast<std::uint8_t>(0x1e + i);
+  if (auto i = kBottomRow.find(lower); i != std::string_view::npos)
+    return static_cast<std::uint8_t>(0x2c + i);
+  if (auto i = kDigits.find(c); i != std::string_view::npos)
+    return static_cast<std::uint8_t>(0x78 + i);
+  if (c == '-') return 0x82;
+  if (c == '=') return 0x83;
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
+  for (int b = 0x80; b <= 0xff; ++b) {
+    if (kCp437[static_cast<std::size_t>(b)] == c) return static_cast<std::uint8_t>(b);
+  }
+  return std::nullopt;
+}
+
+KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> terminal_keys)
+    : utf8_(utf8), terminal_keys_(std::move(terminal_keys)) {
+  std::erase_if(terminal_keys_,
+                [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes.front() != kEsc; });
+}
+
+void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now) {
+  if (bytes.empty()) return;
+  pending_.append(bytes);
+  last_feed_ = now;
+}
+
+std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return last_feed_ + kEscWait;
+}
+
+std::optional<InputEvent> KeyDecoder::Next(Clock::time_point now) {
+  const bool timed_out = now - last_feed_ >= kEscWait;
+  while (!pending_.empty()) {
+    const Result r =
+        pending_.front() == kEsc ? DecodeEscape(timed_out) : DecodeCharacter(timed_out);
+    if (r.match == Match::kPartial || r.match == Match::kNone) return std::nullopt;
+    pending_.erase(0, std::max<std::size_t>(r.length, 1));
+    if (r.match == Match::kClosed) return InputEvent{InputEvent::Type::kClosed};
+    if (r.match == Match::kMouse) {
+      InputEvent event{InputEvent::Type::kMouse};
+      event.mouse = r.mouse;
+      return event;
+    }
+    if (r.match == Match::kKey)
+      return InputEvent{InputEvent::Type::kKey, r.key.code, r.key.extended};
+  }
+  return std::nullopt;
+}
+
+KeyDecoder::Result KeyDecoder::MatchTerminalKeys(bool timed_out) const {
+  Result best;
+  bool longer_possible = false;
+  for (const KeySequence& k : terminal_keys_) {
+    if (pending_.starts_with(k.bytes)) {
+      if (k.bytes.size() > best.length) best = Result::Found(k.bytes.size(), k.key);
+    } else if (std::string_view(k.bytes).starts_with(pending_)) {
+      longer_possible = true;
+    }
+  }
+  if (longer_possible && !timed_out) return Result::Wait();
+  return best;
+}
+
+KeyDecoder::Result KeyDecoder::DecodeEscape(bool timed_out) const {
+  if (const Result r = MatchTerminalKeys(timed_out); r.match == Match::kKey) return r;
+  if (pending_.size() == 1) {
+    return timed_out ? Result::Found(1, {0x1b, false}) : Result::Wait();
+  }
+  const char second = pending_[1];
+  const bool csi = second == '[';
+  if (csi || second == 'O') {
+    if (!csi && pending_.size() == 2) {
+      if (!timed_out) return Result::Wait();
+      return Result::Found(2, {*AltScanCode('o'), true});
+    }
+    // The Linux console: ESC [ [ A to ESC [ [ E are F1 to F5.
+    if (csi && pending_.size() >= 3 && pending_[2] == '[') {
+      if (pending_.size() == 3) return timed_out ? Result::Skip(3) : Result::Wait();
+      const char f = pending_[3];
+      if (f >= 'A' && f <= 'E') return Result::Found(4, Press(FunctionKey(f - 'A' + 1), {}));
+      return Result::Skip(4);
+    }
+    if (csi && pending_.size() >= 3 && pending_[2] == 'M') return DecodeX10Mouse(timed_out);
+    const Parsed p = ParseParameters(pending_, 2);
+    if (p.malformed) return Result::Skip(p.length);
+    if (!p.complete) {
+      if (!timed_out && p.length < kLongestSequence) return Result::Wait();
+      return Result::Skip(p.length);
+    }
+    if (csi && pending_[2] == '<' && (p.final == 'M' || p.final == 'm')) {
+      const auto kind = MouseKind(p.params[0], p.final == 'm');
+      if (!kind || p.count != 3) return Result::Skip(p.length);
+      return Result::Mouse(p.length, {*kind, p.params[1], p.params[2]});
+    }
+    const auto key = csi ? CsiKey(p) : Ss3Key(p);
+    if (!key) return Result::Skip(p.length);
+    return Result::Found(p.length, *key);
+  }
+  if (const auto alt = AltScanCode(second)) return Result::Found(2, {*alt, true});
+  return Result::Found(1, {0x1b, false});  // Esc, and what follows is a key of its own
+}
+
+// ESC [ M and three bytes, each 32 more than the button, the column and the row. The bytes are
+// raw (a column past 95 is no UTF-8), so the report is taken by its length alone.
+KeyDecoder::Result KeyDecoder::DecodeX10Mouse(bool timed_out) const {
+  constexpr std::size_t kLength = 6;
+  if (pending_.size() < kLength) return timed_out ? Result::Skip(pending_.size()) : Result::Wait();
+  auto value = [&](std::size_t i) { return static_cast<unsigned char>(pending_[i]) - 32; };
+  const int button = value(3);
+  const auto kind = MouseKind(button, (button & 3) == 3 && (button & 64) == 0);
+  if (!kind) return Result::Skip(kLength);
+  return Result::Mouse(kLength, {*kind, value(4), value(5)});
+}
+
+KeyDecoder::Result KeyDecoder::DecodeCharacter(bool timed_out) const {
+  const auto lead = static_cast<unsigned char>(pending_.front());
+  if (lead == kCtrlC) return {Match::kClosed, 1, {}};
+  if (lead == kDelete) return Result::Found(1, {kBackspace, false});
+  if (!utf8_ || lead < 0x80) return Result::Found(1, {lead, false});
+  const std::size_t length = Utf8Length(lead);
+  if (length < 2) return Result::Skip(1);
+  char32_t c = lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= pending_.size()) return timed_out ? Result::Skip(i) : Result::Wait();
+    const auto next = static_cast<unsigned char>(pending_[i]);
+    if ((next & 0xc0) != 0x80) return Result::Skip(i);
+    c = (c << 6) | (next & 0x3f);
+  }
+  if (const auto b = UnicodeToCp437(c)) return Result::Found(length, {*b, false});
+  return Result::Skip(length);
+}
+
+}  // namespace bv::console

@@ -1,0 +1,250 @@
+#include "terminal/terminal_caps.h"
+
+#include <term.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <utility>
+
+namespace bv::console {
+namespace {
+
+std::string Filled(const std::string& raw, int arity, int p1, int p2) {
+  const char* s = arity == 1 ? tiparm(raw.c_str(), p1) : tiparm(raw.c_str(), p1, p2);
+  return s != nullptr ? StripPadding(s) : std::string();
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int Digits(int n) {
+  int digits = 1;
+  for (n = n < 0 ? -n : n; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+void AppendNumber(std::string& out, int n) {
+  char text[16];
+  const auto result = std::to_chars(text, text + sizeof text, n);
+  out.append(text, result.ptr);
+}
+
+// "\e[" parameters "m", the parameters digits and semicolons only.
+bool PlainSgr(std::string_view s) {
+  if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
+  return std::all_of(s.begin() + 2, s.end() - 1, [](char c) { return IsDigit(c) || c == ';'; });
+}
+
+bool Given(const char* s) {
+  return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+std::string Text(const char* s) {
+  return Given(s) ? StripPadding(s) : std::string();
+}
+
+ParamString Param(const char* s, int arity) {
+  return Given(s) ? ParamString(s, arity) : ParamString();
+}
+
+}  // namespace
+
+bool SetUpTerminfo(const char* term, int fd) {
+  int error = 0;
+  return setupterm(term, fd, &error) == 0;  // OK
+}
+
+void FreeTerminfo() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+}
+
+std::string TerminfoString(const char* name) {
+  return Text(tigetstr(name));
+}
+
+int TerminfoNumber(const char* name) {
+  const int n = tigetnum(name);
+  return n >= 0 ? n : -1;
+}
+
+std::string StripPadding(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+      const std::size_t end = s.find('>', i + 2);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+std::string ColourString(const std::string& format, int colour, bool pc_order) {
+  if (pc_order) colour = ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2) | (colour & 8);
+  return Filled(format, 1, colour, 0);
+}
+
+void AppendSgr(std::string& out, std::string_view piece, std::size_t& sgr_end) {
+  if (piece.empty()) return;
+  if (sgr_end == out.size() && PlainSgr(piece)) {
+    // "\e[...m" + "\e[...m": the first one's final 'm' becomes the separator; an empty
+    // parameter list means 0 and says so once it is followed by more.
+    out.pop_back();
+    if (out.back() == '[') out += '0';
+    out += ';';
+    const std::string_view params = piece.substr(2, piece.size() - 3);
+    if (params.empty()) {
+      out += '0';
+    } else {
+      out += params;
+    }
+    out += 'm';
+  } else {
+    out += piece;
+  }
+  const std::size_t tail = piece.rfind('\x1b');
+  sgr_end = tail != std::string_view::npos && PlainSgr(piece.substr(tail)) ? out.size()
+                                                                           : std::string::npos;
+}
+
+ParamString::ParamString(std::string_view terminfo, int arity) : raw_(terminfo), arity_(arity) {
+  // The usual forms are read as they stand: text, an optional %i (both parameters counted from
+  // one), %p1%d, and for two parameters more text and %p2%d, then the final text.
+  const std::string s = StripPadding(terminfo);
+  std::size_t at = 0;
+  const auto text = [&](std::string& into) {
+    while (at < s.size() && s[at] != '%') into += s[at++];
+  };
+  const auto take = [&](std::string_view part) {
+    if (s.compare(at, part.size(), part) != 0) return false;
+    at += part.size();
+    return true;
+  };
+  text(prefix_);
+  offset_ = take("%i") ? 1 : 0;
+  bool fits = take("%p1%d");
+  if (arity_ == 2) {
+    text(separator_);
+    fits = fits && take("%p2%d");
+  }
+  text(suffix_);
+  direct_ = fits && at == s.size();
+}
+
+void ParamString::Append(std::string& out, int p1, int p2) const {
+  if (!direct_) {
+    out += Filled(raw_, arity_, p1, p2);
+    return;
+  }
+  out += prefix_;
+  AppendNumber(out, p1 + offset_);
+  if (arity_ == 2) {
+    out += separator_;
+    AppendNumber(out, p2 + offset_);
+  }
+  out += suffix_;
+}
+
+int ParamString::Length(int p1, int p2) const {
+  if (!direct_) return static_cast<int>(Filled(raw_, arity_, p1, p2).size());
+  int n = static_cast<int>(prefix_.size() + suffix_.size()) + Digits(p1 + offset_);
+  if (arity_ == 2) n += static_cast<int>(separator_.size()) + Digits(p2 + offset_);
+  return n;
+}
+
+// The standard capabilities by terminfo's own names for them (term.h), which index the entry
+// directly; only the extended ones (Ss, Se, the modified keys) are looked up by name.
+TerminalCaps LoadTerminalCaps() {
+  TerminalCaps caps;
+  caps.smcup = Text(enter_ca_mode);
+  caps.rmcup = Text(exit_ca_mode);
+  caps.clear = Text(clear_screen);
+  caps.el = Text(clr_eol);
+  caps.sgr0 = Text(exit_attribute_mode);
+  caps.bold = Text(enter_bold_mode);
+  caps.blink = Text(enter_blink_mode);
+  caps.rev = Text(enter_reverse_mode);
+  caps.smul = Text(enter_underline_mode);
+  caps.smacs = Text(enter_alt_charset_mode);
+  caps.rmacs = Text(exit_alt_charset_mode);
+  caps.enacs = Text(ena_acs);
+  caps.civis = Text(cursor_invisible);
+  caps.cnorm = Text(cursor_normal);
+  caps.cvvis = Text(cursor_visible);
+  caps.se = TerminfoString("Se");
+  caps.bel = Text(bell);
+  caps.cr = Text(carriage_return);
+  caps.cud1 = Text(cursor_down);
+  caps.ind = Text(scroll_forward);
+  caps.ri = Text(scroll_reverse);
+  caps.il1 = Text(insert_line);
+  caps.dl1 = Text(delete_line);
+  caps.cup = Param(cursor_address, 2);
+  caps.hpa = Param(column_address, 1);
+  caps.vpa = Param(row_address, 1);
+  caps.cuf = Param(parm_right_cursor, 1);
+  caps.cub = Param(parm_left_cursor, 1);
+  caps.csr = Param(change_scroll_region, 2);
+  caps.ech = Param(erase_chars, 1);
+  caps.indn = Param(parm_index, 1);
+  caps.rin = Param(parm_rindex, 1);
+  caps.il = Param(parm_insert_line, 1);
+  caps.dl = Param(parm_delete_line, 1);
+  const char* ss = tigetstr("Ss");
+  caps.ss = Param(ss, 1);
+  caps.acsc = Text(acs_chars);
+  caps.rmkx = Text(keypad_local);
+  caps.mouse = Given(key_mouse) || Given(tigetstr("XM"));
+  caps.am = auto_right_margin != 0;
+  caps.xenl = eat_newline_glitch != 0;
+  caps.bce = back_color_erase != 0;
+  caps.msgr = move_standout_mode != 0;
+  caps.colors = max_colors >= 0 ? max_colors : -1;
+  caps.pairs = max_pairs >= 0 ? max_pairs : -1;
+
+  // Colours by the ANSI numbers, or by the older setf/setb, which number them in the PC's
+  // order (blue 1, red 4).
+  caps.setaf = Text(set_a_foreground);
+  caps.setab = Text(set_a_background);
+  if (caps.setaf.empty() || caps.setab.empty()) {
+    caps.setaf = Text(set_foreground);
+    caps.setab = Text(set_background);
+    caps.pc_colours = true;
+  }
+  caps.has_colour = caps.colors > 0 && caps.pairs > 0 && !caps.setaf.empty() && !caps.setab.empty();
+  return caps;
+}
+
+std::vector<KeySequence> LoadTerminfoKeys() {
+  const std::pair<const char*, PcKey> keys[] = {
+      {key_up, {0x48, true}},    {key_down, {0x50, true}},  {key_left, {0x4b, true}},
+      {key_right, {0x4d, true}}, {key_home, {0x47, true}},  {key_end, {0x4f, true}},
+      {key_ppage, {0x49, true}}, {key_npage, {0x51, true}}, {key_ic, {0x52, true}},
+      {key_dc, {0x53, true}},    {key_btab, {0x0f, true}},  {key_f1, {0x3b, true}},
+      {key_f2, {0x3c, true}},    {key_f3, {0x3d, true}},    {key_f4, {0x3e, true}},
+      {key_f5, {0x3f, true}},    {key_f6, {0x40, true}},    {key_f7, {0x41, true}},
+      {key_f8, {0x42, true}},    {key_f9, {0x43, true}},    {key_f10, {0x44, true}},
+      {key_f11, {0x85, true}},   {key_f12, {0x86, true}},
+  };
+  static constexpr std::pair<const char*, PcKey> kExtended[] = {
+      {"kLFT5", {0x73, true}}, {"kRIT5", {0x74, true}}, {"kHOM5", {0x77, true}},
+      {"kEND5", {0x75, true}}, {"kPRV5", {0x84, true}}, {"kNXT5", {0x76, true}},
+  };
+  std::vector<KeySequence> found;
+  for (const auto& [s, key] : keys) {
+    if (Given(s)) found.push_back({s, key});
+  }
+  for (const auto& [name, key] : kExtended) {
+    const char* s = tigetstr(name);
+    if (Given(s)) found.push_back({s, key});
+  }
+  return found;
+}
+
+}  // namespace bv::console

@@ -1,0 +1,78 @@
+// What a terminal can do, read once from its terminfo entry: the strings the screen writer
+// sends, with padding taken out (a pseudo-terminal or an emulator never needs it), and the
+// parameterised ones ready to be filled in without going back to terminfo.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/key_decoder.h"
+
+namespace bv::console {
+
+// A parameterised string (cup, hpa, csr...). The usual forms, CSI with decimal parameters,
+// are filled in directly; anything else goes through terminfo's own interpreter.
+class ParamString {
+ public:
+  ParamString() = default;
+  // `arity`: how many parameters the string takes (1 or 2).
+  ParamString(std::string_view terminfo, int arity);
+
+  bool Present() const { return !raw_.empty(); }
+  // Appends the string for the parameters to `out`.
+  void Append(std::string& out, int p1, int p2 = 0) const;
+  // The length Append would add.
+  int Length(int p1, int p2 = 0) const;
+
+ private:
+  std::string raw_;
+  int arity_ = 0;
+  bool direct_ = false;  // prefix, p1 + offset [, separator, p2 + offset], suffix
+  std::string prefix_, separator_, suffix_;
+  int offset_ = 0;
+};
+
+// Removes terminfo's padding ("$<5>", "$<100/>") from a string.
+std::string StripPadding(std::string_view s);
+
+// The string of `format` (setaf or setab) for the terminal's colour `colour` (0 black, 1 red...).
+std::string ColourString(const std::string& format, int colour, bool pc_order);
+
+// Each CSI Select Graphic Rendition string merges with the next: "\e[37m\e[40m" is
+// "\e[37;40m". Appends `piece` to `out`; `sgr_end` remembers where the last mergeable one ended.
+void AppendSgr(std::string& out, std::string_view piece, std::size_t& sgr_end);
+
+struct TerminalCaps {
+  // Plain strings; empty when the terminal does not have them.
+  std::string smcup, rmcup, clear, el, sgr0, bold, blink, rev, smul, smacs, rmacs, enacs;
+  std::string civis, cnorm, cvvis, se, bel, cr, cud1, ind, ri, il1, dl1;
+  ParamString cup, hpa, vpa, cuf, cub, csr, ech, indn, rin, il, dl, ss;
+  // The colour strings, taking the ANSI colour numbers, or the PC's when `pc_colours`.
+  std::string setaf, setab;
+  bool pc_colours = false;
+  std::string acsc;
+  std::string rmkx;    // the keypad's normal mode
+  bool mouse = false;  // the entry tells how the terminal reports the mouse (kmous, XM)
+  bool am = false, xenl = false, bce = false, msgr = false;
+  int colors = -1, pairs = -1;
+  bool has_colour = false;  // colour strings the writer can use
+};
+
+// Reads the terminfo entry of `term` for the terminal on `fd` and makes it the current one.
+// False when there is no such entry.
+bool SetUpTerminfo(const char* term, int fd);
+// Frees the current entry.
+void FreeTerminfo();
+
+// The current entry's string capability `name`, padding removed; empty when it has none.
+std::string TerminfoString(const char* name);
+// The current entry's number capability `name`, -1 when it has none.
+int TerminfoNumber(const char* name);
+
+// The current entry as the screen writer uses it.
+TerminalCaps LoadTerminalCaps();
+// The sequences the current entry gives for the keys the viewer knows.
+std::vector<KeySequence> LoadTerminfoKeys();
+
+}  // namespace bv::console
