@@ -176,9 +176,7 @@ LineFlags LineText(const BookImage& book, int line, bool keep_controls, std::str
     if (used == kMaxLineText || pos == kTextSize) break;
     const std::uint8_t c = text[pos];
     const PlainClass kind = kPlainClasses[c];
-    if (kind == PlainClass::kCharacter) {
-      buffer[used++] = static_cast<char>(c);
-    } else if (kind == PlainClass::kEnd) {
+    if (kind == PlainClass::kEnd) {
       break;
     } else if (kind == PlainClass::kTab) {
       const std::size_t n = std::min<std::size_t>(8, kMaxLineText - used);
@@ -189,7 +187,7 @@ LineFlags LineText(const BookImage& book, int line, bool keep_controls, std::str
       const std::size_t n = std::min(fragment.size(), kMaxLineText - used);
       std::copy_n(fragment.data(), n, buffer + used);
       used += n;
-    } else if (kind == PlainClass::kFragment || keep_controls) {
+    } else if (kind == PlainClass::kCharacter || kind == PlainClass::kFragment || keep_controls) {
       buffer[used++] = static_cast<char>(c);
     }
   }

@@ -94,7 +94,9 @@ class EmulatedExpandedMemory final : public ExpandedMemory {
     return true;
   }
   void UnmapFrame() {
-    mmap(frame_, kEmsPageSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    // Should even this fail, the frame keeps the old page, which nobody reads before the next
+    // MapFrame maps over it again.
+    (void)mmap(frame_, kEmsPageSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     frame_physical_ = -1;
     mapped_handle_ = 0;
   }

@@ -72,8 +72,7 @@ std::optional<std::string> FindCaseless(std::string_view name, std::string_view 
   const bool absolute = wanted.front() == '/';
   std::string found = absolute ? "/" : std::string(base);
   const std::vector<std::string> parts = SplitOn(wanted, '/');
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
+  for (const std::string& part : parts) {
     if (part.empty()) continue;  // leading, doubled or trailing slash
     if (part == "." || part == "..") {
       found = Join(found, part);

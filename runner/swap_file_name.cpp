@@ -66,7 +66,7 @@ CivilDate Today() {
 std::string ChooseSwapFileName(const std::string& directory, char& digit, CivilDate today) {
   if (digit < '1' || digit > '9') digit = '1';
   for (;;) {
-    const std::string path = SwapPath(directory, digit);
+    std::string path = SwapPath(directory, digit);
     if (IsFree(path, today)) return path;
     if (digit == '9') return {};
     ++digit;

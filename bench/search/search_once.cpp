@@ -2,6 +2,7 @@
 // instructions with callgrind. With --blocks HEADER TEXT it first writes the book's two blocks,
 // so that mkbook can make a viewer of them and list its plain text for comparisons.
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -22,9 +23,7 @@ bool WriteBlock(const char* path, const auto& block) {
   return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   auto book = std::make_unique<bv::testing::TestBook>();
   bv::bench::FillBook(*book);
   if (argc == 4 && std::strcmp(argv[1], "--blocks") == 0) {
@@ -52,4 +51,15 @@ int main(int argc, char** argv) {
   std::cout << ctx.book.LineCount() << " lines; "
             << (found ? "found on the last line" : "NOT FOUND") << "\n";
   return found ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "search_once: " << e.what() << "\n";
+    return 1;
+  }
 }

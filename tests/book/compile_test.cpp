@@ -159,7 +159,8 @@ std::string ScreenText(const book::BookImage& image, int line) {
   std::string out;
   if (opened.flags.IsRunLine()) {
     book::RunState run;
-    while (book::ReadRun(image, pos, opened.flags.kind, 0x07, run)) out.append(run.count, run.ch);
+    while (book::ReadRun(image, pos, opened.flags.kind, 0x07, run))
+      out.append(run.count, static_cast<char>(run.ch));
     return out;
   }
   for (book::Item item;

@@ -58,7 +58,8 @@ TEST(Malformed, CountsPastCapacityAreClamped) {
       .Set(offset::kCreditCount, 99)
       .SetWord(offset::kLineCount, 0xFFFF)
       .Set(offset::kTitle, 255)
-      .Set(offset::kCreditLines + 59 * 9, 255);  // credit 10, the last field before the end
+      .Set(offset::kCreditLines + std::size_t{59} * 9,
+           255);  // credit 10, the last field before the end
   HeapImage heap(book);
   const BookImage image = heap.Image();
   EXPECT_EQ(image.HeadingCount(), kMaxHeadings);

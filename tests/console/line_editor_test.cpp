@@ -198,8 +198,9 @@ TEST_P(ResizedEditCases, DrawsPromptTextAndCursorAgain) {
     row += static_cast<char>(shown.cells[(c.shown_row - 1) * 80 + col].ch);
   }
   EXPECT_EQ(row, c.shown);
-  EXPECT_EQ(shown.cells[(c.shown_row - 1) * 80].attr, 0x0F);       // the prompt in white
-  EXPECT_EQ(shown.cells[(c.shown_row - 1) * 80 + 15].attr, 0x1F);  // the whole field
+  const auto row_start = static_cast<std::size_t>(c.shown_row - 1) * 80;
+  EXPECT_EQ(shown.cells[row_start].attr, 0x0F);       // the prompt in white
+  EXPECT_EQ(shown.cells[row_start + 15].attr, 0x1F);  // the whole field
   EXPECT_EQ(shown.cursor_col, c.cursor_col);
   EXPECT_EQ(shown.cursor_row, c.shown_row);
   EXPECT_FALSE(shown.cursor.Hidden());

@@ -8,7 +8,7 @@
 namespace bv::launch {
 namespace {
 
-Environment Pages(std::optional<std::string> value) {
+Environment Pages(const std::optional<std::string>& value) {
   return [value](const std::string& name) -> std::optional<std::string> {
     return name == "BOOKVIEW_EMS_PAGES" ? value : std::nullopt;
   };

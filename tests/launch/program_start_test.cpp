@@ -53,7 +53,7 @@ class PosixProgramStarterTest : public ::testing::Test {
 TEST_F(PosixProgramStarterTest, HandsTheArgumentsOverWithoutAShell) {
   const std::string out = dir_ / "out";
   const std::string prog =
-      Script("args.sh", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out + "'\n");
+      Script("args.sh", R"(for a in "$@"; do printf '%s\n' "$a"; done > ')" + out + "'\n");
   EXPECT_EQ(starter_.Run(prog, SplitCommandLine("one $HOME `id` ;two *")), kRunOk);
   EXPECT_EQ(Slurp(out), "one\n$HOME\n`id`\n;two\n*\n");
 }

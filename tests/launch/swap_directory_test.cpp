@@ -13,7 +13,7 @@ namespace {
 
 using testing::TempDir;
 
-Environment Settings(std::map<std::string, std::string> values) {
+Environment Settings(const std::map<std::string, std::string>& values) {
   return [values](const std::string& name) -> std::optional<std::string> {
     auto it = values.find(name);
     if (it == values.end()) return std::nullopt;

@@ -103,7 +103,7 @@ TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow
   WithEntries(book, 56, 0, 3);
   const std::uint8_t bar = 0x30;
   // The menu that opens the book, with the bar moved from entry 1 by `scans`.
-  const auto open_after = [](RecordingViewer& viewer, std::vector<std::uint8_t> scans) {
+  const auto open_after = [](RecordingViewer& viewer, const std::vector<std::uint8_t>& scans) {
     for (const std::uint8_t scan : scans) viewer.Script().Extended(scan);
     OpenOnStart(viewer);
   };

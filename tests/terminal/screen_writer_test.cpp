@@ -442,7 +442,7 @@ TEST_P(WriterInEmulator, TurnsAPageThatKeepsOneLineByAScroll) {
   if (erases_page_blanks_) {
     EXPECT_LT(kept, not_kept);
   } else {
-    EXPECT_LE(kept, not_kept + 2 * kColumns);
+    EXPECT_LE(kept, not_kept + 2 * static_cast<std::size_t>(kColumns));
   }
 }
 

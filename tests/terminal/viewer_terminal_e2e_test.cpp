@@ -35,10 +35,10 @@ class TerminalViewer : public ::testing::Test {
     bin_.File("modes.sh", "#!/bin/sh\nprintf '\\033[?1003h\\033[?1h\\033=\\033[?2004h\\033Pq'\n",
               0755);
   }
-  void Start(PtyOptions options = {}, std::vector<std::string> argv = {TERMINAL_VIEWER}) {
+  void Start(PtyOptions options = {}, const std::vector<std::string>& argv = {TERMINAL_VIEWER}) {
     options.env.push_back("LC_ALL=C.UTF-8");
     options.env.push_back("PATH=" + bin_.Path() + ":/usr/bin:/bin");
-    session_.emplace(std::move(argv), std::move(options));
+    session_.emplace(argv, std::move(options));
   }
   bool Started() { return s().WaitForText("Line 1 of the book.") && s().WaitQuiet(); }
   // The row that shows `line` of the book's numbered lines, 0 when none does.

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     GoldenName);
 
 std::string ScreenAfter(TestBook& book, int rows, std::string_view keys,
-                        std::vector<std::uint8_t> scans = {}) {
+                        const std::vector<std::uint8_t>& scans = {}) {
   HeadlessViewer v(book, {.rows = rows});
   EXPECT_TRUE(v.StartOnPage());
   v.Ext(scan::kPgDn).Keys(keys);

@@ -119,9 +119,9 @@ class RepeatExpander {
           Begin(b, State::kEsc);
         } else {
           out += static_cast<char>(b);
-          if (b >= 0x20 && b < 0x7f) {
-            last_.assign(1, static_cast<char>(b));
-          } else if (b >= 0xc0) {
+          // A printable ASCII byte or a UTF-8 lead byte starts the last character; continuation
+          // bytes add to it.
+          if ((b >= 0x20 && b < 0x7f) || b >= 0xc0) {
             last_.assign(1, static_cast<char>(b));
           } else if (b >= 0x80) {
             last_ += static_cast<char>(b);
@@ -209,7 +209,7 @@ struct PtySession::VTermParts {
   RepeatExpander expander;
 };
 
-PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
+PtySession::PtySession(const std::vector<std::string>& argv, PtyOptions options)
     : options_(std::move(options)), columns_(options_.columns), rows_(options_.rows) {
   if (argv.empty()) throw std::invalid_argument("PtySession needs a program");
   struct winsize ws {};

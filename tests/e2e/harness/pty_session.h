@@ -82,7 +82,7 @@ inline std::string Alt(char letter) {
 class PtySession {
  public:
   // Starts argv[0] (looked up on PATH when it has no slash) with argv[1...].
-  explicit PtySession(std::vector<std::string> argv, PtyOptions options = {});
+  explicit PtySession(const std::vector<std::string>& argv, PtyOptions options = {});
   ~PtySession();  // a program still running is killed
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

@@ -17,7 +17,7 @@ PtyOptions Colour() {
   return {.columns = 80, .rows = 25, .env = {"LC_ALL=C.UTF-8", "NO_COLOR"}};
 }
 
-std::string Trimmed(std::string s) {
+std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
