@@ -63,8 +63,7 @@ class RecordingBackend final : public console::Backend {
 
 struct RecordingViewer {
   explicit RecordingViewer(TestBook& book, int rows = 25, bool colour = true)
-      : backend(rows, colour), con(backend), ctx(book.Image(), con) {
-  }
+      : backend(rows, colour), con(backend), ctx(book.Image(), con) {}
   // Start-up as the program runs it; keys for a contents menu that opens must be queued first.
   void Start() { viewer::StartUp(ctx); }
   console::HeadlessBackend& Keys(std::string_view keys) { return backend.inner.Keys(keys); }
