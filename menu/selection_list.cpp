@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -143,7 +144,10 @@ void DrawBanner(viewer::Context& ctx, std::uint8_t normal, int bg) {
   auto& con = ctx.con;
   con.FastWrite(1, 1, normal, left + Repeat(kMiddleWidth, kUpperHalf) + right);
   for (int t = 1; t <= headings; ++t) {
-    con.FastWrite(1, t + 1, normal, left + Repeat(kMiddleWidth, ' ') + right);
+    std::string row = left;
+    row += Repeat(kMiddleWidth, ' ');
+    row += right;
+    con.FastWrite(1, t + 1, normal, row);
     con.WriteCentred(1, console::kColumns, t + 1, kYellow, bg, book.Heading(t));
   }
   con.FastWrite(1, headings + 2, normal, left + Repeat(kMiddleWidth, kLowerHalf) + right);

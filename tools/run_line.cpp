@@ -21,8 +21,8 @@ std::string EncodeRunLine(const std::vector<Run>& runs, std::optional<std::uint8
   // Written back to front, so that each field knows the byte that follows it.
   using book::NulEscape;
   std::string tail;
-  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
-    const std::uint8_t v = *it;
+  for (std::size_t i = fields.size(); i-- > 0;) {
+    const std::uint8_t v = fields[i];
     const bool zero_before_nul = v == 0 && !tail.empty() && tail.front() == '\0';
     if (NulEscape::Needed(v) || zero_before_nul) {
       tail.insert(tail.begin(), {'\0', '\0', static_cast<char>(NulEscape::Digit(v))});

@@ -68,7 +68,7 @@ class Reader {
   }
 
   void Key(const YAML::Node& k, const YAML::Node& v) {
-    const std::string key = k.Scalar();
+    const std::string& key = k.Scalar();
     static const std::map<std::string, std::string> single = {
         {"title", "title"},           {"scheme", "scheme"}, {"margin", "margin"},
         {"menu-style", "menu-style"}, {"rights", "rights"}, {"output-rights", "rights"},

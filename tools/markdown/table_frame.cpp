@@ -79,7 +79,7 @@ void TextRows(const Table& t, const std::vector<std::string>& row, const std::ve
     std::string line(1, kBar);
     for (std::size_t i = 0; i < widths.size(); ++i) {
       const std::string text = k < cells[i].size() ? cells[i][k] : std::string();
-      const char align = i < t.align.size() ? t.align[i] : 0;
+      const char align = i < t.align.size() ? t.align[i] : '\0';
       line += " " + Aligned(text, widths[i], align) + " " + kBar;
     }
     out.push_back(std::move(line));
