@@ -1,0 +1,52 @@
+#include "console/glyph_table.h"
+
+#include "console/cp437.h"
+#include "console/terminal_glyphs.h"
+
+namespace bv::console {
+namespace {
+
+int Utf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xc0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3f));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xe0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+  out[2] = static_cast<char>(0x80 | (c & 0x3f));
+  return 3;
+}
+
+}  // namespace
+
+GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
+  std::array<char, 128> line_drawing{};
+  if (!utf8 && !caps.smacs.empty()) {
+    for (std::size_t i = 0; i + 1 < caps.acsc.size(); i += 2) {
+      const auto letter = static_cast<unsigned char>(caps.acsc[i]);
+      if (letter < line_drawing.size()) line_drawing[letter] = caps.acsc[i + 1];
+    }
+  }
+  for (int ch = 0; ch < 256; ++ch) {
+    Glyph& glyph = glyphs_[static_cast<std::size_t>(ch)];
+    if (utf8) {
+      glyph.length = static_cast<std::uint8_t>(
+          Utf8(ch == 0 ? U' ' : Cp437ToUnicode(static_cast<std::uint8_t>(ch)), glyph.bytes));
+      continue;
+    }
+    const AsciiGlyph look_alike = AsciiGlyphOf(static_cast<std::uint8_t>(ch));
+    const char drawn =
+        line_drawing[static_cast<std::size_t>(static_cast<unsigned char>(look_alike.line_drawing))];
+    glyph.line_drawing = look_alike.line_drawing != 0 && drawn != 0;
+    glyph.bytes[0] = glyph.line_drawing ? drawn : look_alike.ascii;
+    glyph.length = 1;
+    uses_line_drawing_ = uses_line_drawing_ || glyph.line_drawing;
+  }
+}
+
+}  // namespace bv::console
