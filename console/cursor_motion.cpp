@@ -126,7 +126,10 @@ int ScreenWriter::GapLength(int from, int to, const Cell* wanted) const {
   int length = 0;
   for (int c = from; c < to; ++c) {
     const Glyph& glyph = glyphs_[wanted[c].ch];
-    if (!(pens_[wanted[c].attr] == pen_) || glyph.line_drawing != line_drawing_) return -1;
+    const std::uint8_t attr = wanted[c].attr;
+    if ((attr != pen_attr_ && !(pens_[attr] == pen_)) || glyph.line_drawing != line_drawing_) {
+      return -1;
+    }
     length += glyph.length;
   }
   return length;

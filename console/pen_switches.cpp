@@ -1,4 +1,5 @@
 // The screen writer's pens: attribute and character set switches, and the cells sent in them.
+#include <algorithm>
 #include <cstring>
 
 #include "console/screen_writer.h"
@@ -57,19 +58,18 @@ void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
       out += glyph->line_drawing ? caps_.smacs : caps_.rmacs;
       line_drawing_ = glyph->line_drawing;
     }
-    // The cells in this pen and character set go straight into room made for the longest
-    // characters.
-    const std::size_t at = out.size();
-    out.resize(at + 3 * static_cast<std::size_t>(end - cells));
-    char* const begin = out.data() + at;
-    char* p = begin;
+    // The cells in this pen and character set are gathered on the stack and appended at once
+    // (a string grown first would be filled with zeros only to be overwritten).
+    char bytes[3 * kColumns];
+    char* p = bytes;
+    const Cell* const stop = cells + std::min<std::ptrdiff_t>(end - cells, kColumns);
     do {
       std::memcpy(p, glyph->bytes, 3);
       p += glyph->length;
-      if (++cells == end || cells->attr != pen_attr_) break;
+      if (++cells == stop || cells->attr != pen_attr_) break;
       glyph = &glyphs_[cells->ch];
     } while (glyph->line_drawing == line_drawing_);
-    out.resize(at + static_cast<std::size_t>(p - begin));
+    out.append(bytes, static_cast<std::size_t>(p - bytes));
   }
 }
 

@@ -27,6 +27,22 @@ void Repeated(const std::string& once, const ParamString& many, int n, std::stri
   for (int i = 0; i < n; ++i) out += once;
 }
 
+// A quick fingerprint of a row: rows that are the same have the same one (rows whose
+// fingerprints match are then compared in full).
+std::uint64_t Fingerprint(const Cell* cells, int width) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
+  const std::size_t size = static_cast<std::size_t>(width) * sizeof(Cell);
+  std::uint64_t h = size;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * 0x9e3779b97f4a7c15u;
+  }
+  for (; i < size; ++i) h = (h ^ bytes[i]) * 0x9e3779b97f4a7c15u;
+  return h ^ (h >> 29);
+}
+
 }  // namespace
 
 // Rows that moved without a word about it: when several changed rows are rows the terminal
@@ -34,10 +50,6 @@ void Repeated(const std::string& once, const ParamString& many, int n, std::stri
 void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
   const auto bytes = static_cast<std::size_t>(width_) * sizeof(Cell);
   const auto wanted = [&](int r) { return FrameRow(frame, r); };
-  const auto row_hash = [&](const Cell* cells) {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(cells), bytes));
-  };
   changed_.assign(static_cast<std::size_t>(rows), false);
   int changed = 0;
   for (int r = 0; r < rows; ++r) {
@@ -47,12 +59,14 @@ void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
     changed += differs;
   }
   if (changed < kMinScrolledRows) return;
+  // A row that did not change has the fingerprint of the row shown there.
   hashes_.resize(2 * static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r) {
-    hashes_[static_cast<std::size_t>(r)] = row_hash(wanted(r));
-    hashes_[static_cast<std::size_t>(rows + r)] = known_[static_cast<std::size_t>(r)]
-                                                      ? row_hash(ShownRow(r))
-                                                      : ~hashes_[static_cast<std::size_t>(r)];
+    const auto i = static_cast<std::size_t>(r);
+    const bool known = known_[i];
+    hashes_[rows + i] = known ? Fingerprint(ShownRow(r), width_) : 0;
+    hashes_[i] = changed_[i] ? Fingerprint(wanted(r), width_) : hashes_[rows + i];
+    if (!known) hashes_[rows + i] = ~hashes_[i];
   }
   const auto moved_here = [&](int r, int lines) {
     const int from = r - lines;
@@ -218,7 +232,7 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
   const int count = bottom - top + 1 - n;
   std::memmove(ShownRow(to), ShownRow(from),
                static_cast<std::size_t>(count) * kColumns * sizeof(Cell));
-  std::vector<bool> moved(known_.begin() + from, known_.begin() + from + count);
+  const std::vector<std::uint8_t> moved(known_.begin() + from, known_.begin() + from + count);
   std::copy(moved.begin(), moved.end(), known_.begin() + to);
   const std::vector<Margins> sides(margins_.begin() + from, margins_.begin() + from + count);
   std::copy(sides.begin(), sides.end(), margins_.begin() + to);

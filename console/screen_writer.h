@@ -151,7 +151,7 @@ class ScreenWriter {
 
   int rows_ = 0, columns_ = 0, width_ = 0, left_ = 0;
   std::vector<Cell> shown_;
-  std::vector<bool> known_;
+  std::vector<std::uint8_t> known_;  // by row: whether shown_ holds what the terminal shows
   // The blank keys the columns beside the grid show on each row, -1 when not known.
   struct Margins {
     int left = -1, right = -1;
@@ -172,8 +172,8 @@ class ScreenWriter {
   bool report_mouse_ = false;
   std::size_t sgr_end_ = std::string::npos;
   std::string scratch_, best_, probe_;  // candidate scroll sequences
-  std::vector<bool> changed_;
-  std::vector<std::size_t> hashes_;
+  std::vector<std::uint8_t> changed_;
+  std::vector<std::uint64_t> hashes_;
 };
 
 }  // namespace bv::console
