@@ -122,14 +122,17 @@ void ScreenWriter::Append(Step step, int from, int to, const Cell* wanted, std::
 // The bytes of the row's cells from `from` up to `to` sent again, or -1 when that would need a
 // switch of pen or character set.
 int ScreenWriter::GapLength(int from, int to, const Cell* wanted) const {
-  if (wanted == nullptr || from < 0 || to <= from || to - from > kMaxGap || !pen_known_) return -1;
+  return pen_known_ ? GapLength(from, to, wanted, pen_, line_drawing_) : -1;
+}
+
+// The same after cells that leave the terminal in `pen` and (or not) in the line-drawing set.
+int ScreenWriter::GapLength(int from, int to, const Cell* wanted, const Pen& pen,
+                            bool line_drawing) const {
+  if (wanted == nullptr || from < 0 || to <= from || to - from > kMaxGap) return -1;
   int length = 0;
   for (int c = from; c < to; ++c) {
     const Glyph& glyph = glyphs_[wanted[c].ch];
-    const std::uint8_t attr = wanted[c].attr;
-    if ((attr != pen_attr_ && !(pens_[attr] == pen_)) || glyph.line_drawing != line_drawing_) {
-      return -1;
-    }
+    if (!(pens_[wanted[c].attr] == pen) || glyph.line_drawing != line_drawing) return -1;
     length += glyph.length;
   }
   return length;

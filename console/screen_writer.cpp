@@ -222,24 +222,43 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     --n;
   }
 
+  // Runs with a few unchanged cells between them go out as one stretch of cells, sent once
+  // the next run needs a motion: [from, cursor_col_) are the cells not sent yet.
+  int from = -1;
+  const auto send = [&] {
+    if (from >= 0) PutRun(wanted + from, cursor_col_ - from, out);
+    from = -1;
+  };
   for (int i = 0; i < n; ++i) {
     // A few unchanged cells before the run are sent again without weighing the motions: no
     // motion is shorter.
     const int start = runs[i].start;
-    const int gap = cursor_row_ == row && start > cursor_col_ && start - cursor_col_ <= kShortGap
-                        ? GapLength(cursor_col_, start, wanted)
-                        : -1;
-    if (gap >= 0 && gap <= kShortGap) {
-      PutRun(wanted + cursor_col_, start - cursor_col_, out);
-    } else {
-      MoveTo(row, start, wanted, out);
+    int gap = -1;
+    if (cursor_row_ == row && start > cursor_col_ && start - cursor_col_ <= kShortGap) {
+      if (from >= 0) {
+        // The pen and character set are those the last cell not sent yet will leave.
+        const Cell end = wanted[cursor_col_ - 1];
+        gap = GapLength(cursor_col_, start, wanted, pens_[end.attr], glyphs_[end.ch].line_drawing);
+      } else if (pen_known_) {
+        gap = GapLength(cursor_col_, start, wanted, pen_, line_drawing_);
+      }
     }
-    PutRun(wanted + start, runs[i].end - start, out);
+    if (gap >= 0 && gap <= kShortGap) {
+      if (from < 0) from = cursor_col_;
+    } else {
+      send();
+      MoveTo(row, start, wanted, out);
+      from = start;
+    }
     cursor_col_ = runs[i].end;
     // Past the terminal's last column the cursor waits to wrap: where it is depends on the
     // terminal.
-    if (left_ + cursor_col_ >= columns_) ForgetCursor();
+    if (left_ + cursor_col_ >= columns_) {
+      send();
+      ForgetCursor();
+    }
   }
+  send();
   if (erase_at < width_) {
     // Anywhere from the start of the blanks up to the first one to be sent will do.
     int best = erase_at;
