@@ -122,17 +122,19 @@ void ScreenWriter::Append(Step step, int from, int to, const Cell* wanted, std::
 // The bytes of the row's cells from `from` up to `to` sent again, or -1 when that would need a
 // switch of pen or character set.
 int ScreenWriter::GapLength(int from, int to, const Cell* wanted) const {
-  return pen_known_ ? GapLength(from, to, wanted, pen_, line_drawing_) : -1;
+  return pen_known_ ? GapLength(from, to, wanted, pen_attr_, pen_, line_drawing_) : -1;
 }
 
-// The same after cells that leave the terminal in `pen` and (or not) in the line-drawing set.
-int ScreenWriter::GapLength(int from, int to, const Cell* wanted, const Pen& pen,
+// The same after cells that leave the terminal in `pen` (that of the attribute `attr`, or of
+// none when it is -1) and (or not) in the line-drawing set.
+int ScreenWriter::GapLength(int from, int to, const Cell* wanted, int attr, const Pen& pen,
                             bool line_drawing) const {
   if (wanted == nullptr || from < 0 || to <= from || to - from > kMaxGap) return -1;
   int length = 0;
   for (int c = from; c < to; ++c) {
     const Glyph& glyph = glyphs_[wanted[c].ch];
-    if (!(pens_[wanted[c].attr] == pen) || glyph.line_drawing != line_drawing) return -1;
+    const bool same_pen = wanted[c].attr == attr || pens_[wanted[c].attr] == pen;
+    if (!same_pen || glyph.line_drawing != line_drawing) return -1;
     length += glyph.length;
   }
   return length;

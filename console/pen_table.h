@@ -25,16 +25,36 @@ class PenTable {
   // terminal with too few colour pairs for every combination shows them so).
   // `make` false: an empty table, to be replaced before use.
   PenTable(Palette palette, bool bright_backgrounds, bool grey_on_black_is_default,
-           bool make = true);
+           bool make = true)
+      : palette_(palette),
+        bright_backgrounds_(bright_backgrounds),
+        grey_on_black_is_default_(grey_on_black_is_default),
+        made_(make) {}
   bool Made() const { return made_; }
-  const Pen& operator[](std::uint8_t attr) const { return pens_[attr]; }
+  const Pen& operator[](std::uint8_t attr) const {
+    Fill(attr);
+    return pens_[attr];
+  }
   // Two blanks look the same when their keys are equal.
-  std::uint16_t BlankKey(std::uint8_t attr) const { return blank_keys_[attr]; }
+  std::uint16_t BlankKey(std::uint8_t attr) const {
+    Fill(attr);
+    return blank_keys_[attr];
+  }
 
  private:
+  // A pen is worked out the first time it is asked for: a screen shows a handful of the 256.
+  void Fill(std::uint8_t attr) const {
+    if (!filled_[attr]) Make(attr);
+  }
+  void Make(std::uint8_t attr) const;
+
+  Palette palette_;
+  bool bright_backgrounds_;
+  bool grey_on_black_is_default_;
   bool made_;
-  std::array<Pen, 256> pens_{};
-  std::array<std::uint16_t, 256> blank_keys_{};
+  mutable std::array<Pen, 256> pens_{};
+  mutable std::array<std::uint16_t, 256> blank_keys_{};
+  mutable std::array<bool, 256> filled_{};
 };
 
 // A NUL shows as a space.
@@ -44,8 +64,8 @@ inline bool IsBlank(std::uint8_t ch) {
 
 // Whether the terminal shows the two cells alike: the same cell, or blanks of one look.
 inline bool SameLook(const PenTable& pens, Cell a, Cell b) {
-  return a == b ||
-         (IsBlank(a.ch) && IsBlank(b.ch) && pens.BlankKey(a.attr) == pens.BlankKey(b.attr));
+  return a == b || (IsBlank(a.ch) && IsBlank(b.ch) &&
+                    (a.attr == b.attr || pens.BlankKey(a.attr) == pens.BlankKey(b.attr)));
 }
 
 }  // namespace bv::console

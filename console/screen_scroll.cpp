@@ -136,7 +136,10 @@ int ScreenWriter::FarScrollSaving(const Scroll& scroll, const Frame& frame, int 
   const std::uint16_t blank = pens_.BlankKey(end.attr);
   const auto last_seen = [&](const Cell* cells) {
     int c = width_;
-    while (c > 0 && IsBlank(cells[c - 1].ch) && pens_.BlankKey(cells[c - 1].attr) == blank) --c;
+    while (c > 0 && (cells[c - 1] == end ||
+                     (IsBlank(cells[c - 1].ch) && pens_.BlankKey(cells[c - 1].attr) == blank))) {
+      --c;
+    }
     return c;
   };
   int saving = 0;

@@ -197,8 +197,9 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   const Cell last = wanted[width_ - 1];
   if (n > 0 && !caps_.el.empty() && IsBlank(last.ch) && ErasesTo(last.attr)) {
     const std::uint16_t key = pens_.BlankKey(last.attr);
-    while (tail > 0 && IsBlank(wanted[tail - 1].ch) &&
-           pens_.BlankKey(wanted[tail - 1].attr) == key) {
+    while (tail > 0 &&
+           (wanted[tail - 1] == last ||
+            (IsBlank(wanted[tail - 1].ch) && pens_.BlankKey(wanted[tail - 1].attr) == key))) {
       --tail;
     }
     int first = width_, blanks = 0;
@@ -238,9 +239,10 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
       if (from >= 0) {
         // The pen and character set are those the last cell not sent yet will leave.
         const Cell end = wanted[cursor_col_ - 1];
-        gap = GapLength(cursor_col_, start, wanted, pens_[end.attr], glyphs_[end.ch].line_drawing);
+        gap = GapLength(cursor_col_, start, wanted, end.attr, pens_[end.attr],
+                        glyphs_[end.ch].line_drawing);
       } else if (pen_known_) {
-        gap = GapLength(cursor_col_, start, wanted, pen_, line_drawing_);
+        gap = GapLength(cursor_col_, start, wanted, pen_attr_, pen_, line_drawing_);
       }
     }
     if (gap >= 0 && gap <= kShortGap) {

@@ -136,7 +136,8 @@ class ScreenWriter {
   Step Horizontal(int from, int to, const Cell* wanted) const;
   void Append(Step step, int from, int to, const Cell* wanted, std::string& out) const;
   int GapLength(int from, int to, const Cell* wanted) const;
-  int GapLength(int from, int to, const Cell* wanted, const Pen& pen, bool line_drawing) const;
+  int GapLength(int from, int to, const Cell* wanted, int attr, const Pen& pen,
+                bool line_drawing) const;
   void ForgetCursor() { cursor_row_ = cursor_col_ = -1; }
 
   TerminalCaps caps_;
