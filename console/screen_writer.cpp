@@ -31,8 +31,8 @@ void ScreenWriter::SetLooks(bool bright_backgrounds) {
   pens_ = PenTable(palette_, bright_backgrounds, grey_on_black_is_default_);
   bright_backgrounds_ = bright_backgrounds;
   pen_attr_ = -1;
-  // Cells with bit 7 now look different.
-  for (int r = 0; r < rows_; ++r) {
+  // Cells with bit 7 now look different (a screen about to be cleared is drawn whole anyway).
+  for (int r = 0; r < (clear_ ? 0 : rows_); ++r) {
     const Cell* row = ShownRow(r);
     if (std::any_of(row, row + width_, [](Cell c) { return (c.attr & 0x80) != 0; })) {
       known_[static_cast<std::size_t>(r)] = false;
