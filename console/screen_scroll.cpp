@@ -196,16 +196,16 @@ int ScreenWriter::ScrollBytes(const Scroll& scroll, std::string& into) {
   const bool to_screen_end = bottom == rows_ - 1;
   if ((caps_.dl.Present() || !caps_.dl1.empty()) && (caps_.il.Present() || !caps_.il1.empty())) {
     if (up) {
-      caps_.cup.Append(into, top, 0);
+      LineAddress(top, into);
       Repeated(caps_.dl1, caps_.dl, n, into);
       end_row = top;
       if (!to_screen_end) {
-        caps_.cup.Append(into, bottom - n + 1, 0);
+        LineAddress(bottom - n + 1, into);
         Repeated(caps_.il1, caps_.il, n, into);
         end_row = bottom - n + 1;
       }
     } else if (to_screen_end) {
-      caps_.cup.Append(into, top, 0);
+      LineAddress(top, into);
       Repeated(caps_.il1, caps_.il, n, into);
       end_row = top;
     }
@@ -226,6 +226,16 @@ int ScreenWriter::ScrollBytes(const Scroll& scroll, std::string& into) {
     }
   }
   return end_row;
+}
+
+// Lines are deleted and inserted whatever column the cursor is in: the row's address alone
+// does where it is shorter than the cell's.
+void ScreenWriter::LineAddress(int row, std::string& into) const {
+  if (caps_.vpa.Present() && caps_.vpa.Length(row) < caps_.cup.Length(row, 0)) {
+    caps_.vpa.Append(into, row);
+  } else {
+    caps_.cup.Append(into, row, 0);
+  }
 }
 
 void ScreenWriter::ShiftShown(int top, int bottom, int lines) {

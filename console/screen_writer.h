@@ -95,6 +95,7 @@ class ScreenWriter {
   void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
   int ScrollBytes(const Scroll& scroll, std::string& into);
   int FarScrollSaving(const Scroll& scroll, const Frame& frame, int rows);
+  void LineAddress(int row, std::string& into) const;
   void ShiftShown(int top, int bottom, int lines);
   void FindScroll(const Frame& frame, int rows, std::string& out);
   int FirstChange(int row, const Cell* wanted);
