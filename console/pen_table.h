@@ -57,9 +57,9 @@ class PenTable {
   mutable std::array<bool, 256> filled_{};
 };
 
-// A NUL shows as a space.
+// A NUL shows as a space. (The two differ in bit 5 only: one test for both.)
 inline bool IsBlank(std::uint8_t ch) {
-  return ch == ' ' || ch == 0;
+  return (ch & 0xdf) == 0;
 }
 
 // Whether the terminal shows the two cells alike: the same cell, or blanks of one look.
