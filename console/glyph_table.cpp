@@ -6,7 +6,7 @@
 namespace bv::console {
 namespace {
 
-int Utf8(char32_t c, char* out) {
+constexpr int Utf8(char32_t c, char* out) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);
     return 1;
@@ -22,11 +22,27 @@ int Utf8(char32_t c, char* out) {
   return 3;
 }
 
+// The UTF-8 forms are the same for every terminal: worked out by the compiler.
+constexpr std::array<Glyph, 256> Utf8Glyphs() {
+  std::array<Glyph, 256> glyphs{};
+  for (int ch = 0; ch < 256; ++ch) {
+    Glyph& glyph = glyphs[static_cast<std::size_t>(ch)];
+    glyph.length = static_cast<std::uint8_t>(
+        Utf8(ch == 0 ? U' ' : Cp437ToUnicode(static_cast<std::uint8_t>(ch)), glyph.bytes));
+  }
+  return glyphs;
+}
+constexpr std::array<Glyph, 256> kUtf8Glyphs = Utf8Glyphs();
+
 }  // namespace
 
 GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
+  if (utf8) {
+    glyphs_ = kUtf8Glyphs;
+    return;
+  }
   std::array<char, 128> line_drawing{};
-  if (!utf8 && !caps.smacs.empty()) {
+  if (!caps.smacs.empty()) {
     for (std::size_t i = 0; i + 1 < caps.acsc.size(); i += 2) {
       const auto letter = static_cast<unsigned char>(caps.acsc[i]);
       if (letter < line_drawing.size()) line_drawing[letter] = caps.acsc[i + 1];
@@ -34,11 +50,6 @@ GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
   }
   for (int ch = 0; ch < 256; ++ch) {
     Glyph& glyph = glyphs_[static_cast<std::size_t>(ch)];
-    if (utf8) {
-      glyph.length = static_cast<std::uint8_t>(
-          Utf8(ch == 0 ? U' ' : Cp437ToUnicode(static_cast<std::uint8_t>(ch)), glyph.bytes));
-      continue;
-    }
     const AsciiGlyph look_alike = AsciiGlyphOf(static_cast<std::uint8_t>(ch));
     const char drawn =
         line_drawing[static_cast<std::size_t>(static_cast<unsigned char>(look_alike.line_drawing))];
