@@ -50,21 +50,22 @@ void Console::ForEachRunCell(int col, int row, int count, Put put) {
   for (int i = first; i < last; ++i) put(*cell++, i);
 }
 
+// The text and the attribute are captured by value: a cell is bytes, so through a reference
+// each would be read again after every cell written.
 void Console::FastWrite(int col, int row, std::uint8_t attr, std::string_view s) {
-  ForEachRunCell(col, row, static_cast<int>(s.size()), [&](Cell& cell, int i) {
-    cell.ch = static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]);
-    cell.attr = attr;
+  ForEachRunCell(col, row, static_cast<int>(s.size()), [text = s.data(), attr](Cell& cell, int i) {
+    cell = Cell{static_cast<std::uint8_t>(text[i]), attr};
   });
 }
 
 void Console::WriteChars(int col, int row, std::string_view s) {
-  ForEachRunCell(col, row, static_cast<int>(s.size()), [&](Cell& cell, int i) {
-    cell.ch = static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]);
+  ForEachRunCell(col, row, static_cast<int>(s.size()), [text = s.data()](Cell& cell, int i) {
+    cell.ch = static_cast<std::uint8_t>(text[i]);
   });
 }
 
 void Console::SetAttrs(int col, int row, std::uint8_t attr, int count) {
-  ForEachRunCell(col, row, count, [&](Cell& cell, int) { cell.attr = attr; });
+  ForEachRunCell(col, row, count, [attr](Cell& cell, int) { cell.attr = attr; });
 }
 
 void Console::WriteColoured(int col, int row, int fg, int bg, std::string_view s) {

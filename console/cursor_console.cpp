@@ -72,7 +72,18 @@ void Console::WriteLn(std::string_view s) {
 }
 
 void Console::ClrScr() {
-  for (int row = win_y1_; row <= win_y2_; ++row) BlankWindowRow(row);
+  // The first row is blanked and the others copied from it: a block copy where a fill goes
+  // cell by cell.
+  const Cell* blanked = nullptr;
+  const int width = win_x2_ - win_x1_ + 1;
+  for (int row = win_y1_; row <= win_y2_; ++row) {
+    if (blanked == nullptr || width < 1 || row < 1 || row > rows_) {
+      BlankWindowRow(row);
+      if (row >= 1 && row <= rows_) blanked = cells_.data() + Index(win_x1_, row);
+    } else {
+      std::copy_n(blanked, static_cast<std::size_t>(width), cells_.data() + Index(win_x1_, row));
+    }
+  }
   SetCursorPos(win_x1_, win_y1_);
 }
 

@@ -28,6 +28,12 @@ std::uint8_t Console::ReadScreenChar(int col, int row) const {
 }
 
 void Console::FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch) {
+  const int width = x2 - x1 + 1;
+  if (width >= 1 && width <= kColumns) {  // characters and attribute in one pass
+    const std::string line(static_cast<std::size_t>(width), ch);
+    for (int row = y1; row <= y2; ++row) FastWrite(x1, row, MakeAttr(fg, bg), line);
+    return;
+  }
   PaintRect(x1, y1, x2, y2, fg, bg);
   const std::string line = Replicate(x2 - x1 + 1, ch);
   for (int row = y1; row <= y2; ++row) WriteChars(x1, row, line);

@@ -13,6 +13,9 @@
 // rows; a changed row costs its changed runs of cells, the cheapest cursor motion to each (or
 // the unchanged cells between them, when that is shorter), the attribute switches, and an erase
 // to the end of the line for trailing blanks where the terminal can erase in their colours.
+//
+// The frame diff is screen_writer.cpp; the scrolls screen_scroll.cpp, the cursor motions
+// cursor_motion.cpp, the pens pen_switches.cpp, taking over and giving back screen_modes.cpp.
 #pragma once
 
 #include <array>
@@ -25,51 +28,13 @@
 
 #include "console/backend.h"
 #include "console/cell.h"
+#include "terminal/changed_runs.h"
+#include "terminal/glyph_table.h"
+#include "terminal/pen_table.h"
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_glyphs.h"
 
 namespace bv::console {
-
-// A run of changed cells in a row: columns [start, end), 0-based.
-struct CellRun {
-  int start = 0;
-  int end = 0;
-  friend bool operator==(const CellRun&, const CellRun&) = default;
-};
-
-// The video attributes and colours a cell is shown with (colours -1: the terminal's default).
-struct Pen {
-  enum : std::uint8_t { kBold = 1, kBlink = 2, kReverse = 4, kUnderline = 8 };
-  std::uint8_t video = 0;
-  std::int8_t fg = -1;
-  std::int8_t bg = -1;
-  friend bool operator==(const Pen&, const Pen&) = default;
-};
-
-// The pens of the 256 attribute bytes, and what a blank cell in each looks like.
-class PenTable {
- public:
-  // `grey_on_black_is_default`: the terminal's default colours stand for grey on black (a
-  // terminal with too few colour pairs for every combination shows them so).
-  // `make` false: an empty table, to be replaced before use.
-  PenTable(Palette palette, bool bright_backgrounds, bool grey_on_black_is_default,
-           bool make = true);
-  bool Made() const { return made_; }
-  const Pen& operator[](std::uint8_t attr) const { return pens_[attr]; }
-  // Two blanks look the same when their keys are equal.
-  std::uint16_t BlankKey(std::uint8_t attr) const { return blank_keys_[attr]; }
-
- private:
-  bool made_;
-  std::array<Pen, 256> pens_{};
-  std::array<std::uint16_t, 256> blank_keys_{};
-};
-
-// The changed runs of a row. `shown_known` false: every cell counts as changed. Blanks whose
-// looks are the same count as unchanged. Returns the number of runs written to `runs` (at most
-// kColumns / 2 + 1).
-int ChangedRuns(const Cell* shown, const Cell* wanted, int width, bool shown_known,
-                const PenTable& pens, CellRun* runs);
 
 class ScreenWriter {
  public:
@@ -112,26 +77,25 @@ class ScreenWriter {
   int Left() const { return left_; }
 
  private:
-  struct Glyph {
-    char bytes[3] = {' ', 0, 0};
-    std::uint8_t length = 1;
-    bool line_drawing = false;
-  };
   struct Scroll {
     int top, bottom, lines;
   };
   enum class Visibility : std::int8_t { kUnknown, kHidden, kNormal, kVery };
 
-  void BuildGlyphs(bool utf8);
   void SetLooks(bool bright_backgrounds);
   bool ErasesTo(std::uint8_t attr) const;
   Cell* ShownRow(int row) { return shown_.data() + static_cast<std::ptrdiff_t>(row) * kColumns; }
+  // Row r (0-based) of the frame to show.
+  static const Cell* FrameRow(const Frame& frame, int r) {
+    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
+  }
 
   void ClearScreen(const Frame& frame, int rows, std::string& out);
   void FillErased(int first, int last);
   void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
   int ScrollBytes(const Scroll& scroll, std::string& into);
   int FarScrollSaving(const Scroll& scroll, const Frame& frame, int rows);
+  void LineAddress(int row, std::string& into) const;
   void ShiftShown(int top, int bottom, int lines);
   void FindScroll(const Frame& frame, int rows, std::string& out);
   int FirstChange(int row, const Cell* wanted);
@@ -173,6 +137,8 @@ class ScreenWriter {
   Step Horizontal(int from, int to, const Cell* wanted) const;
   void Append(Step step, int from, int to, const Cell* wanted, std::string& out) const;
   int GapLength(int from, int to, const Cell* wanted) const;
+  int GapLength(int from, int to, const Cell* wanted, int attr, const Pen& pen,
+                bool line_drawing) const;
   void ForgetCursor() { cursor_row_ = cursor_col_ = -1; }
 
   TerminalCaps caps_;
@@ -180,8 +146,7 @@ class ScreenWriter {
   bool grey_on_black_is_default_;
   bool sgr0_ends_line_drawing_;
   bool cud1_returns_;  // a line feed also goes back to the first column
-  std::array<Glyph, 256> glyphs_{};
-  bool uses_line_drawing_ = false;
+  GlyphTable glyphs_;
   PenTable pens_;
   bool bright_backgrounds_ = false;
   std::array<std::string, 32> colours_;  // foregrounds 0-15, backgrounds 0-15
@@ -189,7 +154,7 @@ class ScreenWriter {
 
   int rows_ = 0, columns_ = 0, width_ = 0, left_ = 0;
   std::vector<Cell> shown_;
-  std::vector<bool> known_;
+  std::vector<std::uint8_t> known_;  // by row: whether shown_ holds what the terminal shows
   // The blank keys the columns beside the grid show on each row, -1 when not known.
   struct Margins {
     int left = -1, right = -1;
@@ -210,8 +175,8 @@ class ScreenWriter {
   bool report_mouse_ = false;
   std::size_t sgr_end_ = std::string::npos;
   std::string scratch_, best_, probe_;  // candidate scroll sequences
-  std::vector<bool> changed_;
-  std::vector<std::size_t> hashes_;
+  std::vector<std::uint8_t> changed_;
+  std::vector<std::uint64_t> hashes_;
 };
 
 }  // namespace bv::console

@@ -26,6 +26,9 @@
 // SIGUSR1, SIGALRM, SIGPIPE, the real-time signals...) while it is at that default: the saved modes
 // and a prepared reset string, then the signal takes its course. A signal ignored or handled when
 // the back end starts is left so. One TerminalBackend at a time per process.
+//
+// The signals it answers as events are terminal_signals.h, the giving back when the program
+// dies emergency_give_back.h, the driver's modes and the size terminal_modes.h.
 #pragma once
 
 #include <chrono>

@@ -3,6 +3,7 @@
 #include <term.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <utility>
@@ -47,6 +48,29 @@ std::string Text(const char* s) {
 
 ParamString Param(const char* s, int arity) {
   return Given(s) ? ParamString(s, arity) : ParamString();
+}
+
+// The current entry's extended string capabilities `names` (nullptr for those it has not),
+// found in one pass over its extended names, where tigetstr would look through all of them
+// for each.
+template <std::size_t N>
+std::array<const char*, N> ExtendedStrings(const std::array<std::string_view, N>& names) {
+  std::array<const char*, N> found{};
+#if NCURSES_XNAMES
+  const TERMTYPE& type = *reinterpret_cast<const TERMTYPE*>(cur_term);
+  const int first_string = type.num_Strings - type.ext_Strings;
+  const int first_name = type.ext_Booleans + type.ext_Numbers;
+  for (int i = 0; i < type.ext_Strings; ++i) {
+    const char* name = type.ext_Names[first_name + i];
+    if (name == nullptr) continue;
+    const auto at = std::find(names.begin(), names.end(), std::string_view(name));
+    if (at != names.end())
+      found[static_cast<std::size_t>(at - names.begin())] = type.Strings[first_string + i];
+  }
+#else
+  for (std::size_t k = 0; k < N; ++k) found[k] = tigetstr(std::string(names[k]).c_str());
+#endif
+  return found;
 }
 
 }  // namespace
@@ -177,7 +201,8 @@ TerminalCaps LoadTerminalCaps() {
   caps.civis = Text(cursor_invisible);
   caps.cnorm = Text(cursor_normal);
   caps.cvvis = Text(cursor_visible);
-  caps.se = TerminfoString("Se");
+  const auto [se, ss, xm] = ExtendedStrings(std::array<std::string_view, 3>{"Se", "Ss", "XM"});
+  caps.se = Text(se);
   caps.bel = Text(bell);
   caps.cr = Text(carriage_return);
   caps.cud1 = Text(cursor_down);
@@ -196,11 +221,10 @@ TerminalCaps LoadTerminalCaps() {
   caps.rin = Param(parm_rindex, 1);
   caps.il = Param(parm_insert_line, 1);
   caps.dl = Param(parm_delete_line, 1);
-  const char* ss = tigetstr("Ss");
   caps.ss = Param(ss, 1);
   caps.acsc = Text(acs_chars);
   caps.rmkx = Text(keypad_local);
-  caps.mouse = Given(key_mouse) || Given(tigetstr("XM"));
+  caps.mouse = Given(key_mouse) || Given(xm);
   caps.am = auto_right_margin != 0;
   caps.xenl = eat_newline_glitch != 0;
   caps.bce = back_color_erase != 0;
@@ -232,17 +256,17 @@ std::vector<KeySequence> LoadTerminfoKeys() {
       {key_f8, {0x42, true}},    {key_f9, {0x43, true}},    {key_f10, {0x44, true}},
       {key_f11, {0x85, true}},   {key_f12, {0x86, true}},
   };
-  static constexpr std::pair<const char*, PcKey> kExtended[] = {
-      {"kLFT5", {0x73, true}}, {"kRIT5", {0x74, true}}, {"kHOM5", {0x77, true}},
-      {"kEND5", {0x75, true}}, {"kPRV5", {0x84, true}}, {"kNXT5", {0x76, true}},
-  };
+  static constexpr std::array<std::string_view, 6> kExtendedNames = {"kLFT5", "kRIT5", "kHOM5",
+                                                                     "kEND5", "kPRV5", "kNXT5"};
+  static constexpr PcKey kExtendedKeys[] = {{0x73, true}, {0x74, true}, {0x77, true},
+                                            {0x75, true}, {0x84, true}, {0x76, true}};
   std::vector<KeySequence> found;
   for (const auto& [s, key] : keys) {
     if (Given(s)) found.push_back({s, key});
   }
-  for (const auto& [name, key] : kExtended) {
-    const char* s = tigetstr(name);
-    if (Given(s)) found.push_back({s, key});
+  const auto extended = ExtendedStrings(kExtendedNames);
+  for (std::size_t i = 0; i < extended.size(); ++i) {
+    if (Given(extended[i])) found.push_back({extended[i], kExtendedKeys[i]});
   }
   return found;
 }

@@ -148,6 +148,37 @@ TEST(ScreenWriter, TakingTheScreenEndsWhatAnotherProgramLeftOn) {
   }
 }
 
+// Lines deleted and inserted do not care for the cursor's column: a scroll addresses the rows
+// only, where the terminal can ("\e[2d" rather than "\e[2;1H").
+TEST(ScreenWriter, ScrollsByRowAddressesWhereTheTerminalHasThem) {
+  struct Case {
+    const char* term;
+    const char* scroll;
+  } cases[] = {
+      {"xterm-256color", "\x1b[2d\x1b[M\x1b[24d\x1b[L"},
+      {"linux", "\x1b[2d\x1b[M\x1b[24d\x1b[L"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    ASSERT_TRUE(SetUpTerminfo(c.term, 1));
+    TerminalCaps caps = LoadTerminalCaps();
+    FreeTerminfo();
+    ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
+    writer.Resize(25, kColumns);
+    std::vector<Cell> cells(25 * kColumns);
+    for (int r = 1; r < 24; ++r) cells[static_cast<std::size_t>(r * kColumns + 5)] = Cell{'a', 7};
+    Frame frame;
+    frame.cells = cells;
+    frame.rows = 25;
+    std::string out;
+    writer.Draw(frame, out);
+    writer.Scrolled(2, 24, -1);
+    out.clear();
+    writer.Draw(frame, out);
+    EXPECT_TRUE(out.starts_with(c.scroll)) << testing::PrintToString(out);
+  }
+}
+
 // A terminal emulator fed with what the writer sends.
 class Emulator {
  public:

@@ -1,0 +1,143 @@
+// The screen writer's cursor motions: the shortest bytes from where the cursor is to a cell.
+#include "terminal/screen_writer.h"
+
+namespace bv::console {
+namespace {
+
+// Unchanged cells between two runs are sent again rather than skipped when they are this few
+// at most and cost no more than the motion.
+constexpr int kMaxGap = 8;
+// Line feeds are tried for a motion this many rows down at most.
+constexpr int kMaxLineFeeds = 3;
+
+}  // namespace
+
+void ScreenWriter::MoveTo(int row, int col, const Cell* wanted, std::string& out) {
+  if (cursor_row_ == row && cursor_col_ == col) return;
+  if (!caps_.msgr && pen_.video != 0) ResetPen(out);
+  const Motion motion = Plan(row, col, wanted);
+  switch (motion.way) {
+    case Motion::Way::kAddress:
+      caps_.cup.Append(out, row, left_ + col);
+      break;
+    case Motion::Way::kAlong:
+      Append(motion.step, cursor_col_, col, wanted, out);
+      break;
+    case Motion::Way::kDown:
+      for (int r = cursor_row_; r < row; ++r) out += caps_.cud1;
+      Append(motion.step, AfterLineFeed(), col, wanted, out);
+      break;
+    case Motion::Way::kRow:
+      caps_.vpa.Append(out, row);
+      break;
+  }
+  cursor_row_ = row;
+  cursor_col_ = col;
+}
+
+// The cheapest way there, weighed by length before anything is written: the address, a
+// horizontal motion on the same row, line feeds and a horizontal motion a few rows down, a
+// vertical address in the same column; on the way along a row, its unchanged cells may be
+// sent again instead.
+ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) const {
+  Motion best{Motion::Way::kAddress, {}, caps_.cup.Length(row, left_ + col)};
+  if (cursor_row_ == row && cursor_col_ == col) return {Motion::Way::kAlong, {}, 0};
+  if (cursor_row_ == row) {
+    const Step step = Horizontal(cursor_col_, col, wanted);
+    if (step.way != Step::Way::kNone && step.length < best.length) {
+      best = {Motion::Way::kAlong, step, step.length};
+    }
+  } else if (cursor_row_ >= 0 && row > cursor_row_ && row - cursor_row_ <= kMaxLineFeeds &&
+             !caps_.cud1.empty()) {
+    const Step step = Horizontal(AfterLineFeed(), col, wanted);
+    const int length = (row - cursor_row_) * static_cast<int>(caps_.cud1.size()) + step.length;
+    if (step.way != Step::Way::kNone && length < best.length) {
+      best = {Motion::Way::kDown, step, length};
+    }
+  }
+  if (cursor_row_ != row && cursor_col_ == col && cursor_col_ >= 0 && caps_.vpa.Present() &&
+      caps_.vpa.Length(row) < best.length) {
+    best = {Motion::Way::kRow, {}, caps_.vpa.Length(row)};
+  }
+  return best;
+}
+
+// From column `from` (-1: not known) to `to` on a row whose cells are `wanted` (or nullptr);
+// kNone when the terminal has no way to do it.
+ScreenWriter::Step ScreenWriter::Horizontal(int from, int to, const Cell* wanted) const {
+  if (from == to) return {Step::Way::kStay, 0};
+  if (to == 0 && left_ == 0 && !caps_.cr.empty()) {
+    return {Step::Way::kReturn, static_cast<int>(caps_.cr.size())};
+  }
+  Step best;
+  const auto offer = [&](Step::Way way, int length) {
+    if (best.way == Step::Way::kNone || length < best.length) best = {way, length};
+  };
+  if (from >= 0 && to > from && caps_.cuf.Present()) {
+    offer(Step::Way::kRight, caps_.cuf.Length(to - from));
+  }
+  if (from >= 0 && to < from && caps_.cub.Present()) {
+    offer(Step::Way::kLeft, caps_.cub.Length(from - to));
+  }
+  if (caps_.hpa.Present()) offer(Step::Way::kColumn, caps_.hpa.Length(left_ + to));
+  if (!caps_.cr.empty() && caps_.cuf.Present() && left_ + to > 0) {
+    offer(Step::Way::kReturnRight,
+          static_cast<int>(caps_.cr.size()) + caps_.cuf.Length(left_ + to));
+  }
+  const int gap = GapLength(from, to, wanted);
+  if (gap >= 0) offer(Step::Way::kText, gap);
+  return best;
+}
+
+void ScreenWriter::Append(Step step, int from, int to, const Cell* wanted, std::string& out) const {
+  switch (step.way) {
+    case Step::Way::kNone:
+    case Step::Way::kStay:
+      break;
+    case Step::Way::kReturn:
+      out += caps_.cr;
+      break;
+    case Step::Way::kRight:
+      caps_.cuf.Append(out, to - from);
+      break;
+    case Step::Way::kLeft:
+      caps_.cub.Append(out, from - to);
+      break;
+    case Step::Way::kColumn:
+      caps_.hpa.Append(out, left_ + to);
+      break;
+    case Step::Way::kReturnRight:
+      out += caps_.cr;
+      caps_.cuf.Append(out, left_ + to);
+      break;
+    case Step::Way::kText:
+      for (int c = from; c < to; ++c) {
+        const Glyph& glyph = glyphs_[wanted[c].ch];
+        out.append(glyph.bytes, glyph.length);
+      }
+      break;
+  }
+}
+
+// The bytes of the row's cells from `from` up to `to` sent again, or -1 when that would need a
+// switch of pen or character set.
+int ScreenWriter::GapLength(int from, int to, const Cell* wanted) const {
+  return pen_known_ ? GapLength(from, to, wanted, pen_attr_, pen_, line_drawing_) : -1;
+}
+
+// The same after cells that leave the terminal in `pen` (that of the attribute `attr`, or of
+// none when it is -1) and (or not) in the line-drawing set.
+int ScreenWriter::GapLength(int from, int to, const Cell* wanted, int attr, const Pen& pen,
+                            bool line_drawing) const {
+  if (wanted == nullptr || from < 0 || to <= from || to - from > kMaxGap) return -1;
+  int length = 0;
+  for (int c = from; c < to; ++c) {
+    const Glyph& glyph = glyphs_[wanted[c].ch];
+    const bool same_pen = wanted[c].attr == attr || pens_[wanted[c].attr] == pen;
+    if (!same_pen || glyph.line_drawing != line_drawing) return -1;
+    length += glyph.length;
+  }
+  return length;
+}
+
+}  // namespace bv::console

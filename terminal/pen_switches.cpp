@@ -1,0 +1,76 @@
+// The screen writer's pens: attribute and character set switches, and the cells sent in them.
+#include <algorithm>
+#include <cstring>
+
+#include "terminal/screen_writer.h"
+
+namespace bv::console {
+
+void ScreenWriter::ResetPen(std::string& out) {
+  const bool was_drawing_lines = line_drawing_;
+  AppendSgr(out, caps_.sgr0, sgr_end_);
+  if (sgr0_ends_line_drawing_) line_drawing_ = false;
+  if (line_drawing_ && was_drawing_lines && !caps_.rmacs.empty()) {
+    out += caps_.rmacs;
+    line_drawing_ = false;
+  }
+  pen_ = Pen{};
+  pen_attr_ = -1;
+  pen_known_ = true;
+}
+
+void ScreenWriter::SetPen(std::uint8_t attr, std::string& out) {
+  const Pen& want = pens_[attr];
+  if (!pen_known_ || want != pen_) {
+    if (!pen_known_ || (pen_.video & ~want.video) != 0 || (want.fg < 0 && pen_.fg >= 0) ||
+        (want.bg < 0 && pen_.bg >= 0)) {
+      ResetPen(out);
+    }
+    const std::uint8_t added = want.video & static_cast<std::uint8_t>(~pen_.video);
+    if (added & Pen::kBold) AppendSgr(out, caps_.bold, sgr_end_);
+    if (added & Pen::kBlink) AppendSgr(out, caps_.blink, sgr_end_);
+    if (added & Pen::kReverse) AppendSgr(out, caps_.rev, sgr_end_);
+    if (added & Pen::kUnderline) AppendSgr(out, caps_.smul, sgr_end_);
+    if (want.fg >= 0 && want.fg != pen_.fg) AppendSgr(out, Colour(false, want.fg), sgr_end_);
+    if (want.bg >= 0 && want.bg != pen_.bg) AppendSgr(out, Colour(true, want.bg), sgr_end_);
+    pen_ = want;
+  }
+  pen_attr_ = attr;
+}
+
+// Terminfo works out a colour's string the first time it is needed.
+const std::string& ScreenWriter::Colour(bool background, int colour) {
+  const auto i = static_cast<std::size_t>(colour + (background ? 16 : 0));
+  if (!colour_made_[i]) {
+    colours_[i] = ColourString(background ? caps_.setab : caps_.setaf, colour, caps_.pc_colours);
+    colour_made_[i] = true;
+  }
+  return colours_[i];
+}
+
+// The cells' characters, with the switches of pen and character set between them.
+void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
+  const Cell* const end = cells + count;
+  while (cells < end) {
+    if (cells->attr != pen_attr_) SetPen(cells->attr, out);
+    const Glyph* glyph = &glyphs_[cells->ch];
+    if (glyph->line_drawing != line_drawing_) {
+      out += glyph->line_drawing ? caps_.smacs : caps_.rmacs;
+      line_drawing_ = glyph->line_drawing;
+    }
+    // The cells in this pen and character set are gathered on the stack and appended at once
+    // (a string grown first would be filled with zeros only to be overwritten).
+    char bytes[3 * kColumns];
+    char* p = bytes;
+    const Cell* const stop = cells + std::min<std::ptrdiff_t>(end - cells, kColumns);
+    do {
+      std::memcpy(p, glyph->bytes, 3);
+      p += glyph->length;
+      if (++cells == stop || cells->attr != pen_attr_) break;
+      glyph = &glyphs_[cells->ch];
+    } while (glyph->line_drawing == line_drawing_);
+    out.append(bytes, static_cast<std::size_t>(p - bytes));
+  }
+}
+
+}  // namespace bv::console

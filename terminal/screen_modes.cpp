@@ -1,0 +1,92 @@
+// The screen writer's strings for taking the terminal over and giving it back, and for text
+// written outside the grid.
+#include "terminal/screen_writer.h"
+
+namespace bv::console {
+namespace {
+
+// Plain button reporting leaves Shift and the drag to the terminal's own selection; SGR
+// reports, where the terminal has them, are not cut at column 223.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// Every mouse mode, bracketed paste and focus reports: none is the viewer's.
+constexpr std::string_view kForeignModesOff =
+    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1004l\x1b[?2004l";
+// String terminator: a device control or operating system string left open swallows
+// everything up to it.
+constexpr std::string_view kStringTerminator = "\x1b\\";
+
+}  // namespace
+
+std::string ScreenWriter::Enter() const {
+  std::string out(kStringTerminator);
+  out += caps_.rmkx;
+  if (caps_.mouse) out += kForeignModesOff;
+  out += caps_.smcup;
+  if (glyphs_.UsesLineDrawing()) out += caps_.enacs;
+  if (report_mouse_) out += kMouseOn;
+  return out;
+}
+
+std::string ScreenWriter::Leave() {
+  std::string out;
+  sgr_end_ = std::string::npos;
+  if (shape_changed_) out += caps_.se;
+  ResetPen(out);
+  caps_.cup.Append(out, rows_ - 1, 0);
+  // Without a screen of its own the shell goes on from the bottom row, which is cleared for it.
+  if (caps_.rmcup.empty()) out += caps_.el;
+  out += caps_.cnorm;
+  if (report_mouse_) out += kMouseOff;
+  out += caps_.rmcup;
+  shape_changed_ = false;
+  Forget();
+  return out;
+}
+
+std::string ScreenWriter::Reset(bool shape) const {
+  std::string out = shape ? caps_.se : std::string();
+  out += caps_.sgr0;
+  if (glyphs_.UsesLineDrawing() && !sgr0_ends_line_drawing_) out += caps_.rmacs;
+  out += caps_.cnorm;
+  if (report_mouse_) out += kMouseOff;
+  out += caps_.rmcup;
+  return out;
+}
+
+std::string ScreenWriter::Text(std::string_view text) const {
+  std::string out;
+  bool line_drawing = false;
+  for (const char c : text) {
+    const Glyph& glyph = glyphs_[static_cast<unsigned char>(c)];
+    if (glyph.line_drawing != line_drawing) {
+      out += glyph.line_drawing ? caps_.smacs : caps_.rmacs;
+      line_drawing = glyph.line_drawing;
+    }
+    out.append(glyph.bytes, glyph.length);
+  }
+  if (line_drawing) out += caps_.rmacs;
+  return out;
+}
+
+std::string ScreenWriter::TextAt(int row, int col, std::string_view text,
+                                 std::optional<std::uint8_t> attr) {
+  std::string out;
+  sgr_end_ = std::string::npos;
+  caps_.cup.Append(out, row, col);
+  if (attr) {
+    if (!pens_.Made()) SetLooks(false);
+    SetPen(*attr, out);
+  }
+  out += Text(text);
+  if (attr) ResetPen(out);
+  Forget();
+  return out;
+}
+
+std::string ScreenWriter::Bell() const {
+  return caps_.bel;
+}
+
+}  // namespace bv::console

@@ -1,0 +1,54 @@
+// The signals the viewer answers as events: SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP and
+// SIGCONT. Their handler writes the signal's number to a pipe, which the back end polls beside
+// the keyboard, so that nothing but that one write happens inside the handler.
+//
+//   bv::console::SignalPipe signals;
+//   signals.Catch();
+//   poll({keyboard, signals.ReadFd()}) ... for (int sig; (sig = signals.Next()) >= 0;) ...
+#pragma once
+
+#include <array>
+#include <csignal>
+
+#include "base/unique_fd.h"
+
+namespace bv::console {
+
+inline constexpr std::array<int, 6> kCaughtSignals = {SIGWINCH, SIGTERM, SIGHUP,
+                                                      SIGINT,   SIGTSTP, SIGCONT};
+
+// One SignalPipe catching at a time per process.
+class SignalPipe {
+ public:
+  SignalPipe() = default;
+  ~SignalPipe() { Restore(); }
+  SignalPipe(const SignalPipe&) = delete;
+  SignalPipe& operator=(const SignalPipe&) = delete;
+
+  // Throws std::runtime_error when there is no pipe to be had.
+  void Catch();
+  // The dispositions as they were before Catch.
+  void Restore();
+  // SIGTSTP caught, or as it was before (while another program has the terminal, Ctrl-Z stops
+  // both, as a shell would).
+  void CatchStop(bool catch_it);
+  // Stops the process as SIGTSTP would by default and returns once it is continued; the
+  // signals of the stop itself are dropped.
+  void StopHere();
+
+  // The end to poll, -1 while nothing is caught.
+  int ReadFd() const { return read_.get(); }
+  // The next signal that arrived, -1 when none is waiting.
+  int Next();
+  // `sig` goes back for the next reader.
+  void PutBack(int sig);
+
+ private:
+  void Drain();
+
+  UniqueFd read_, write_;
+  std::array<struct sigaction, kCaughtSignals.size()> before_{};
+  bool caught_ = false;
+};
+
+}  // namespace bv::console
