@@ -35,7 +35,7 @@ constexpr milliseconds kProgressInterval{40};
 }  // namespace
 
 struct TerminalBackend::Impl {
-  explicit Impl(const TerminalOptions& options);
+  explicit Impl(TerminalOptions options);
   ~Impl();
 
   void ReadSize();
@@ -79,7 +79,7 @@ struct TerminalBackend::Impl {
   bool deferred = false;
 };
 
-TerminalBackend::Impl::Impl(const TerminalOptions& opts) : options(opts) {
+TerminalBackend::Impl::Impl(TerminalOptions opts) : options(std::move(opts)) {
   if (!isatty(options.output_fd)) throw std::runtime_error("the output is not a terminal");
   utf8 = Utf8Locale();
   const char* term = options.term.empty() ? std::getenv("TERM") : options.term.c_str();
@@ -254,7 +254,7 @@ void TerminalBackend::Impl::ReadInput() {
 }
 
 TerminalBackend::TerminalBackend(TerminalOptions options)
-    : impl_(std::make_unique<Impl>(options)) {}
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 TerminalBackend::~TerminalBackend() = default;
 
