@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
     // header; both blocks lie on pages of their own (mapped privately from the program file, or
     // copied when that cannot be done), which a program run swaps out.
     bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
-    bv::console::TerminalBackend terminal;
+    const bv::console::UniqueFd keyboard = bv::viewer::KeyboardTerminal();
+    bv::console::TerminalOptions options;
+    if (keyboard.get() >= 0) options.input_fd = keyboard.get();
+    bv::console::TerminalBackend terminal(options);
     bv::console::Console console(terminal);
     bv::viewer::Context ctx(book.Image(), console, std::move(args));
     bv::launch::PosixLaunch launch(&book.Region(), &terminal);

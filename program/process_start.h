@@ -1,6 +1,8 @@
 // What the process sets up before it opens anything.
 #pragma once
 
+#include "base/unique_fd.h"
+
 namespace bv::viewer {
 
 // Standard input, output and error that were closed (`bookview <&-`) are opened on /dev/null:
@@ -8,5 +10,10 @@ namespace bv::viewer {
 // read as the keyboard. SIGXFSZ is ignored, so that a write past a file-size limit fails with
 // EFBIG, which the file and swap writers report, instead of ending the viewer.
 void PrepareProcess();
+
+// Where the keys come from when standard input is not a terminal (closed, a pipe, a file): the
+// controlling terminal, as pagers do, so that the reader still has a keyboard. Not open (keys
+// from standard input) when standard input is the terminal or there is no terminal to open.
+console::UniqueFd KeyboardTerminal();
 
 }  // namespace bv::viewer

@@ -172,11 +172,17 @@ TEST_F(TerminalViewer, EscapeBytesInALinkNameReachTheTerminalAsGlyphs) {
   EXPECT_EQ(s().Bells(), bells);
 }
 
-TEST_F(TerminalViewer, ClosedStandardInputEndsTheViewerAtOnce) {
-  Start({}, {"/bin/sh", "-c", "exec \"$0\" <&-", TERMINAL_VIEWER});
-  ASSERT_TRUE(s().WaitExit(milliseconds{5000}));
-  EXPECT_EQ(s().ExitCode(), 0);
-  EXPECT_TRUE(s().TerminalRestored());
+// With standard input closed or not a terminal, the keys come from the controlling terminal,
+// as a pager's do: the reader pages and quits as usual.
+TEST_F(TerminalViewer, ClosedOrRedirectedStandardInputKeepsTheKeyboard) {
+  for (const char* script : {"exec \"$0\" <&-", "exec \"$0\" </dev/null"}) {
+    SCOPED_TRACE(script);
+    Start({}, {"/bin/sh", "-c", script, TERMINAL_VIEWER});
+    ASSERT_TRUE(Started());
+    s().Send("\x1b[6~");
+    ASSERT_TRUE(s().WaitUntil([&] { return RowOf(1) == 0; }));
+    EXPECT_TRUE(Quit());
+  }
 }
 
 // Keys pasted faster than the viewer handles them wait in the terminal; a SIGTERM goes before
