@@ -165,7 +165,7 @@ TEST(ScreenWriter, ScrollsByRowAddressesWhereTheTerminalHasThem) {
     FreeTerminfo();
     ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
     writer.Resize(25, kColumns);
-    std::vector<Cell> cells(25 * kColumns);
+    std::vector<Cell> cells(std::size_t{25} * kColumns);
     for (int r = 1; r < 24; ++r) cells[static_cast<std::size_t>(r * kColumns + 5)] = Cell{'a', 7};
     Frame frame;
     frame.cells = cells;
