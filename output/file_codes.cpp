@@ -4,25 +4,9 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace bv::output {
-
-namespace {
-
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
-}
-
-}  // namespace
 
 FileCodes ChooseFileCodes(const char* setting, bool utf8_locale) {
   if (setting != nullptr) {
@@ -39,7 +23,7 @@ FileCodes FileCodesFromEnvironment(bool utf8_locale) {
 std::string EncodeFileByte(FileCodes codes, char c) {
   if (codes == FileCodes::kPc) return std::string(1, c);
   std::string out;
-  AppendUtf8(out, console::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  console::AppendUtf8(out, console::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return out;
 }
 

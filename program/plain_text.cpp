@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 #include "book/decoder.h"
 #include "console/cell.h"
 
@@ -11,24 +12,11 @@ namespace bv::viewer {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // A form feed shows as a blank and the hidden page mark as nothing, as on the screen.
 void AppendCharacter(std::string& out, std::uint8_t c) {
   if (c == book::kHiddenMarkByte) return;
   if (c == book::kFormFeedByte) c = ' ';
-  AppendUtf8(out, console::Cp437ToUnicode(c));
+  console::AppendUtf8(out, console::Cp437ToUnicode(c));
 }
 
 }  // namespace

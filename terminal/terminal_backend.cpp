@@ -45,6 +45,9 @@ struct TerminalBackend::Impl {
   void WriteOut();
   std::optional<InputEvent> OnSignal(int sig);
   std::optional<InputEvent> PendingSignal();
+  // Milliseconds for poll(): until `end` or the key decoder's Esc deadline, whichever comes
+  // first; -1 (no limit) when there is neither.
+  int PollTimeout(std::optional<Clock::time_point> end, Clock::time_point now) const;
   bool SignalEndsPause();
   std::optional<InputEvent> NextKey(Clock::time_point now);
   void Suspend();
@@ -291,6 +294,17 @@ void TerminalBackend::Scrolled(int top, int bottom, int lines) {
   if (!impl_->released) impl_->writer->Scrolled(top, bottom, lines);
 }
 
+int TerminalBackend::Impl::PollTimeout(std::optional<Clock::time_point> end,
+                                       Clock::time_point now) const {
+  std::optional<Clock::time_point> wake = end;
+  if (const auto deadline = decoder->Deadline()) {
+    wake = wake ? std::min(*wake, *deadline) : *deadline;
+  }
+  if (!wake) return -1;
+  const auto left = std::chrono::ceil<milliseconds>(*wake - now).count();
+  return static_cast<int>(std::clamp<milliseconds::rep>(left, 0, 1 << 30));
+}
+
 std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> timeout) {
   Impl& m = *impl_;
   if ((m.deferred || !m.out.empty()) && !m.released) {
@@ -307,15 +321,7 @@ std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> time
     if (auto event = m.PendingSignal()) return event;
     const auto now = Clock::now();
     if (auto event = m.NextKey(now)) return event;
-    std::optional<Clock::time_point> wake = end;
-    if (const auto deadline = m.decoder->Deadline()) {
-      wake = wake ? std::min(*wake, *deadline) : *deadline;
-    }
-    int wait_ms = -1;
-    if (wake) {
-      const auto left = std::chrono::ceil<milliseconds>(*wake - now).count();
-      wait_ms = static_cast<int>(std::clamp<milliseconds::rep>(left, 0, 1 << 30));
-    }
+    const int wait_ms = m.PollTimeout(end, now);
     std::array<pollfd, 2> fds = {
         {{m.options.input_fd, POLLIN, 0}, {m.signals.ReadFd(), POLLIN, 0}}};
     const int ready = poll(fds.data(), m.signals.ReadFd() >= 0 ? 2 : 1, wait_ms);
@@ -345,15 +351,7 @@ FdWait TerminalBackend::WaitFor(int fd, short events, std::optional<milliseconds
     if (auto event = Wait(milliseconds(0))) return FdWait{false, event};
     const auto now = Clock::now();
     if (end && now >= *end) return FdWait{};
-    std::optional<Clock::time_point> wake = end;
-    if (const auto deadline = m.decoder->Deadline()) {
-      wake = wake ? std::min(*wake, *deadline) : *deadline;
-    }
-    int wait_ms = -1;
-    if (wake) {
-      const auto left = std::chrono::ceil<milliseconds>(*wake - now).count();
-      wait_ms = static_cast<int>(std::clamp<milliseconds::rep>(left, 0, 1 << 30));
-    }
+    const int wait_ms = m.PollTimeout(end, now);
     std::array<pollfd, 3> fds = {
         {{fd, events, 0}, {m.options.input_fd, POLLIN, 0}, {m.signals.ReadFd(), POLLIN, 0}}};
     const int ready = poll(fds.data(), m.signals.ReadFd() >= 0 ? 3 : 2, wait_ms);

@@ -10,14 +10,11 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/shell_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void Spit(const fs::path& p, const std::string& s) {
   std::ofstream(p, std::ios::binary) << s;
@@ -29,10 +26,8 @@ std::string Marker(std::string reversed) {
   return reversed;
 }
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = bv::testing::ShellResult;
+using bv::testing::ReadWhole;
 
 class MkbookCli : public ::testing::Test {
  protected:
@@ -49,21 +44,14 @@ class MkbookCli : public ::testing::Test {
 
   // `shell` goes before the command, as in "ulimit -f 1; ".
   Result Mkbook(const std::string& args, const std::string& shell = "") const {
-    const std::string cmd = shell + MKBOOK + " " + args + " >" + Path("out.txt").string() + " 2>" +
-                            Path("err.txt").string();
-    Result r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(Path("out.txt"));
-    r.err = Slurp(Path("err.txt"));
-    return r;
+    return bv::testing::RunCaught(shell + MKBOOK + " " + args, dir_);
   }
 
   // Runs a viewer-like program and returns what it prints.
   std::string RunProbe(const fs::path& exe) const {
     const std::string cmd = exe.string() + " >" + Path("probe.txt").string();
     EXPECT_EQ(std::system(cmd.c_str()), 0);
-    return Slurp(Path("probe.txt"));
+    return ReadWhole(Path("probe.txt"));
   }
 
   fs::path dir_;
@@ -111,7 +99,7 @@ TEST_F(MkbookCli, SourceToViewerAndBack) {
                    Path("again").string() + " --viewer " + PROBE)
                 .status,
             0);
-  EXPECT_EQ(Slurp(Path("again")), Slurp(Path("viewer")));
+  EXPECT_EQ(ReadWhole(Path("again")), ReadWhole(Path("viewer")));
 }
 
 TEST_F(MkbookCli, DefaultViewerIsBookviewBesideMkbook) {
@@ -309,13 +297,13 @@ TEST_F(MkbookCli, RefusesToWriteOverItsInputs) {
            Path("viewer").string(),
        "viewer: is the viewer " + Path("viewer").string() + ";"},
   };
-  const std::string viewer_bytes = Slurp(Path("viewer"));
+  const std::string viewer_bytes = ReadWhole(Path("viewer"));
   for (const Case& c : cases) {
     const Result r = Mkbook(c.args);
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
-    EXPECT_EQ(Slurp(Path("src.book")), kSource) << c.args;
-    EXPECT_EQ(Slurp(Path("viewer")), viewer_bytes) << c.args;
+    EXPECT_EQ(ReadWhole(Path("src.book")), kSource) << c.args;
+    EXPECT_EQ(ReadWhole(Path("viewer")), viewer_bytes) << c.args;
   }
   EXPECT_EQ(FilesIn(dir_), 8u);  // the inputs, out.txt and err.txt: no temporary file
 }
@@ -407,13 +395,7 @@ TEST_F(MkbookCli, VolumesCarryADocumentTooLargeForOneBook) {
   }
   EXPECT_EQ(lines, expected);
   // One summary line for each volume, in order.
-  std::string told;
-  for (std::size_t at = 0; at < made.err.size();) {
-    const std::size_t end = made.err.find('\n', at);
-    told += made.err.substr(at, made.err.find(": ", at) + 2 - at);
-    at = end + 1;
-  }
-  EXPECT_EQ(told, summaries) << made.err;
+  EXPECT_EQ(bv::testing::SummaryNames(made.err), summaries) << made.err;
 }
 
 TEST_F(MkbookCli, UsageErrorsExitWithTwo) {

@@ -12,23 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void Spit(const fs::path& p, const std::string& s) {
   std::ofstream(p, std::ios::binary) << s;
 }
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = bv::testing::ShellResult;
+using bv::testing::ReadWhole;
 
 class MarkdownCli : public ::testing::Test {
  protected:
@@ -44,21 +39,14 @@ class MarkdownCli : public ::testing::Test {
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
   Result Mkbook(const std::string& args) const {
-    const std::string cmd = std::string(MKBOOK) + " " + args + " --viewer " + BOOKVIEW + " >" +
-                            Path("out.txt").string() + " 2>" + Path("err.txt").string();
-    Result r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(Path("out.txt"));
-    r.err = Slurp(Path("err.txt"));
-    return r;
+    return bv::testing::RunCaught(std::string(MKBOOK) + " " + args + " --viewer " + BOOKVIEW, dir_);
   }
 
   std::string Lines(const fs::path& viewer) const {
     const std::string cmd =
         std::string(MKBOOK) + " --lines " + viewer.string() + " >" + Path("lines.txt").string();
     EXPECT_EQ(std::system(cmd.c_str()), 0);
-    return Slurp(Path("lines.txt"));
+    return ReadWhole(Path("lines.txt"));
   }
 
   fs::path dir_;
@@ -219,7 +207,7 @@ TEST_F(MarkdownCli, RefusesToWriteOverADocument) {
     const Result r = Mkbook(c.args);
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
-    EXPECT_EQ(Slurp(Path("a.md")), doc) << c.args;
+    EXPECT_EQ(ReadWhole(Path("a.md")), doc) << c.args;
   }
 }
 
@@ -269,13 +257,7 @@ TEST_F(MarkdownCli, VolumesCarryADocumentTooLargeForOneBook) {
     summaries += volume + ": ";
   }
   EXPECT_EQ(found, words);
-  std::string told;
-  for (std::size_t at = 0; at < made.err.size();) {
-    const std::size_t end = made.err.find('\n', at);
-    told += made.err.substr(at, made.err.find(": ", at) + 2 - at);
-    at = end + 1;
-  }
-  EXPECT_EQ(told, summaries) << made.err;
+  EXPECT_EQ(bv::testing::SummaryNames(made.err), summaries) << made.err;
 }
 
 }  // namespace

@@ -11,23 +11,11 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace bv::testing {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Letters for attributes in the order they first appear on the screen.
 constexpr std::string_view kLetters =
@@ -74,7 +62,7 @@ std::string DumpScreen(const console::Console& con) {
   for (int r = 1; r <= con.Rows(); ++r) {
     std::string line = "|";
     for (int c = 1; c <= console::kColumns; ++c) {
-      AppendUtf8(line, console::Cp437ToUnicode(con.CellAt(c, r).ch));
+      console::AppendUtf8(line, console::Cp437ToUnicode(con.CellAt(c, r).ch));
     }
     out << line << "|\n";
   }

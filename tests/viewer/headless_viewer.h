@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "core/context.h"
@@ -79,7 +80,8 @@ class HeadlessViewer {
   // Row r as UTF-8 text, and its attributes as runs ("07*5 0E*75").
   std::string Text(int row) const {
     std::string s;
-    for (int col = 1; col <= console::kColumns; ++col) AppendUtf8(s, con.CellAt(col, row).ch);
+    for (int col = 1; col <= console::kColumns; ++col)
+      console::AppendUtf8(s, console::Cp437ToUnicode(con.CellAt(col, row).ch));
     return s;
   }
   std::string Attrs(int row) const {
@@ -98,20 +100,6 @@ class HeadlessViewer {
   // Row r as its code page 437 bytes.
   std::string Bytes(int row) const { return RowText(con, row); }
   std::uint8_t AttrAt(int col, int row) const { return con.CellAt(col, row).attr; }
-
-  static void AppendUtf8(std::string& s, std::uint8_t ch) {
-    const char32_t c = console::kCp437[ch];
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      s += static_cast<char>(0xE0 | (c >> 12));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
 
   console::HeadlessBackend backend;
   console::Console con;

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "base/read_write_all.h"
+#include "base/utf8.h"
 
 extern char** environ;
 
@@ -77,24 +78,6 @@ std::vector<std::string> Environment(const PtyOptions& options) {
   apply("TERM=" + options.term);
   for (const std::string& entry : options.env) apply(entry);
   return env;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
 }
 
 // libvterm (0.1.4) takes a REP that ends on the last column but one as if it had filled the last
@@ -383,7 +366,7 @@ ScreenCell PtySession::CellAt(int column, int row) const {
     return out;
   }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-    AppendUtf8(out.text, cell.chars[i]);
+    console::AppendUtf8(out.text, cell.chars[i]);
   if (out.text.empty()) out.text = " ";
   out.fg = ColourIndex(cell.fg, true);
   out.bg = ColourIndex(cell.bg, false);
