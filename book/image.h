@@ -114,6 +114,11 @@ inline constexpr bool IsColourSwitch(std::uint8_t c) {
   return c == kEmphasis3On || c == kEmphasis1On || c == kEmphasis2On || c == kEmphasis3Off ||
          c == kEmphasis1Off || c == kEmphasis2Off;
 }
+
+// The switch that ends the colour `on` starts (03h..04h, 06h..05h, 10h..11h).
+constexpr std::uint8_t EmphasisOff(std::uint8_t on) {
+  return on == kEmphasis1On ? kEmphasis1Off : on == kEmphasis2On ? kEmphasis2Off : kEmphasis3Off;
+}
 inline constexpr bool IsFragmentCode(std::uint8_t c) {
   return c >= kFirstFragmentCode && c <= kLastFragmentCode;
 }

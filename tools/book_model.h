@@ -50,6 +50,17 @@ struct BookModel {
   const std::string& FileName(int file) const;
 };
 
+// The settings a book carries besides its title and text (scheme, margin, menu style, output
+// rights, menu headings, credits), as another model has them.
+inline void CopySettings(const BookModel& from, BookModel& to) {
+  to.scheme = from.scheme;
+  to.margin = from.margin;
+  to.menu_style = from.menu_style;
+  to.output_rights = from.output_rights;
+  to.headings = from.headings;
+  to.credits = from.credits;
+}
+
 // Reads a book source, reporting every fault into `diagnostics` with the file and line.
 BookModel ParseBookSource(std::string_view source, const std::string& file_name,
                           Diagnostics& diagnostics);

@@ -57,18 +57,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The partner that switches a colour back: 03h..04h, 06h..05h, 10h..11h.
-std::uint8_t SwitchBack(std::uint8_t open) {
-  switch (open) {
-    case book::kEmphasis1On:
-      return book::kEmphasis1Off;
-    case book::kEmphasis2On:
-      return book::kEmphasis2Off;
-    default:
-      return book::kEmphasis3Off;
-  }
-}
-
 }  // namespace
 
 void MarkedText::Append(std::uint8_t byte, bool is_char) {
@@ -108,7 +96,7 @@ MarkedText ConvertText(std::string_view text, TextContext context) {
                                  : book::kEmphasis3On;
         out.Append(open_switch, false);
       } else if (line && m == '0') {
-        out.Append(SwitchBack(open_switch), false);
+        out.Append(book::EmphasisOff(open_switch), false);
         open_switch = 0;
       } else if (line && m == 't') {
         out.Append(book::kTabByte, false);

@@ -148,12 +148,7 @@ class Cutter {
     v.title = book_.title;
     v.title_file = book_.title_file;
     v.title_line = book_.title_line;
-    v.scheme = book_.scheme;
-    v.margin = book_.margin;
-    v.menu_style = book_.menu_style;
-    v.output_rights = book_.output_rights;
-    v.headings = book_.headings;
-    v.credits = book_.credits;
+    CopySettings(book_, v);
     v.credits.push_back("Volume " + std::to_string(k) + " of " + std::to_string(n));
     const std::size_t first = units.front().first, end = units.back().end;
     if (first == end) return v;

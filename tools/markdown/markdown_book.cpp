@@ -472,12 +472,7 @@ void ApplySettings(const FrontMatter& fm, BookModel& book) {
     book.title = s.title;
     book.title_line = s.title_line;
   }
-  book.scheme = s.scheme;
-  book.margin = s.margin;
-  book.menu_style = s.menu_style;
-  book.output_rights = s.output_rights;
-  book.headings = s.headings;
-  book.credits = s.credits;
+  CopySettings(s, book);
 }
 
 }  // namespace

@@ -5,17 +5,6 @@
 namespace bv::tools::markdown {
 namespace {
 
-std::uint8_t SwitchBack(std::uint8_t open) {
-  switch (open) {
-    case book::kEmphasis1On:
-      return book::kEmphasis1Off;
-    case book::kEmphasis2On:
-      return book::kEmphasis2Off;
-    default:
-      return book::kEmphasis3Off;
-  }
-}
-
 bool IsBlank(const Glyph& g) {
   return !g.hard_break && g.byte == ' ';
 }
@@ -108,14 +97,14 @@ MarkedText ToMarkedText(const StyledText& line) {
   for (const Glyph& g : line) {
     if (g.hard_break) continue;
     if (g.colour != open) {
-      if (open != kPageColour) out.Append(SwitchBack(open), false);
+      if (open != kPageColour) out.Append(book::EmphasisOff(open), false);
       if (g.colour != kPageColour) out.Append(g.colour, false);
       open = g.colour;
     }
     if (book::IsFragmentCode(g.byte)) out.needs_literal = true;
     out.Append(g.byte, true);
   }
-  if (open != kPageColour) out.Append(SwitchBack(open), false);
+  if (open != kPageColour) out.Append(book::EmphasisOff(open), false);
   return out;
 }
 
