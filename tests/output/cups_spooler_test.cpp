@@ -18,6 +18,7 @@
 #include <string>
 
 #include "base/unique_fd.h"
+#include "print_answers.h"
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -121,32 +122,15 @@ class CupsSpooler : public ::testing::Test {
     return PtySession({OUTPUT_E2E_VIEWER}, {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER"}});
   }
 
-  static void Answer(PtySession& s, std::string_view question, std::string_view keys) {
-    ASSERT_TRUE(s.WaitForText(question)) << question << "\n" << s.Text();
-    s.Send(keys);
-  }
-
   // P, laser, the whole book and the offered answers; back on the page with the legend.
   static void PrintWholeBookOnALaser(PtySession& s) {
     ASSERT_TRUE(s.WaitForText("First line"));
     s.Send("p");
-    Answer(s, "<E>pson dot matrix", "h");
-    Answer(s, "<W>hole manuscript", "w");
-    Answer(s, "Printing page length:", "\r");
-    Answer(s, "Pause after each page", "\r");
-    Answer(s, "Use alternative line drawing", "\r");
+    AnswerPrintQuestions(s, "h");
     ASSERT_TRUE(s.WaitUntil([&] { return s.Row(25).find("PRINTING") == std::string::npos; }));
   }
 
-  static void Quit(PtySession& s) {
-    bool ended = false;
-    for (int i = 0; i < 20 && !ended; ++i) {
-      s.Send("q");
-      ended = s.WaitExit(milliseconds{500});
-    }
-    ASSERT_TRUE(ended) << s.Text();
-    EXPECT_EQ(s.ExitCode(), 0);
-  }
+  static void Quit(PtySession& s) { QuitUntilEnded(s); }
 
   // Waits until the scheduler has written the job and closed the device file.
   bool WaitForJob(milliseconds deadline = milliseconds{20000}) const {

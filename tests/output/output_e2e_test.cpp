@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "print_answers.h"
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,20 +29,8 @@ class OutputEndToEnd : public ::testing::Test {
   }
   ~OutputEndToEnd() override { std::filesystem::current_path(old_dir_); }
 
-  // Answers each question once it stands on the screen.
-  static void Answer(PtySession& s, std::string_view question, std::string_view keys) {
-    ASSERT_TRUE(s.WaitForText(question)) << question << "\n" << s.Text();
-    s.Send(keys);
-  }
-  // Keys typed while text goes out are dropped, so Q is sent until the viewer ends.
   static void Quit(PtySession& s) {
-    bool ended = false;
-    for (int i = 0; i < 20 && !ended; ++i) {
-      s.Send("q");
-      ended = s.WaitExit(milliseconds{500});
-    }
-    ASSERT_TRUE(ended) << s.Text();
-    EXPECT_EQ(s.ExitCode(), 0);
+    QuitUntilEnded(s);
     EXPECT_TRUE(s.TerminalRestored());
   }
 
@@ -82,11 +71,7 @@ TEST_F(OutputEndToEnd, PrintsToAFilePrinter) {
   PtySession s({OUTPUT_E2E_VIEWER}, {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER=" + job}});
   ASSERT_TRUE(s.WaitForText("First line"));
   s.Send("p");
-  Answer(s, "<E>pson dot matrix", "e");
-  Answer(s, "<W>hole manuscript", "w");
-  Answer(s, "Printing page length:", "\r");
-  Answer(s, "Pause after each page", "\r");
-  Answer(s, "Use alternative line drawing", "\r");
+  AnswerPrintQuestions(s, "e");
   Quit(s);
   std::string expected =
       "earlier job\n\x1b"
@@ -111,11 +96,7 @@ TEST_F(OutputEndToEnd, ASpoolerThatNeverEndsStopsNothing) {
                  {.env = {"LC_ALL=C.UTF-8", "BOOKVIEW_PRINTER=|" + dir / "never"}});
     ASSERT_TRUE(s.WaitForText("First line"));
     s.Send("p");
-    Answer(s, "<E>pson dot matrix", "e");
-    Answer(s, "<W>hole manuscript", "w");
-    Answer(s, "Printing page length:", "\r");
-    Answer(s, "Pause after each page", "\r");
-    Answer(s, "Use alternative line drawing", "\r");
+    AnswerPrintQuestions(s, "e");
     ASSERT_TRUE(s.WaitForText("PRINTING (press Esc to cancel)"));
     ASSERT_TRUE(s.WaitUntil([&] { return std::filesystem::exists(pid_file); }));
     const pid_t spooler = std::stoi(ReadAll(pid_file));
