@@ -1,5 +1,8 @@
 #include "core/screen.h"
 
+#include "core/bars.h"
+#include "core/renderer.h"
+
 namespace bv::viewer {
 
 void SetupScreen(Context& ctx) {
@@ -28,6 +31,12 @@ void ShutDown(Context& ctx) {
     con.GetBackend().Release();
     ctx.view.screen_taken = false;
   }
+}
+
+void RedrawScreen(Context& ctx) {
+  ctx.view.redraw_pending = false;
+  DrawBars(ctx);
+  DrawPage(ctx);
 }
 
 }  // namespace bv::viewer

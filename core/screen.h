@@ -8,4 +8,7 @@ namespace bv::viewer {
 void SetupScreen(Context& ctx);
 void ShutDown(Context& ctx);
 
+// Draws the title row, the legend and the page again, as after the terminal changed its height.
+void RedrawScreen(Context& ctx);
+
 }  // namespace bv::viewer

@@ -15,9 +15,8 @@
 #include <utility>
 
 #include "console/redraw_on_resize.h"
-#include "core/bars.h"
 #include "core/context.h"
-#include "core/renderer.h"
+#include "core/screen.h"
 
 namespace bv::viewer {
 
@@ -27,11 +26,7 @@ class DialogueOnScreen {
       : redraw_(ctx.con, [&ctx, draw = std::move(draw)] {
           // Set by the viewer's own resize handler, which has run first; the outermost dialogue
           // clears it, so the page is not drawn over a dialogue that stands beneath this one.
-          if (ctx.view.redraw_pending) {
-            ctx.view.redraw_pending = false;
-            DrawBars(ctx);
-            DrawPage(ctx);
-          }
+          if (ctx.view.redraw_pending) RedrawScreen(ctx);
           if (draw) draw();
         }) {}
 

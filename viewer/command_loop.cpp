@@ -4,8 +4,8 @@
 
 #include "console/mouse_wanted.h"
 #include "core/bars.h"
+#include "core/screen.h"
 #include "viewer/command_table.h"
-#include "viewer/start_up.h"
 
 namespace bv::viewer {
 

@@ -8,8 +8,8 @@
 #include "console/mouse_wanted.h"
 #include "console/redraw_on_resize.h"
 #include "core/bars.h"
+#include "core/screen.h"
 #include "viewer/help_text.h"
-#include "viewer/start_up.h"
 
 namespace bv::viewer {
 

@@ -1,6 +1,7 @@
 #include "viewer/info.h"
 
 #include "core/bars.h"
+#include "core/renderer.h"
 #include "dialogue/on_screen.h"
 #include "dialogue/prompt.h"
 

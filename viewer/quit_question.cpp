@@ -1,9 +1,8 @@
 #include "viewer/quit_question.h"
 
-#include "console/redraw_on_resize.h"
 #include "core/bars.h"
+#include "dialogue/on_screen.h"
 #include "dialogue/prompt.h"
-#include "viewer/start_up.h"
 
 namespace bv::viewer {
 
@@ -26,10 +25,7 @@ bool AskQuit(Context& ctx) {
   ShowQuitQuestion(ctx);
   // The question stays on the bottom row of whatever height the terminal takes meanwhile,
   // over the page and bars drawn for that height.
-  const console::RedrawOnResize redraw_on_resize(con, [&ctx] {
-    RedrawScreen(ctx);
-    ShowQuitQuestion(ctx);
-  });
+  const DialogueOnScreen shown(ctx, [&ctx] { ShowQuitQuestion(ctx); });
   for (;;) {
     // Any key counts by its code alone, extended or not.
     switch (console::UpperCase(con.GetKey().code)) {

@@ -48,12 +48,6 @@ void PadEntries(Context& ctx) {
   }
 }
 
-void RedrawScreen(Context& ctx) {
-  ctx.view.redraw_pending = false;
-  DrawBars(ctx);
-  DrawPage(ctx);
-}
-
 bool StartUp(Context& ctx) {
   console::Console& con = ctx.con;
   SetupScreen(ctx);

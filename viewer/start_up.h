@@ -9,7 +9,4 @@ namespace bv::viewer {
 // every section name covers the one shown before it (in memory only).
 void PadEntries(Context& ctx);
 
-// Draws the title row, the legend and the page again after the terminal changed its height.
-void RedrawScreen(Context& ctx);
-
 }  // namespace bv::viewer
