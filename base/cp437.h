@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 as Unicode, the control range 01h-1Fh and 7Fh shown as their PC glyphs.
 #pragma once
 

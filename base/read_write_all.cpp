@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/read_write_all.h"
 
 #include <unistd.h>

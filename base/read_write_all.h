@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads and writes that move every byte asked for. The system may take or give fewer bytes than
 // asked (a pipe, a full disk, a signal in between), so each call is repeated for the rest, and
 // one cut short by a signal is made again.

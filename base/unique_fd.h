@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one owner of a file descriptor: closed on every way out, or at Close() when the caller
 // must see whether the last bytes reached their file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One Unicode character as UTF-8, for everything that writes code page 437 text out as Unicode.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "book/decoder.h"
 
 #include <algorithm>

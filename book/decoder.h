@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a stored line into what the viewer works with: the screen view (OpenLine, the items
 // with their widths, ReadRun) and the plain text (LineText).
 //

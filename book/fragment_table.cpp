@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "book/fragment_table.h"
 
 namespace bv::book {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fragment table: byte c in 7Fh..FEh of a packed, non-literal line stands for entry
 // c - 7Fh. The viewer and the book maker share this one definition.
 #pragma once

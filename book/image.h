@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed views over the two blocks a book consists of: the header block (writable in memory,
 // since the viewer changes a few fields while it runs) and the read-only text block.
 #pragma once

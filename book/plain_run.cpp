@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "book/plain_run.h"
 
 #include <cstring>

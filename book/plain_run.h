@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The length of a stretch of stored bytes that stand for themselves on the screen and in the
 // plain text: printable characters 20h..7Dh. Every control byte, the hidden mark "~" and every
 // fragment code lies outside that range, so a decoder can take such a stretch whole and look

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Headers are included by their path from the top of the tree ("book/image.h"). Giving every
 # target that top directory would let any target include any folder's header; instead each
 # folder is reachable through a directory of its own in the build tree that holds nothing but a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `cpack -G DEB` in the build directory: one package with both programs, their man pages and
 # the documentation. The Depends line is worked out from the installed programs' shared
 # libraries (dpkg-shlibdeps), so it names exactly what they link.

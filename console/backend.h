@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the console and whatever shows it: a real terminal (terminfo) or the
 // headless back end of the tests.
 #pragma once

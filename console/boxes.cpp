@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strings of copies, rectangles, frames, panels and centred text, all built on the direct
 // cell writes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell grid and the direct cell writes: characters and attributes straight into cells,
 // never through the cursor.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC text console on a cell grid: direct cell writes, frames and panels, rectangles and
 // pop-up windows, the hardware cursor, the key reader, and the cursor console (text attribute,
 // window, writing at the cursor). Everything reaches the user through a Backend; the console

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor console: text attribute, text window, writing at the cursor, line insertion and
 // deletion, and the key and time services, with the grid shown before every wait.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What may still be written to the terminal while the viewer has given it to another program:
 // a line before the program starts and the pause after it. The bytes go through the same glyph
 // mapping as the screen, so that text from a book never reaches the terminal as control bytes.

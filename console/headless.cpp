@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless back end: a script of input events and a virtual clock.
 #include "console/headless.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless back end: keys from a script, the grid readable, a virtual clock.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A key as the reader gets it: a plain code (a character, or Enter, Esc, Tab, Backspace) or the
 // scan code of an extended key (cursor and function keys, Alt and Ctrl combinations, and the
 // stand-ins for the mouse). The same number means different keys in the two kinds, so callers

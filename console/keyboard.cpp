@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key reader.
 #include "console/console.h"
 

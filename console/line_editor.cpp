@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-row line editor, bare or after a prompt.
 #include "console/line_editor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-row line editor: typing over the default or into it (Ins toggles, and the mode stays
 // for the next edit), Backspace and Del, Left, Right, Home and End. Enter, Esc, Up and Down end
 // the edit; Esc brings the default back. A resized terminal gets the field again, and a field on

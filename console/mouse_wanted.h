@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mouse reports for the reader that waits for a key while this lives: wheel notches and clicks
 // reach Console::GetKey as scan::kWheelUp, kWheelDown and kClick, and whatever was wanted
 // before comes back afterwards, on every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // While a command holds the screen and waits for keys, a resized terminal gets that command's
 // screen again at once. The handler it stands in for runs first, so the viewer still learns
 // the new height; the old handler comes back when the command is over.

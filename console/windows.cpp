@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles copied to memory and back, the pop-up window stack, and the hardware cursor.
 #include "console/console.h"
 

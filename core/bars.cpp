@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/bars.h"
 
 #include <algorithm>

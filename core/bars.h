@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title row and the key legend with the position indicator.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer context: the whole state of one run, one record per concern, created by the
 // program entry (or a test) and passed by reference to every operation.
 #pragma once

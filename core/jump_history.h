@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the reader was before each jump (a menu choice, a search hit, the first or the last
 // page), so that Backspace can go back. Only the newest few are kept: the oldest falls off.
 #pragma once

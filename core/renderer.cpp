@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/renderer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts the book on the text rows.
 #pragma once
 

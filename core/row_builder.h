@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One screen row put together cell by cell and then written with as few FastWrite calls as
 // it has runs of one attribute.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/schemes.h"
 
 #include <array>

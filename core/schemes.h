@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 19 colour schemes: the table, the choice at start-up and the prompt colour.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking the screen over and giving it back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/embedded_book.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book built into this program: both blocks, each behind its marker in the program image
 // so that mkbook can give a copy of the program another book.
 #pragma once

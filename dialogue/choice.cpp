@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/choice.h"
 
 #include <vector>

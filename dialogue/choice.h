@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small pieces the output dialogues share on the bottom row.
 #pragma once
 

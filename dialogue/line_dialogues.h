@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bottom-row dialogues shared by the search and the output commands. Each borrows the key
 // legend's row and draws the bars again when it is done.
 #pragma once

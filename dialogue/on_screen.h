@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a dialogue survives a resized terminal. A dialogue that holds the screen while it waits for
 // keys (a question on the bottom row, a window over the page) registers how it draws itself for
 // as long as it is open:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/prompt.h"
 
 namespace bv::viewer {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small writers the bottom-row dialogues share.
 #pragma once
 

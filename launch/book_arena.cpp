@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "launch/book_arena.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's own large memory: the writable header and the text block on whole pages of
 // their own, so that a swapped run can write them out and give the pages back to the system
 // while the program runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "launch/posix_launch.h"
 
 #include <optional>

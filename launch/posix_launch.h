@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real platform layers of program runs, owned for the viewer's lifetime: the program
 // starter, expanded memory as BOOKVIEW_EMS_PAGES asks, and the swapper over the viewer's large
 // memory. Going away gives any reservation back.

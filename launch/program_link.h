@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program links: a line that starts with "[X" names a program to run, its arguments and two
 // options; the rest of the line, after the first "]", is the label the reader sees.
 #pragma once

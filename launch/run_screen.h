@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run screen around one program run: the screen given back with "Executing " and the name,
 // the run, then a failure message or the pause, and the screen taken over again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/contents_menu.h"
 
 #include <algorithm>

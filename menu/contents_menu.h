@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book's table of contents as a full-screen menu: the reader picks an entry and the page
 // turns to its section.
 #pragma once

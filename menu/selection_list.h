@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full-screen pick list over the book's contents entries: one, two or three columns, a
 // highlight bar moved with the cursor keys, the heading banner and the prompt.
 #pragma once

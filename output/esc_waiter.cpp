@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/esc_waiter.h"
 
 namespace bv::output {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waiter of a job the reader can stop: the keyboard is heard while the destination takes
 // nothing. Esc stops the job and other keys are dropped, as between two lines; the end of the
 // input (a terminating signal) unwinds as console::InputClosed, and the job's owners end it on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/file_codes.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character codes of the files T writes: the PC's own (code page 437, CR LF line ends), or
 // for Linux editors UTF-8 with LF line ends. Decided once at start-up.
 #pragma once

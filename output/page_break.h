@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving on to the next printed page, shared by the page end and the breaks inside a line.
 #pragma once
 

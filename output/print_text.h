@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The P command and the steps it is made of.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/print_text.h"
 #include "printer/printer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file the T command writes: created empty, written through a 1024-byte buffer in the
 // chosen character codes, closed on every way out. The name is opened without waiting and
 // written without blocking, the waiter standing in while a pipe takes nothing. Every failure is

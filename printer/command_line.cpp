@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/command_line.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A spooler command as the printer setting gives it: words split on blanks, the program looked
 // up along a search list. No shell ever sees the setting.
 #pragma once

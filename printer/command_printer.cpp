@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/command_printer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A spooler command as the printer: each job starts the command with the job on its standard
 // input, and waits for it when the job ends. A job is delivered only when the spooler read all
 // of it and ended content: one that ends early, or without reading, fails the job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/fd_writer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A write-only descriptor with a small buffer, shared by the printer destinations and the T
 // command's file. The descriptor is written without blocking: while it takes nothing the job's
 // waiter is asked, so the reader can stop a job whose destination never reads.

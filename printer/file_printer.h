@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A path as the printer: a parallel-port or USB printer device, or an ordinary file that each
 // job appends to.
 #pragma once

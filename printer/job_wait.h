@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a job waits while its destination takes nothing for now (a full pipe, a busy device, a
 // spooler still at work): the waiter is handed the descriptor and answers when it is ready, when
 // the timeout passed, or that the job is to stop. The viewer's waiter listens to the keyboard

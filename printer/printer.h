@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the P command sends its bytes: a device, an ordinary file, or a spooler command. The
 // viewer only asks whether a job could start now, opens the job, writes and ends it; tests put
 // a fake in its place.

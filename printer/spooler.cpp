@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/spooler.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A spooler command started for one job, its standard input the read end of the job's pipe.
 // Its end can be waited for in poll() (a pidfd), so that waiting for it never shuts the
 // keyboard out; it is reaped on every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bookview: the book built into this program, shown in the terminal it was started in.
 #include <unistd.h>
 

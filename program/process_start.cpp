@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/process_start.h"
 
 #include <fcntl.h>

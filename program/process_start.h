@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the process sets up before it opens anything.
 #pragma once
 

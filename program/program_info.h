@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `bookview --help` and `bookview --version` print.
 #pragma once
 

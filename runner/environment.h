@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the process environment through a seam, so that tests can give their own settings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expanded memory: a pool of 16384-byte logical pages, reserved under a handle and seen one at
 // a time through a page frame. The interface is what the swapper asks of a driver; the
 // emulation keeps the pages in an anonymous memory file outside the swapped region.

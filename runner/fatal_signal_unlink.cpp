@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/fatal_signal_unlink.h"
 
 #include <limits.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Removes a file when a signal ends the viewer while the file is there: a swap file holds a copy
 // of the viewer's memory and must not outlive it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layers a program run needs, gathered behind small interfaces: the program
 // entry puts the real ones in, tests put fakes in.
 #pragma once

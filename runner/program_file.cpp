@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/program_file.h"
 
 #include <elf.h>

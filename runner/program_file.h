@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where bytes of this program's loaded image lie in its executable file, so that they can be
 // mapped from the file instead of being copied.
 #pragma once

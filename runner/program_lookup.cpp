@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/program_lookup.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds the file a program link names, as the old system would have: letters compared without
 // regard to case, "\" taken as "/". A name with a directory in it is taken as given; a bare name
 // is looked for along PATH only (split on ":"), with ".com" and ".exe" tried for a name without

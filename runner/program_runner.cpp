@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/program_runner.h"
 
 #include <sys/stat.h>

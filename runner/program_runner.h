@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one program: finds it, names the swap file, and starts it with the viewer swapped out
 // unless the link asks for a plain run or swapping is not possible.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a program and waiting for its end: the argument list goes to the program as it is
 // (no shell), and the outcome comes back as the old system's load error codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/swap_directory.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the swap file lives: a directory that only the user can reach, so that nobody else can
 // read the copy of the viewer's memory or plant a link in place of the file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The swap file's name: "lxswap1.$$$" in the swap directory, its digit raised past files that
 // other viewers hold or left behind, and left-over files deleted once they count as stale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three entry points through which the program runner reaches the memory swapper, so that
 // the runner does not depend on how swapping is done.
 #pragma once

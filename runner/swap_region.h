@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory a swapped run writes out and gives back to the system: the viewer's own large
 // memory, whole pages at a fixed address.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/swapper.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory swapper: for one program run the viewer's large memory goes to expanded memory or
 // to a private swap file, its pages go back to the system, and it comes back afterwards.
 #pragma once

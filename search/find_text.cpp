@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/find_text.h"
 
 #include <algorithm>

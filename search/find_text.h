@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The F command (and R, its repeat): find a text in the book or in the current section, turn
 // the page to the line with the hit and mark the hit's characters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/hit_columns.h"
 
 #include "book/decoder.h"

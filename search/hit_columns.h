@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the page shows the characters of a line's plain text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the search key in a line's text with the case of the letters a to z ignored.
 #pragma once
 

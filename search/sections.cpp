@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/sections.h"
 
 #include <algorithm>

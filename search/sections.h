@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current section (the one that holds the page's first line) and the hidden link prefix of
 // a line text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/changed_runs.h"
 
 namespace bv::console {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What differs between the row a terminal shows and the row it is to show.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen writer's cursor motions: the shortest bytes from where the cursor is to a cell.
 #include "terminal/screen_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/emergency_give_back.h"
 
 #include <unistd.h>

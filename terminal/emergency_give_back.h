@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal given back when the program ends before the back end can give it back itself:
 // on a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), on any other signal whose default
 // action ends the program while it is at that default, and on std::exit. A signal ignored or

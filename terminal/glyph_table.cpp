@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/glyph_table.h"
 
 #include "base/cp437.h"

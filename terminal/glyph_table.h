@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes each code page 437 character is sent as: UTF-8 in a UTF-8 locale, else an ASCII
 // look-alike or a symbol of the terminal's line-drawing set.
 #pragma once

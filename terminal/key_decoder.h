@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input bytes into PC keys: a pure step, bytes and time in, keys out.
 //
 // Characters come out as their code page 437 bytes, cursor and function keys as PC keyboard

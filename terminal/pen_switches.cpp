@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen writer's pens: attribute and character set switches, and the cells sent in them.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/pen_table.h"
 
 namespace bv::console {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal pens of the PC's attribute bytes, and which blanks look alike.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen writer's strings for taking the terminal over and giving it back, and for text
 // written outside the grid.
 #include "terminal/screen_writer.h"

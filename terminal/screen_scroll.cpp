@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen writer's scrolls: rows the grid says it moved, or that are found to have moved,
 // moved by the terminal instead of sent again.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen writer's frame diff: rows compared with what the terminal shows, the changed runs
 // sent, erases for trailing blanks, the margins of a centred grid and the cursor.
 #include "terminal/screen_writer.h"

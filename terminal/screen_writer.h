@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes that bring a terminal from the frame it shows to the next one: a pure step, frames
 // in, bytes out, nothing written anywhere.
 //

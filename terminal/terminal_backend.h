@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real screen: the cell grid shown on a terminal described by terminfo (the screen writer
 // makes the bytes; no curses screen is involved), keys read from it.
 //

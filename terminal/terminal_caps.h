@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a terminal can do, read once from its terminfo entry: the strings the screen writer
 // sends, with padding taken out (a pseudo-terminal or an emulator never needs it), and the
 // parameterised ones ready to be filled in without going back to terminfo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the environment asks of the terminal's screen: Unicode or not, colours or not, the
 // mouse or not.
 #pragma once

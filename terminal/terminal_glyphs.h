@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How one PC cell looks on a terminal: its attribute as terminal colours and video attributes,
 // and its character where the terminal cannot show Unicode.
 #pragma once

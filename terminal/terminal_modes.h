@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal driver's side of a full-screen program: the modes it reads keys in, and the
 // terminal's size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals the viewer answers as events: SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP and
 // SIGCONT. Their handler writes the signal's number to a pipe, which the back end polls beside
 // the keyboard, so that nothing but that one write happens inside the handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/block_marker.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two markers of 16 bytes that a viewer's book blocks stand right after. A viewer may hold
 // each exactly once, so nothing the book maker puts into a viewer may hold one.
 #pragma once

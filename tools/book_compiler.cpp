@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays a parsed book out in the two blocks: every line stored plain and packed, the smaller
 // text block wins, then the header is filled in.
 #include "tools/book_compiler.h"

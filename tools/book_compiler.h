@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiles a book (docs/book-format.md) into the two blocks of a book image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A book as its sources describe it, before it is laid out in the two blocks. A model may
 // break the capacities of the image (more lines or sections than a book holds): the layout
 // reports that, and a model too large for one book can still be cut into volumes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The faults that mkbook finds in its sources, gathered so that one run reports them all:
 // errors (no output is written) and warnings (the book is made anyway).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several sources make one book: the lines and sections of each follow the ones before.
 #include "tools/book_model.h"
 

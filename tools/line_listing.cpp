@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/line_listing.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain text of every line of a book, one output line each, for checking a book by eye
 // or by script.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mkbook: compiles a book source into a new viewer, or moves raw blocks in and out of one.
 #include <algorithm>
 #include <filesystem>

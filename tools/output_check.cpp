@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/output_check.h"
 
 namespace bv::tools {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An output that names one of mkbook's own inputs would put a program where the source was,
 // or a book into the viewer that every other book is made from.
 #pragma once

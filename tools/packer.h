@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packing of ordinary lines with the fragment table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chooses the 128 fragments of the fragment table from sample English text (the files named
 // on the command line) and prints them as C++ initialisers.
 //

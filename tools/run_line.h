@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run lines: a row drawn as runs of one character, for frames and rules.
 #pragma once
 

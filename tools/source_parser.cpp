@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a book source line by line: directives ("@name ..."), text lines, and the lines of a
 // frame up to its "@end".
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/source_text.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the text of a book source line (UTF-8 with inline marks) into stored bytes.
 #pragma once
 

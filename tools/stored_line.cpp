@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/stored_line.h"
 
 #include "book/image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes that stand for one line of a book in the text block, CR not included.
 #pragma once
 

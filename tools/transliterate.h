@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Characters that code page 437 lacks, written as the look-alikes a typist would use, so that
 // text from today's editors (curly quotes, dashes, non-breaking spaces) makes a book.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two blocks inside a viewer executable: each stands right after a marker of 16 bytes
 // that occurs exactly once in the file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A book too large for one image, cut at section boundaries into volumes: books of
 // consecutive sections that together hold every line once, in order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's main line: start-up, the key dispatcher, and the program run as a whole.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's keys, one row each: the key, the condition under which it acts, the command it
 // runs and how the help window names it. The command loop dispatches from these rows and the
 // help window lists them, so the two cannot tell different stories.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: every key and setting, framed over the page, scrolled with the arrows and
 // the page keys; Esc or a help key closes it and gives the page back as it was.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the help window says: the page's keys as the command table has them, the keys of the
 // contents menu and of the input fields, and the settings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/info.h"
 
 #include "core/bars.h"

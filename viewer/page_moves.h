@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page commands that move the view: lines, pages, the ends of the book, sideways, and the
 // colour scheme. Each checks its own bounds and leaves the view alone at the ends.
 #pragma once

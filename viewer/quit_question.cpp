@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/quit_question.h"
 
 #include "core/bars.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Quit?" on the bottom row, for books without a contents menu to go back to.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/screen.h"
 #include "viewer/command_loop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The steps of start-up that other parts of the viewer also need.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding every line of a full text block: the plain text (search, output) and the screen
 // path (OpenLine and the items or runs, as the page renderer walks them).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/book/full_block.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full text block of packed English lines, with the other kinds of line mixed in, for the
 // decoding benchmarks and the allocation test.
 #pragma once

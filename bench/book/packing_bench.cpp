@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much the fragment table packs real English text that nobody here wrote: every line of
 // a text file (by default /usr/share/common-licenses/GPL-3, or BOOKVIEW_PACK_SAMPLE), stored
 // as mkbook stores it, counted with its CR.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Markdown documents that nobody here wrote, made into books: the time it takes and the text
 // bytes the book uses.
 #include <benchmark/benchmark.h>

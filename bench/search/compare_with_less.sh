@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions (callgrind) of one search for the word on the last line of a full book: the
 # viewer's search, and less searching the same text from the top.
 #   bench/search/compare_with_less.sh [BUILD_DIR]

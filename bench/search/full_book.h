@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A book whose text block is full: prose-like lines of 40 to 75 characters, the last of which
 // holds a word that occurs nowhere else.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time of one search over a full book that has no hit.
 #include <benchmark/benchmark.h>
 

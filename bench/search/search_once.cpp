@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One global search from the top for the word on the last line of a full book, for counting
 // instructions with callgrind. With --blocks HEADER TEXT it first writes the book's two blocks,
 // so that mkbook can make a viewer of them and list its plain text for comparisons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reports the bytes the terminal back end sends for typical changes of the screen, beside the
 // number of cells that changed: a full new page of text, one line scrolled (with and without
 // the back end being told), a message on the bottom row; on an 80-column terminal and on a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # bookview side by side with less on the same text, in the same 80x25 pseudo-terminal.
 #
 # The book has a full text block (64512 bytes of plain prose, one section); less shows the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the raw blocks of a book whose text block is full: plain (unpacked) prose lines that
 take all 64512 bytes, one section, margin 5, scheme 0.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs one scripted session of a full-screen program in an 80x25 pseudo-terminal.
 
 Prints one line: "bytes=N peak_rss_kb=M" (bytes the program wrote to the terminal, its peak

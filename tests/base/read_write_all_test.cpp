@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads and writes of every byte, over scripted system calls and over a real pipe.
 #include "base/read_write_all.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding allocates nothing per line: LineText into a reused buffer and the screen path
 // leave the allocation count of the process unchanged. (Its own executable, since it
 // links in the allocation counter, which replaces the global operator new.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book compiler: what each piece of the source becomes in the image.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What mkbook tells an author about a source: every error of one run, how far a book too
 // large goes past the image, and the faults a book may keep.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in viewer for the tests: it carries the default book through bv_data, as bookview
 // does, and prints the title and lines of the book it carries at run time. A copy patched by
 // mkbook must print the new book.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Images that break the format's rules: decoding stays inside the two blocks (the blocks are
 // copied into exactly-sized heap blocks so that the sanitizer sees any stray read) and shows
 // what the rules in decoder.h and image.h say.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mkbook as other tools call it: the program itself, run on files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

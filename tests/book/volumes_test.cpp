@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A book too large for one image, cut into volumes; and several sources joined into one book.
 #include <gtest/gtest.h>
 

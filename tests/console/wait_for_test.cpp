@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for a descriptor while the keyboard stays heard.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/fuzz/book_image_fuzz.h"
 
 #include <algorithm>

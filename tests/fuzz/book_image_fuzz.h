@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz body over book images, shared by the libFuzzer target and its seed test, and the
 // image builder that the viewer session fuzzing shares too.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libFuzzer entry over book images.
 #include <cstddef>
 #include <cstdint>

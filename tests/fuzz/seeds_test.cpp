@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz body over a few seed images in every build, so that it keeps compiling and
 // keeps passing between fuzzing runs.
 #include <gtest/gtest.h>

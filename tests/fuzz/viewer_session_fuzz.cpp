@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/fuzz/viewer_session_fuzz.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz body over whole viewer sessions, shared by the libFuzzer target and its test: a book
 // image and a script of events read from the same bytes, and the viewer run over them on the
 // headless console from start-up to its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libFuzzer entry over whole viewer sessions.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-session body in every build, the sanitizer builds included: seeded random sessions
 // over noise, noisy whole images and the default book, and sessions shown to reach every
 // output service without anything leaving the scratch directory.

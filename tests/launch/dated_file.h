@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files dated on a chosen day, for the swap file name search and its stale rule.
 #pragma once
 

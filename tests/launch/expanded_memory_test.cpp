@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/expanded_memory.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program runs end to end: the real viewer in a pseudo-terminal runs the programs its book
 // links to, swapped out to the private file or to expanded memory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A viewer page on the headless console with fake program runs behind it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Link texts of any bytes: the parse stays inside the text and gives a name without small
 // letters that is never longer than the text after "[X:".
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "launch/program_link.h"
 
 #include <gtest/gtest.h>

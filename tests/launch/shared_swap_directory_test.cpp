@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two viewers of one user running linked programs at the same time share the swap directory:
 // each must come back with its own memory.
 #include <gtest/gtest.h>

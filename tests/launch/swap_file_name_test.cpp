@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/swap_file_name.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Markdown documents made into books: what each element becomes on the page.
 #include "tools/markdown/markdown_book.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mkbook's Markdown options as an author uses them: the file name or --markdown chooses the
 // reader, --strict refuses look-alikes, --transliterate offers them to .book sources.
 #include <gtest/gtest.h>

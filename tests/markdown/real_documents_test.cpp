@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Markdown that nobody here wrote, made into viewers by the mkbook program: every word of the
 // document is there in order, the text fits the page and the sections start at their headings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look-alikes for characters that code page 437 lacks.
 #include "tools/transliterate.h"
 

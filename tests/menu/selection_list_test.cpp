@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/selection_list.h"
 
 #include <gtest/gtest.h>

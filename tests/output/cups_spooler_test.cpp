@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // P with the default printer setting ("|lp -o raw") through a real CUPS scheduler of our own:
 // its own directory and socket, a queue whose device is a file, made the default. Skipped where
 // cupsd or the CUPS clients are not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // T and P in the real viewer in a pseudo-terminal: the file it writes and the job a file
 // printer receives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A viewer on the headless console with a small book, a fake printer and a private working
 // directory, for driving the output commands key by key.
 #pragma once

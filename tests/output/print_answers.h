@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answering the viewer's questions in a pseudo-terminal, for the end-to-end printing tests.
 #pragma once
 

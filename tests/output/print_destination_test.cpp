@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // P to real destinations: jobs that do not arrive, and destinations that take nothing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/line_dialogues.h"
 
 #include <gtest/gtest.h>

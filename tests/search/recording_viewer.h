@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A viewer that records what it shows, on the headless console over a test book, for the
 // commands' screen tests: its back end keeps the bottom row of every frame it is shown, so that
 // messages which stand only for a while (progress, failures) can be looked at afterwards, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file-size limit (as `ulimit -f` sets it) for one scope, with SIGXFSZ ignored as the viewer
 // has it, so that a write past the limit fails instead of ending the test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden screens: a readable dump of the console's grid and cursor, and a gtest check of it
 // against a file kept in the source tree.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a reader does at the keyboard, written as data so that a table row can carry it:
 // characters, extended keys and resizes of the terminal, queued on the headless back end in
 // their order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a program of ours through the shell, as a user would type it, with what it writes
 // caught in files of a scratch directory.
 #pragma once

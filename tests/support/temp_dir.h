@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private scratch directory for one test, removed with everything in it afterwards, and the
 // small file helpers the tests use in it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds small book images in memory for tests: raw lines in, a BookImage out.
 #pragma once
 

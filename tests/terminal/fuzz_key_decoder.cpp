@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes, in any pieces, at any times: the decoder never fails, never keeps bytes past the
 // Esc wait, and gives only keys or the end of the input.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen writer: its pure parts (parameterised strings, attribute merging, changed runs, the
 // pens of the attribute bytes), and frames drawn through it into a terminal emulator, which must
 // then show exactly the frames, whatever changed between them.

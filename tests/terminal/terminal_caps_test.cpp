@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capabilities read from real terminfo entries, the extended ones (by name only) too.
 #include "terminal/terminal_caps.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program that shows frames on the terminal back end and answers keys, for the
 // end-to-end tests and the byte benchmark. It draws:
 //   row 1       the glyph line: box drawing, arrows, the section mark, shades, 01h and 7Fh

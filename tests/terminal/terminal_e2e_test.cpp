@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal back end end to end: the demo program in a pseudo-terminal, its screen read back
 // through a terminal emulator.
 #include <gtest/gtest.h>

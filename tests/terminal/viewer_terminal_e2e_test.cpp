@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real viewer in a pseudo-terminal, as the terminal sees it: the mouse, a wide terminal,
 // colours on eight-colour terminals, what programs leave behind, signals, closed descriptors.
 #include <gtest/gtest.h>

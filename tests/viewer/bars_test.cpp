@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title row, the key legend and the position indicator.
 #include "core/bars.h"
 

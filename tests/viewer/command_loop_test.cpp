@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key dispatcher: every key of the tables, the upper-casing of scan codes, every bound,
 // the search-repeat mode and the quit question.
 #include "viewer/command_loop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every key, plain and extended, against what the page's keys have always done: the tables of
 // the command loop written out again here independently, then each of the 512 keys pressed on
 // a fresh viewer and its outcome compared.

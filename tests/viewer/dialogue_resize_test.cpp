@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every dialogue that waits for keys, with the terminal resized while it waits: what the reader
 // sees in the new height, and that the dialogue still does its job afterwards.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole screens of the viewer against the goldens in tests/viewer/golden. Every such test has
 // one shape (a book on a terminal, the viewer started on its page, keys through the command
 // loop, the screen the reader is left with), so each golden is a row of one parameterised test;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole screens of the viewer, kept as readable expected screens in tests/viewer/golden.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A viewer on the plain headless console: a test book, scripted keys through start-up and the
 // command loop, then the cells of the last frame and the standard output read back. (Where the
 // frames between matter, tests/search/recording_viewer.h keeps each one's bottom row.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: what it lists, how it scrolls, and the page it gives back.
 #include "viewer/help.h"
 

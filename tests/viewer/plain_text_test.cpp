@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book's text for a pipe or a file.
 #include "program/plain_text.h"
 

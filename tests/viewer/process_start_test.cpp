@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process before the viewer opens anything: closed standard descriptors and SIGXFSZ. Each
 // case runs in a child process of its own, whose descriptors and signals it may change.
 #include "program/process_start.h"

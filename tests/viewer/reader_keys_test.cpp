@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys readers of other pagers reach for first, the wheel, and Backspace going back to
 // where the last jump left.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How one book line lands on its screen row, and how the page moves by a line.
 #include "core/renderer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour schemes: the command-line number, Alt-C, the monochrome variant, the prompt colour.
 #include "core/schemes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/markdown/contents.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which headings start sections, and how a heading fits a contents entry or the title.
 #pragma once
 

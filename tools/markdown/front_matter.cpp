@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Front matter becomes a .book source of directives, each on the source line of its value, so
 // that its limits and messages are the directives' own.
 #include "tools/markdown/front_matter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Markdown document's front matter: a leading block between "---" lines, read as YAML, that
 // sets what the directives of a .book source set.
 #pragma once

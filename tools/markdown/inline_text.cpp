@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/markdown/inline_text.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inline content of a Markdown block (text, emphasis, code spans, links, images, breaks)
 // as styled code page 437 text, and the program links found in it.
 #pragma once

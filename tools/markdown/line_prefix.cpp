@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/markdown/line_prefix.h"
 
 namespace bv::tools::markdown {

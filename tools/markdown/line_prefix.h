@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The columns in front of the lines of a block: the first line of a list item carries its
 // bullet, the lines after it the blanks of the hanging indent; a quote adds its bar to both.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks the Markdown tree block by block and writes book lines: wrapped text behind the
 // prefixes of the lists and quotes it stands in, code as written, tables and rules as run
 // lines, and headings that start sections.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Markdown documents (CommonMark with tables, optional YAML front matter) as a book: the same
 // model the .book parser gives, laid out by the same compiler.
 #pragma once

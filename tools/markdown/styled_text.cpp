@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/markdown/styled_text.h"
 
 #include "book/image.h"

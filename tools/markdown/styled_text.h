@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text on its way from Markdown to book lines: code page 437 characters, each in one of the
 // page colour or the three emphasis colours, before it is cut into lines.
 #pragma once

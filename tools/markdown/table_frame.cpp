@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/markdown/table_frame.h"
 
 #include <algorithm>

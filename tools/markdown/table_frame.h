@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Markdown table as a frame of box-drawing run lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/harness/pty_session.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end harness: a program in a pseudo-terminal, its output read by a terminal emulator
 // (libvterm), the screen read back cell by cell.
 //

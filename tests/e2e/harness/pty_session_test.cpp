@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness itself: what a program writes is what the screen shows, and what it is given is
 // what it asked for.
 #include "tests/e2e/harness/pty_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A viewer that mkbook made from Markdown, in a real terminal: headings and strong words in
 // their colours, a table framed, a quote barred, a run: link that X starts.
 #include <gtest/gtest.h>

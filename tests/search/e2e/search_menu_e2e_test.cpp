@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real bookview with its default book in a pseudo-terminal: the book opens in its contents
 // menu, Enter jumps to a section, and a search marks its hit.
 #include <gtest/gtest.h>

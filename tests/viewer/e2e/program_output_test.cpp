@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bookview run with a standard output that is not a terminal: --help and --version, the book's
 // text for a pipe or a file, and the refusal where the book keeps its text off files.
 #include <fcntl.h>

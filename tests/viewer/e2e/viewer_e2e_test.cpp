@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real bookview in a pseudo-terminal, read back through a terminal emulator.
 #include <gtest/gtest.h>
 
