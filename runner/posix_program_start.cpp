@@ -80,18 +80,11 @@ void WaitFor(pid_t pid) {
 
 }  // namespace
 
-ShellSignals::ShellSignals() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &old_int_);
-  sigaction(SIGQUIT, &ignore, &old_quit_);
-}
+namespace {
+constexpr int kShellIgnores[] = {SIGINT, SIGQUIT};
+}  // namespace
 
-ShellSignals::~ShellSignals() {
-  sigaction(SIGINT, &old_int_, nullptr);
-  sigaction(SIGQUIT, &old_quit_, nullptr);
-}
+ShellSignals::ShellSignals() : ignoring_(kShellIgnores) {}
 
 std::uint16_t LoadErrorFor(int error) {
   switch (error) {
