@@ -49,7 +49,7 @@ class ProgramStarter {
 };
 
 // fork and exec. While the program runs the viewer ignores SIGINT and SIGQUIT, as a shell does;
-// the program starts with them at their defaults and with no signal blocked.
+// the program starts with every signal at its default and none blocked.
 class PosixProgramStarter final : public ProgramStarter {
  public:
   std::uint16_t Run(const std::string& path, const std::vector<std::string>& arguments) override;

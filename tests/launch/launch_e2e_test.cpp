@@ -31,6 +31,7 @@ class LaunchE2eTest : public ::testing::Test {
         "if [ -s \"$BOOKVIEW_SWAPDIR/lxswap1.\\$\\$\\$\" ]; then f=present; else f=absent; fi\n"
         "if stty -a | grep -q -- ' icanon'; then t=cooked; else t=raw; fi\n"
         "echo \"$f $t\" > \"$REPORT\"\n"
+        "grep -E '^Sig(Blk|Ign):' /proc/$$/status > \"$REPORT.signals\"\n"
         "echo 'what the program wrote'\n",
         0755);
     // Waits for a line from the terminal: only an interrupt ends it.
@@ -88,6 +89,10 @@ TEST_F(LaunchE2eTest, RunsThroughTheSwapFileWithTheTerminalGivenBack) {
   EXPECT_EQ(s().Row(24).find(kPause), 21u);
   EXPECT_FALSE(s().AlternateScreen());
   EXPECT_EQ(ReadReport(), "present cooked");
+  // Whatever the viewer ignores (SIGXFSZ always, SIGINT and SIGQUIT while the program runs) or
+  // catches, the program starts with every signal at its default and none blocked.
+  EXPECT_EQ(testing::ReadAll(Report() + ".signals"),
+            "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
   s().Send(" ");
   ASSERT_TRUE(s().WaitForText("Check the swap file"));
   EXPECT_FALSE(SwapFileLeft());
