@@ -24,14 +24,17 @@ class LaunchE2eTest : public ::testing::Test {
  protected:
   LaunchE2eTest() {
     chmod(swap_dir_.Path().c_str(), 0700);
-    // Reports whether the swap file is there and whether the terminal is in its line mode.
+    // Reports the signals it started with, whether the swap file is there and whether the
+    // terminal is in its line mode.
     bin_.File(
         "check.sh",
         "#!/bin/sh\n"
+        // The shell's mask and ignored signals as it started, through builtins alone.
+        "while read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac;"
+        " done < /proc/$$/status > \"$REPORT.signals\"\n"
         "if [ -s \"$BOOKVIEW_SWAPDIR/lxswap1.\\$\\$\\$\" ]; then f=present; else f=absent; fi\n"
         "if stty -a | grep -q -- ' icanon'; then t=cooked; else t=raw; fi\n"
         "echo \"$f $t\" > \"$REPORT\"\n"
-        "grep -E '^Sig(Blk|Ign):' /proc/$$/status > \"$REPORT.signals\"\n"
         "echo 'what the program wrote'\n",
         0755);
     // Waits for a line from the terminal: only an interrupt ends it.

@@ -101,6 +101,11 @@ TEST_F(PosixProgramStarterTest, IgnoresInterruptAndQuitWhileTheProgramRuns) {
   EXPECT_EQ(ignored & (1ull << (SIGQUIT - 1)), 0u);
 }
 
+// The shell's own mask and ignored signals as it started, read by its builtins alone: a command
+// it forked would see the shell's mask while the shell holds signals off around the fork.
+constexpr std::string_view kReportSignals =
+    "while read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac; done < /proc/$$/status";
+
 // The viewer's dispositions and mask as they were, whatever a test did to them.
 class SavedSignals {
  public:
@@ -124,8 +129,7 @@ extern "C" void Handled(int) {}
 
 TEST_F(PosixProgramStarterTest, StartsTheProgramWithEverySignalAtItsDefaultAndNoneBlocked) {
   const std::string out = dir_ / "signals";
-  const std::string prog =
-      Script("report.sh", "grep -E '^Sig(Blk|Ign):' /proc/$$/status > '" + out + "'\n");
+  const std::string prog = Script("report.sh", std::string(kReportSignals) + " > '" + out + "'\n");
   const SavedSignals saved;
   // As a viewer may have them: SIGXFSZ ignored from the start, SIGPIPE while the text is written,
   // SIGHUP by nohup; some held off, one handled.
