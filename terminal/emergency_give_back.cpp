@@ -33,7 +33,6 @@ void EmergencyGiveBack::Prepare(int fd, const struct termios& shell, std::string
   reset_[0] = reset;
   reset_[1] = reset_with_shape;
   shape_changed_ = 0;
-  at_exit_.reset();
   at_exit_.emplace(gives_back, owner);
 }
 

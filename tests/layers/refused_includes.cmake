@@ -28,7 +28,8 @@ endfunction()
 
 compile_include("${OWN}" code out)
 if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the folder's own ${OWN} does not compile with its include directories:\n${out}")
+  message(FATAL_ERROR
+          "the folder's own ${OWN} does not compile with its include directories:\n${out}")
 endif()
 
 set(reached "")
