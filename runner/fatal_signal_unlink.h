@@ -5,24 +5,34 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <string>
+
+#include "signals/registry.h"
 
 namespace bv::launch {
 
-// For its lifetime, every signal whose default ends the process (SIGINT and SIGQUIT aside: the
-// viewer ignores those while a program runs) first unlinks `path`, as long as it is still the
-// file `device`/`inode`, and then goes on to the handler that was there before, or to its
-// default. A signal that was ignored stays ignored. Guards may overlap, up to a few at a time
-// (more, or an overlong path, go unguarded); the handlers go back when the last one ends.
+// For its lifetime, every signal whose default ends the process and that is not ignored (SIGINT
+// and SIGQUIT are, while a program runs) first unlinks `path`, as long as it is still the file
+// `device`/`inode`, and then goes on as the signal registry goes on (signals/registry.h): to the
+// terminal given back and the handler that was there before, or to the signal's default. Guards
+// may overlap, as many as the registry holds (more go unguarded).
 class FatalSignalUnlink {
  public:
-  FatalSignalUnlink(const std::string& path, dev_t device, ino_t inode);
-  ~FatalSignalUnlink();
+  FatalSignalUnlink(std::string path, dev_t device, ino_t inode);
   FatalSignalUnlink(const FatalSignalUnlink&) = delete;
   FatalSignalUnlink& operator=(const FatalSignalUnlink&) = delete;
 
  private:
-  int slot_ = -1;
+  static void Unlink(int sig, void* self);
+
+  // What the handler reads.
+  const std::string path_;
+  const dev_t device_;
+  const ino_t inode_;
+  volatile std::sig_atomic_t armed_ = 1;  // the file is still to be removed
+
+  const signals::Handling handling_;  // last, so that it ends first
 };
 
 }  // namespace bv::launch

@@ -9,6 +9,8 @@
 
 #include "base/read_write_all.h"
 #include "runner/program_start.h"
+#include "signals/exec_defaults.h"
+#include "signals/held_off.h"
 
 extern char** environ;
 
@@ -43,14 +45,7 @@ class Pipe {
 // In the child between fork and exec: async-signal-safe calls only. The errno of a failed
 // exec goes up the close-on-exec pipe; a successful exec closes it empty.
 [[noreturn]] void ExecChild(const char* path, char* const argv[], int report_fd) {
-  struct sigaction deflt {};
-  deflt.sa_handler = SIG_DFL;
-  sigemptyset(&deflt.sa_mask);
-  sigaction(SIGINT, &deflt, nullptr);
-  sigaction(SIGQUIT, &deflt, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signals::ResetForExec();
   execve(path, argv, environ);
   const int error = errno;
   [[maybe_unused]] ssize_t n = write(report_fd, &error, sizeof error);
@@ -80,18 +75,11 @@ void WaitFor(pid_t pid) {
 
 }  // namespace
 
-ShellSignals::ShellSignals() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &old_int_);
-  sigaction(SIGQUIT, &ignore, &old_quit_);
-}
+namespace {
+constexpr int kShellIgnores[] = {SIGINT, SIGQUIT};
+}  // namespace
 
-ShellSignals::~ShellSignals() {
-  sigaction(SIGINT, &old_int_, nullptr);
-  sigaction(SIGQUIT, &old_quit_, nullptr);
-}
+ShellSignals::ShellSignals() : ignoring_(kShellIgnores) {}
 
 std::uint16_t LoadErrorFor(int error) {
   switch (error) {
@@ -144,9 +132,17 @@ std::uint16_t PosixProgramStarter::Run(const std::string& path,
   Pipe report;
   if (!report.Ok()) return kGeneralFailure;
   ShellSignals ignore_while_running;
-  const pid_t pid = fork();
-  if (pid < 0) return LoadErrorFor(errno);
-  if (pid == 0) ExecChild(path.c_str(), argv.data(), report.Write());
+  pid_t pid = -1;
+  int fork_error = 0;
+  {
+    // Until the child has its own dispositions, it must not run the viewer's handlers (remove
+    // the swap file, write to the viewer's signal pipe).
+    const signals::HeldOff held;
+    pid = fork();
+    fork_error = errno;
+    if (pid == 0) ExecChild(path.c_str(), argv.data(), report.Write());
+  }
+  if (pid < 0) return LoadErrorFor(fork_error);
 
   report.CloseWrite();
   const int exec_error = ReadExecError(report.Read());

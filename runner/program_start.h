@@ -3,12 +3,12 @@
 // (no shell), and the outcome comes back as the old system's load error codes.
 #pragma once
 
-#include <signal.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "signals/registry.h"
 
 namespace bv::launch {
 
@@ -35,13 +35,9 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line);
 class ShellSignals {
  public:
   ShellSignals();
-  ~ShellSignals();
-  ShellSignals(const ShellSignals&) = delete;
-  ShellSignals& operator=(const ShellSignals&) = delete;
 
  private:
-  struct sigaction old_int_ {};
-  struct sigaction old_quit_ {};
+  signals::Ignoring ignoring_;
 };
 
 class ProgramStarter {
@@ -53,7 +49,7 @@ class ProgramStarter {
 };
 
 // fork and exec. While the program runs the viewer ignores SIGINT and SIGQUIT, as a shell does;
-// the program starts with them at their defaults and with no signal blocked.
+// the program starts with every signal at its default and none blocked.
 class PosixProgramStarter final : public ProgramStarter {
  public:
   std::uint16_t Run(const std::string& path, const std::vector<std::string>& arguments) override;

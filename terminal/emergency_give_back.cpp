@@ -3,97 +3,22 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
+#include "signals/ending_signals.h"
+#include "signals/held_off.h"
 
 namespace bv::console {
-namespace {
 
-// Crashes: caught whatever their disposition, for ignoring one does not keep a fault from
-// ending the program.
-constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// The other signals whose default action ends the program (SIGKILL aside), and the real-time
-// ones below: caught only while at that default, so that a signal the program (or whoever
-// started it, as nohup or a shell does) ignores or handles stays so; one ignored for a while
-// later, as SIGQUIT is while another program runs, is caught again once put back. SIGPIPE is
-// one: a write whose reader has gone ends the program like any of them. A terminal that has
-// gone answers the writes that give it back with an error, not with another SIGPIPE, and the
-// handler holds every other signal off meanwhile, so that none breaks into the giving back.
-constexpr std::array kEndingSignals = {
-    SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
-    SIGPROF,   SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
-
-// All that the handler and the exit hook may touch: an async-signal-safe slot (one
-// EmergencyGiveBack at a time).
-struct Slot {
-  volatile std::sig_atomic_t armed = 0;  // the terminal is ours and raw
-  volatile std::sig_atomic_t shape_changed = 0;
-  int fd = -1;
-  struct termios shell {};
-  // The screen given back: attributes off, the cursor shown, the main screen; the second also
-  // resets the cursor's style.
-  std::array<std::array<char, 256>, 2> reset{};
-  std::array<std::size_t, 2> reset_length{};
-  // What each signal the terminal is given back on did before, by number.
-  std::array<struct sigaction, NSIG> before{};
-  // The owner's own way back, for std::exit.
-  void (*at_exit)(void*) = nullptr;
-  void* owner = nullptr;
-};
-Slot slot;
-
-// The terminal back as it was found with async-signal-safe calls only, then the signal again
-// under the disposition the program had before (its default for all but the crashes).
-extern "C" void OnEndingSignal(int sig) {
-  if (slot.armed) {
-    slot.armed = 0;
-    const auto which = static_cast<std::size_t>(slot.shape_changed != 0);
-    [[maybe_unused]] const ssize_t n =
-        write(slot.fd, slot.reset[which].data(), slot.reset_length[which]);
-    tcsetattr(slot.fd, TCSADRAIN, &slot.shell);
-  }
-  struct sigaction before = slot.before[static_cast<std::size_t>(sig)];
-  if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) {
-    before.sa_handler = SIG_DFL;
-  }
-  sigaction(sig, &before, nullptr);
-  raise(sig);  // delivered once this handler returns (a fault simply happens again)
+// With async-signal-safe calls only; the registry then lets the signal take its course. A
+// terminal that has gone answers these writes with an error, not with a SIGPIPE, and every
+// other signal is held off meanwhile, so that none breaks into the giving back.
+void EmergencyGiveBack::GiveBack(int /*sig*/, void* self) {
+  auto& me = *static_cast<EmergencyGiveBack*>(self);
+  if (me.armed_ == 0) return;
+  me.armed_ = 0;
+  const std::string& reset = me.reset_[me.shape_changed_ != 0 ? 1 : 0];
+  [[maybe_unused]] const ssize_t n = write(me.fd_, reset.data(), reset.size());
+  tcsetattr(me.fd_, TCSADRAIN, &me.shell_);
 }
-
-bool AtDefault(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
-}
-
-// The signals the terminal is given back on, where their disposition allows.
-std::vector<int> EndingSignals() {
-  std::vector<int> signals(kEndingSignals.begin(), kEndingSignals.end());
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
-  return signals;
-}
-
-// A std::exit (or a return from main) with the terminal still taken gives it back.
-void GiveBackAtExit() {
-  if (slot.at_exit != nullptr) slot.at_exit(slot.owner);
-}
-
-void Keep(std::string_view reset, std::size_t which) {
-  auto& buffer = slot.reset[which];
-  slot.reset_length[which] = std::min(reset.size(), buffer.size());
-  std::memcpy(buffer.data(), reset.data(), slot.reset_length[which]);
-}
-
-}  // namespace
 
 EmergencyGiveBack::~EmergencyGiveBack() {
   Restore();
@@ -102,49 +27,39 @@ EmergencyGiveBack::~EmergencyGiveBack() {
 void EmergencyGiveBack::Prepare(int fd, const struct termios& shell, std::string_view reset,
                                 std::string_view reset_with_shape, void (*gives_back)(void*),
                                 void* owner) {
-  slot.fd = fd;
-  slot.shell = shell;
-  Keep(reset, 0);
-  Keep(reset_with_shape, 1);
-  slot.shape_changed = 0;
-  slot.owner = owner;
-  slot.at_exit = gives_back;
-  static std::once_flag at_exit;
-  std::call_once(at_exit, [] { std::atexit(GiveBackAtExit); });
+  const signals::HeldOff held;  // the handler never reads a string half replaced
+  fd_ = fd;
+  shell_ = shell;
+  reset_[0] = reset;
+  reset_[1] = reset_with_shape;
+  shape_changed_ = 0;
+  at_exit_.emplace(gives_back, owner);
 }
 
 void EmergencyGiveBack::Arm(bool armed) {
-  slot.armed = armed ? 1 : 0;
+  armed_ = armed ? 1 : 0;
 }
 
 void EmergencyGiveBack::ShapeChanged(bool changed) {
-  slot.shape_changed = changed ? 1 : 0;
+  shape_changed_ = changed ? 1 : 0;
 }
 
+// The crashes whatever their disposition, for ignoring one does not keep a fault from ending
+// the program. The others only while at their default, so that a signal the program (or whoever
+// started it, as nohup or a shell does) ignores or handles stays so; one ignored for a while
+// later, as SIGQUIT is while another program runs, is caught again once put back. SIGPIPE is one
+// of them: a write whose reader has gone ends the program like any of them.
 void EmergencyGiveBack::CatchEndingSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = OnEndingSignal;
-  sigfillset(&sa.sa_mask);
-  sa.sa_flags = SA_ONSTACK;
-  auto install = [&](int sig) {
-    if (sigaction(sig, &sa, &slot.before[static_cast<std::size_t>(sig)]) == 0) {
-      caught_.push_back(sig);
-    }
-  };
-  for (const int sig : kFatalSignals) install(sig);
-  for (const int sig : EndingSignals()) {
-    struct sigaction now {};
-    if (sigaction(sig, nullptr, &now) == 0 && AtDefault(now)) install(sig);
-  }
+  crashes_.emplace(signals::Stage::kRestoreTerminal, signals::kCrashSignals, signals::Take::kAlways,
+                   GiveBack, this);
+  ending_.emplace(signals::Stage::kRestoreTerminal, signals::EndingSignals(),
+                  signals::Take::kAtDefault, GiveBack, this);
 }
 
 void EmergencyGiveBack::Restore() {
-  slot.at_exit = nullptr;
-  slot.owner = nullptr;
-  for (const int sig : caught_) {
-    sigaction(sig, &slot.before[static_cast<std::size_t>(sig)], nullptr);
-  }
-  caught_.clear();
+  ending_.reset();
+  crashes_.reset();
+  at_exit_.reset();
 }
 
 }  // namespace bv::console

@@ -2,7 +2,9 @@
 // The terminal given back when the program ends before the back end can give it back itself:
 // on a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), on any other signal whose default
 // action ends the program while it is at that default, and on std::exit. A signal ignored or
-// handled when the catching starts is left so.
+// handled when the catching starts is left so; the signals the back end answers as events
+// (terminal_signals.h) are caught before, so they are left to it. The handler runs in the
+// signal registry's terminal stage (signals/registry.h), after any file is removed.
 //
 //   bv::console::EmergencyGiveBack emergency;
 //   emergency.Prepare(fd, shell_modes, reset, reset_with_shape, owner_gives_back, owner);
@@ -12,12 +14,15 @@
 
 #include <termios.h>
 
+#include <csignal>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
+
+#include "signals/registry.h"
 
 namespace bv::console {
 
-// One at a time per process: its state lives in the one slot the signal handler may touch.
 class EmergencyGiveBack {
  public:
   EmergencyGiveBack() = default;
@@ -37,7 +42,19 @@ class EmergencyGiveBack {
   void Restore();
 
  private:
-  std::vector<int> caught_;
+  static void GiveBack(int sig, void* self);
+
+  // What the handler reads.
+  volatile std::sig_atomic_t armed_ = 0;  // the terminal is ours and raw
+  volatile std::sig_atomic_t shape_changed_ = 0;
+  int fd_ = -1;
+  struct termios shell_ {};
+  // The screen given back: attributes off, the cursor shown, the main screen; the second also
+  // resets the cursor's style.
+  std::string reset_[2];
+
+  std::optional<signals::ExitHook> at_exit_;
+  std::optional<signals::Handling> crashes_, ending_;
 };
 
 }  // namespace bv::console

@@ -5,74 +5,59 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
+
+#include "signals/held_off.h"
 
 namespace bv::console {
 namespace {
 
-// The write end of the pipe, the one thing the handler touches: an async-signal-safe slot
-// (one SignalPipe catching at a time).
-volatile std::sig_atomic_t signal_pipe = -1;
-
-extern "C" void OnSignal(int sig) {
-  const int saved_errno = errno;
-  const int fd = signal_pipe;
-  if (fd >= 0) {
-    const auto byte = static_cast<unsigned char>(sig);
-    [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
-  }
-  errno = saved_errno;
+std::vector<int> AllButStop() {
+  std::vector<int> events;
+  std::remove_copy(kCaughtSignals.begin(), kCaughtSignals.end(), std::back_inserter(events),
+                   SIGTSTP);
+  return events;
 }
 
-struct sigaction Caught() {
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  return sa;
-}
+constexpr int kStop[] = {SIGTSTP};
 
 }  // namespace
+
+// The one thing done inside the handler. The registry keeps errno as it was.
+void SignalPipe::Write(int sig, void* self) {
+  const auto byte = static_cast<unsigned char>(sig);
+  [[maybe_unused]] const ssize_t n = write(static_cast<SignalPipe*>(self)->write_.get(), &byte, 1);
+}
 
 void SignalPipe::Catch() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
+  const signals::HeldOff held;  // no handler writes to a pipe that is being replaced
+  Restore();
   read_ = UniqueFd(fds[0]);
   write_ = UniqueFd(fds[1]);
-  signal_pipe = fds[1];
-  const struct sigaction sa = Caught();
-  for (std::size_t i = 0; i < kCaughtSignals.size(); ++i) {
-    sigaction(kCaughtSignals[i], &sa, &before_[i]);
-  }
-  caught_ = true;
+  events_.emplace(signals::Stage::kEvent, AllButStop(), signals::Take::kAlways, Write, this);
+  CatchStop(true);
 }
 
 void SignalPipe::Restore() {
-  if (!caught_) return;
-  for (std::size_t i = 0; i < kCaughtSignals.size(); ++i) {
-    sigaction(kCaughtSignals[i], &before_[i], nullptr);
-  }
-  signal_pipe = -1;
-  caught_ = false;
+  stop_.reset();
+  events_.reset();
 }
 
 void SignalPipe::CatchStop(bool catch_it) {
-  if (!caught_) return;
-  const auto i = static_cast<std::size_t>(
-      std::find(kCaughtSignals.begin(), kCaughtSignals.end(), SIGTSTP) - kCaughtSignals.begin());
-  const struct sigaction sa = Caught();
-  sigaction(SIGTSTP, catch_it ? &sa : &before_[i], nullptr);
+  if (!events_) return;
+  if (!catch_it) {
+    stop_.reset();
+  } else if (!stop_) {
+    stop_.emplace(signals::Stage::kEvent, kStop, signals::Take::kAlways, Write, this);
+  }
 }
 
 void SignalPipe::StopHere() {
-  struct sigaction dfl {
-  }, ours{};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGTSTP, &dfl, &ours);
-  raise(SIGTSTP);  // stops here until the shell continues the program
-  sigaction(SIGTSTP, &ours, nullptr);
+  signals::StopUntilContinued();
   // The SIGCONT that woke us is part of this suspension.
   Drain();
 }

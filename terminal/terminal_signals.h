@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The signals the viewer answers as events: SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP and
-// SIGCONT. Their handler writes the signal's number to a pipe, which the back end polls beside
-// the keyboard, so that nothing but that one write happens inside the handler.
+// SIGCONT. They are events of the signal registry (signals/registry.h): their handler writes the
+// signal's number to a pipe, which the back end polls beside the keyboard, so that nothing but
+// that one write happens inside the handler.
 //
 //   bv::console::SignalPipe signals;
 //   signals.Catch();
@@ -10,15 +11,16 @@
 
 #include <array>
 #include <csignal>
+#include <optional>
 
 #include "base/unique_fd.h"
+#include "signals/registry.h"
 
 namespace bv::console {
 
 inline constexpr std::array<int, 6> kCaughtSignals = {SIGWINCH, SIGTERM, SIGHUP,
                                                       SIGINT,   SIGTSTP, SIGCONT};
 
-// One SignalPipe catching at a time per process.
 class SignalPipe {
  public:
   SignalPipe() = default;
@@ -26,9 +28,10 @@ class SignalPipe {
   SignalPipe(const SignalPipe&) = delete;
   SignalPipe& operator=(const SignalPipe&) = delete;
 
-  // Throws std::runtime_error when there is no pipe to be had.
+  // Throws std::runtime_error when there is no pipe to be had. The signals are caught whatever
+  // their disposition.
   void Catch();
-  // The dispositions as they were before Catch.
+  // The signals back to what they did before Catch.
   void Restore();
   // SIGTSTP caught, or as it was before (while another program has the terminal, Ctrl-Z stops
   // both, as a shell would).
@@ -45,11 +48,12 @@ class SignalPipe {
   void PutBack(int sig);
 
  private:
+  static void Write(int sig, void* self);
   void Drain();
 
   UniqueFd read_, write_;
-  std::array<struct sigaction, kCaughtSignals.size()> before_{};
-  bool caught_ = false;
+  std::optional<signals::Handling> events_;  // all but SIGTSTP
+  std::optional<signals::Handling> stop_;
 };
 
 }  // namespace bv::console

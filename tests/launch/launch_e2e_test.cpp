@@ -24,10 +24,14 @@ class LaunchE2eTest : public ::testing::Test {
  protected:
   LaunchE2eTest() {
     chmod(swap_dir_.Path().c_str(), 0700);
-    // Reports whether the swap file is there and whether the terminal is in its line mode.
+    // Reports the signals it started with, whether the swap file is there and whether the
+    // terminal is in its line mode.
     bin_.File(
         "check.sh",
         "#!/bin/sh\n"
+        // The shell's mask and ignored signals as it started, through builtins alone.
+        "while read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac;"
+        " done < /proc/$$/status > \"$REPORT.signals\"\n"
         "if [ -s \"$BOOKVIEW_SWAPDIR/lxswap1.\\$\\$\\$\" ]; then f=present; else f=absent; fi\n"
         "if stty -a | grep -q -- ' icanon'; then t=cooked; else t=raw; fi\n"
         "echo \"$f $t\" > \"$REPORT\"\n"
@@ -88,6 +92,10 @@ TEST_F(LaunchE2eTest, RunsThroughTheSwapFileWithTheTerminalGivenBack) {
   EXPECT_EQ(s().Row(24).find(kPause), 21u);
   EXPECT_FALSE(s().AlternateScreen());
   EXPECT_EQ(ReadReport(), "present cooked");
+  // Whatever the viewer ignores (SIGXFSZ always, SIGINT and SIGQUIT while the program runs) or
+  // catches, the program starts with every signal at its default and none blocked.
+  EXPECT_EQ(testing::ReadAll(Report() + ".signals"),
+            "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
   s().Send(" ");
   ASSERT_TRUE(s().WaitForText("Check the swap file"));
   EXPECT_FALSE(SwapFileLeft());

@@ -101,5 +101,48 @@ TEST_F(PosixProgramStarterTest, IgnoresInterruptAndQuitWhileTheProgramRuns) {
   EXPECT_EQ(ignored & (1ull << (SIGQUIT - 1)), 0u);
 }
 
+// The shell's own mask and ignored signals as it started, read by its builtins alone: a command
+// it forked would see the shell's mask while the shell holds signals off around the fork.
+constexpr std::string_view kReportSignals =
+    "while read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac; done < /proc/$$/status";
+
+// The viewer's dispositions and mask as they were, whatever a test did to them.
+class SavedSignals {
+ public:
+  SavedSignals() {
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &saved_[sig]);
+    sigprocmask(SIG_SETMASK, nullptr, &mask_);
+  }
+  ~SavedSignals() {
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &saved_[sig], nullptr);
+    sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  }
+  SavedSignals(const SavedSignals&) = delete;
+  SavedSignals& operator=(const SavedSignals&) = delete;
+
+ private:
+  struct sigaction saved_[NSIG] {};
+  sigset_t mask_{};
+};
+
+extern "C" void Handled(int) {}
+
+TEST_F(PosixProgramStarterTest, StartsTheProgramWithEverySignalAtItsDefaultAndNoneBlocked) {
+  const std::string out = dir_ / "signals";
+  const std::string prog = Script("report.sh", std::string(kReportSignals) + " > '" + out + "'\n");
+  const SavedSignals saved;
+  // As a viewer may have them: SIGXFSZ ignored from the start, SIGPIPE while the text is written,
+  // SIGHUP by nohup; some held off, one handled.
+  for (const int sig : {SIGXFSZ, SIGPIPE, SIGHUP, SIGUSR1}) signal(sig, SIG_IGN);
+  signal(SIGALRM, Handled);
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int sig : {SIGUSR2, SIGTERM, SIGCHLD}) sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, nullptr);
+
+  ASSERT_EQ(starter_.Run(prog, {}), kRunOk);
+  EXPECT_EQ(Slurp(out), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+}
+
 }  // namespace
 }  // namespace bv::launch
