@@ -6,9 +6,9 @@
 
 namespace bv::viewer {
 
-// Standard input, output and error that were closed (`bookview <&-`) are opened on /dev/null:
-// else the first descriptor the viewer opens, the signal pipe, would take their number and be
-// read as the keyboard. SIGXFSZ is ignored, so that a write past a file-size limit fails with
+// Standard input, output and error that were closed (`bookview <&-`) are opened on /dev/null
+// for reading: else the first descriptor the viewer opens, the signal pipe, would take their
+// number and be read as the keyboard, and a write to a closed output would seem to succeed. SIGXFSZ is ignored, so that a write past a file-size limit fails with
 // EFBIG, which the file and swap writers report, instead of ending the viewer.
 void PrepareProcess();
 
