@@ -89,8 +89,9 @@ TEST_F(ProgramOutput, HelpAndVersionGoToStandardOutput) {
   const struct {
     const char* arg;
     const char* starts;
-  } cases[] = {{"--help", "usage: bookview [N]\n"},
-               {"--version", "bookview " BOOKVIEW_VERSION "\nCopyright (c) the bookview authors.\n"}};
+  } cases[] = {
+      {"--help", "usage: bookview [N]\n"},
+      {"--version", "bookview " BOOKVIEW_VERSION "\nCopyright (c) the bookview authors.\n"}};
   for (const auto& c : cases) {
     Outcome run;
     const std::string out = ToFile({E2E_BOOKVIEW, c.arg}, run);
