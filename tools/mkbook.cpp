@@ -14,6 +14,8 @@
 #include "tools/line_listing.h"
 #include "tools/markdown/markdown_book.h"
 #include "tools/output_check.h"
+#include "tools/output_file.h"
+#include "tools/stale_volumes.h"
 #include "tools/transliterate.h"
 #include "tools/viewer_file.h"
 #include "tools/volumes.h"
@@ -219,9 +221,7 @@ void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
     files.push_back({outputs[i], image});
     bv::tools::ReplaceBlocks(files.back().bytes, viewer.string(), blocks[i]);
   }
-  std::error_code ec;
-  const fs::perms mode = fs::status(viewer, ec).permissions();
-  bv::tools::WriteFilesAtomically(files, ec ? fs::perms(0755) : mode);
+  bv::tools::WriteFilesAtomically(files, bv::tools::ProgramMode(viewer));
 }
 
 int CompileToViewers(const Args& args) {
@@ -239,6 +239,11 @@ int CompileToViewers(const Args& args) {
   d.Print(std::cerr, "mkbook: ");
   if (d.HasErrors()) return 1;
   WriteViewers(blocks, plan.outputs, viewer);
+  if (args.volumes) {
+    Diagnostics stale;
+    bv::tools::RemoveStaleVolumes(*args.out, blocks.size(), stale);
+    stale.Print(std::cerr, "mkbook: ");
+  }
   if (args.quiet) return 0;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     std::cerr << bv::tools::SummaryLine(plan.outputs[i].string(), blocks[i]) << "\n";
@@ -262,9 +267,7 @@ int Embed(const std::string& source, const std::string& out, const Args& args) {
   d.Print(std::cerr, "mkbook: ");
   if (d.HasErrors()) return 1;
   const std::string code = bv::tools::EmbeddingSource(blocks);
-  bv::tools::WriteFileAtomically(out, Bytes(code.begin(), code.end()),
-                                 fs::perms::owner_read | fs::perms::owner_write |
-                                     fs::perms::group_read | fs::perms::others_read);
+  bv::tools::WriteFileAtomically(out, Bytes(code.begin(), code.end()), bv::tools::DataMode());
   return 0;
 }
 
@@ -315,10 +318,9 @@ int Run(const std::vector<std::string>& argv) {
     if (OutputIsAnInput({pos[2], pos[3]}, {{pos[1], "viewer"}})) return 1;
     const bv::tools::Blocks blocks =
         bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
-    using P = fs::perms;
     bv::tools::WriteFilesAtomically(
         {{pos[2], BlockBytes(blocks.header)}, {pos[3], BlockBytes(blocks.text)}},
-        P::owner_read | P::owner_write | P::group_read | P::others_read);
+        bv::tools::DataMode());
     return 0;
   }
   if (mode == "--blocks" && pos.size() == 3 && args.out) {
