@@ -15,6 +15,8 @@
 #include "tools/markdown/markdown_book.h"
 #include "tools/output_check.h"
 #include "tools/output_file.h"
+#include "tools/source_precount.h"
+#include "tools/source_reader.h"
 #include "tools/stale_volumes.h"
 #include "tools/transliterate.h"
 #include "tools/viewer_file.h"
@@ -90,10 +92,6 @@ Args ParseArgs(const std::vector<std::string>& argv) {
   return args;
 }
 
-std::string Text(const Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
-
 fs::path DefaultViewer() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -130,7 +128,7 @@ std::vector<SourceText> ReadFiles(const std::vector<std::string>& sources) {
   for (const std::string& source : sources) {
     texts.push_back({source, std::nullopt, {}});
     try {
-      texts.back().text = Text(bv::tools::ReadFileBytes(source));
+      texts.back().text = bv::tools::ReadSource(source);
     } catch (const BookError& e) {
       texts.back().fault = e.what();
     }
@@ -155,7 +153,9 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
   const std::vector<SourceText> texts = ReadFiles(sources);
   std::vector<bv::tools::MarkdownSource> documents;
   for (const SourceText& t : texts) {
-    if (t.text && IsMarkdown(t.file, args)) documents.push_back({t.file, *t.text});
+    if (t.text && IsMarkdown(t.file, args)) {
+      documents.push_back({t.file, bv::tools::WithoutUnfitBlocks(*t.text, t.file, d)});
+    }
   }
   const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
   bv::tools::MarkdownReader markdown(
@@ -172,8 +172,9 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
       markdown.Read(document_at.size(), d, book_lines);
       document_at.push_back(i);
     } else {
-      parts[i] = bv::tools::ParseBookSource(BookSourceText(*texts[i].text, texts[i].file, args, d),
-                                            texts[i].file, d);
+      std::string text = BookSourceText(*texts[i].text, texts[i].file, args, d);
+      if (!args.volumes) text = bv::tools::WithinOneBook(std::move(text), texts[i].file, d);
+      parts[i] = bv::tools::ParseBookSource(text, texts[i].file, d);
       book_lines = book_lines || !parts[i]->lines.empty();
     }
   }
