@@ -104,7 +104,9 @@ class OutputSet::Staged {
         temp_(MakeTemporary(shown_, DirectoryOf(target_), fd_)) {
     console::UniqueFd out(fd_);
     // An existing output keeps its owner where we may give it (root may), and its mode.
-    if (existing_) (void)::fchown(out.get(), existing_->owner, existing_->group);
+    if (existing_ && ::fchown(out.get(), existing_->owner, existing_->group) != 0) {
+      // Not ours to give: the new file is the user's, as a copy the user made would be.
+    }
     const mode_t mode = existing_ ? existing_->mode : static_cast<mode_t>(new_mode);
     if (::fchmod(out.get(), mode & kPermissionBits) != 0) Fail(shown_, "cannot write", errno);
     if (!base::WriteAll(out.get(), bytes.data(), bytes.size()) || !out.Close()) {
