@@ -93,7 +93,7 @@ TEST_F(PrintDestinationTest, APrinterErrorGivesTheSpoolersReason) {
   struct Case {
     std::string said, shown;
   } cases[] = {
-      {"lp: Destination \"x\" is not accepting jobs.\\nsecond line",
+      {R"(lp: Destination "x" is not accepting jobs.\nsecond line)",
        "  Printer error: lp: Destination \"x\" is not accepting jobs.  Press Esc.  "},
       {"lp: the reason is far longer than the bottom row can hold, and it goes on and on",
        "  Printer error: lp: the reason is far longer than the bottom row.  Press Esc.  "},
