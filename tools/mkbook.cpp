@@ -55,6 +55,12 @@ constexpr const char* kHelp =
     "\n"
     "See mkbook(1) for the book source format.\n";
 
+constexpr const char* kNotice =
+    "Copyright (c) the bookview authors.\n"
+    "MIT (Expat) licence: free to use, copy, change and pass on with this notice;\n"
+    "no warranty. A book mkbook makes is a copy of bookview: bookview --version tells\n"
+    "what it carries.\n";
+
 struct UsageError {};
 
 struct Args {
@@ -348,7 +354,7 @@ int main(int argc, char** argv) {
     return std::cout ? 0 : 1;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "mkbook " << MKBOOK_VERSION << "\n" << std::flush;
+    std::cout << "mkbook " << MKBOOK_VERSION << "\n" << kNotice << std::flush;
     return std::cout ? 0 : 1;
   }
   try {

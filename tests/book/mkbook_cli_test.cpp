@@ -248,7 +248,7 @@ TEST_F(MkbookCli, HelpAndVersionGoToStandardOutput) {
     const char* args;
     const char* starts;
   } cases[] = {{"--help", "usage: mkbook SOURCE... -o OUT"},
-               {"--version", "mkbook " MKBOOK_VERSION "\n"}};
+               {"--version", "mkbook " MKBOOK_VERSION "\nCopyright (c) the bookview authors.\n"}};
   for (const auto& c : cases) {
     const Result r = Mkbook(c.args);
     EXPECT_EQ(r.status, 0) << c.args;
