@@ -117,8 +117,8 @@ struct Context {
   console::Console& con;
   std::vector<std::string> args;  // command-line arguments, without the program name
   // Where the refusal of a bad colour number goes, before the terminal is taken over.
-  // Null stands for the process's standard output.
-  std::FILE* standard_output = nullptr;
+  // Null stands for the process's standard error.
+  std::FILE* standard_error = nullptr;
 
   ViewState view;
   SchemeState scheme;

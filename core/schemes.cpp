@@ -73,7 +73,7 @@ bool ChooseScheme(Context& ctx) {
       ctx.con.GetBackend().Release();
       ctx.view.screen_taken = false;
     }
-    std::FILE* out = ctx.standard_output ? ctx.standard_output : stdout;
+    std::FILE* out = ctx.standard_error ? ctx.standard_error : stderr;
     std::fwrite(kRefusalMessage.data(), 1, kRefusalMessage.size(), out);
     std::fflush(out);
     return false;

@@ -21,12 +21,15 @@ struct SchemeArgument {
   int scheme = -1;  // the number to use; -1 for none
 };
 SchemeArgument ReadSchemeArgument(const std::vector<std::string>& args);
-// Written to standard output when the number is refused.
+// Written to standard error when the number is refused, and the exit status then: a usage
+// error, as shells and scripts take one.
 inline constexpr std::string_view kRefusalMessage = "\nValid colours 0..18\n";
+inline constexpr int kRefusalStatus = 2;
 
 void ApplyScheme(Context& ctx, int scheme);
 // The start-up choice; returns false when the command-line number was refused (the terminal
-// has then been given back, the message written, and the program is to end with exit code 0).
+// has then been given back, the message written, and the program is to end with
+// kRefusalStatus).
 bool ChooseScheme(Context& ctx);
 void SetStatusAttr(Context& ctx);
 

@@ -2,6 +2,7 @@
 #include "output/print_text.h"
 
 #include <string>
+#include <string_view>
 
 #include "book/decoder.h"
 #include "core/bars.h"
@@ -128,6 +129,23 @@ bool PrintRange(viewer::Context& ctx) {
   return true;
 }
 
+// "Printer error", and the destination's own reason after it as far as the bottom row holds it
+// in the frame of an error message; characters outside ASCII are shown as "?".
+std::string PrinterError(std::string_view reason) {
+  constexpr std::size_t kRoom =
+      static_cast<std::size_t>(console::kColumns) - std::string_view("  .  Press Esc.  ").size();
+  std::string message = "Printer error";
+  const std::size_t end = reason.find_last_not_of(" \t\r.");
+  if (end == std::string_view::npos) return message;
+  message += ": ";
+  for (std::size_t i = 0; i <= end && message.size() < kRoom; ++i) {
+    const auto c = static_cast<unsigned char>(reason[i]);
+    if ((c & 0xC0) == 0x80) continue;  // the rest of a UTF-8 character already shown as "?"
+    message += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  return message;
+}
+
 // The last page is filled to its full length; the paper is not fed on.
 void PadLastPage(viewer::Context& ctx) {
   for (int n = ctx.print.lines_on_page + 1; n <= ctx.print.page_length - kFooterLines; ++n)
@@ -159,7 +177,7 @@ void PrintText(viewer::Context& ctx) {
     // What was sent stays sent; the reader hears once that not all of it arrived.
     if (job.End() == JobEnd::kFailed) {
       viewer::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
-      search::ShowErrorWaitEsc(ctx, "Printer error");
+      search::ShowErrorWaitEsc(ctx, PrinterError(ctx.printer->FailureReason()));
     }
   }
   viewer::DrawBars(ctx);

@@ -29,6 +29,7 @@ class CommandPrinter final : public Printer {
   bool Stopped() const override { return pipe_.Stopped(); }
   JobEnd EndJob() override;
   void AbandonJob() noexcept override;
+  std::string FailureReason() const override { return spooler_.FirstErrorLine(); }
 
  private:
   bool WatchSpooler(int write_end);

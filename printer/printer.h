@@ -42,6 +42,9 @@ class Printer {
   // Ends the job now, nothing waited for: a spooler still running is ended and reaped. Safe
   // while an exception unwinds.
   virtual void AbandonJob() noexcept = 0;
+  // Why the last job failed, in the destination's own words (a spooler's first line on its
+  // standard error); empty when it gave none.
+  virtual std::string FailureReason() const { return {}; }
 };
 
 // The printer that a setting names: "|command" for a spooler that reads the job on its

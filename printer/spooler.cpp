@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,8 +32,9 @@ class SpawnSetup {
   }
 
   // The job on standard input; the spooler's own messages must not land on the viewer's
-  // screen, so its output goes to /dev/null.
-  bool Prepare(int job_fd) {
+  // screen, so its output goes to /dev/null and its errors to `errors_fd` (/dev/null too
+  // where that is -1).
+  bool Prepare(int job_fd, int errors_fd) {
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
@@ -40,7 +42,8 @@ class SpawnSetup {
     return posix_spawn_file_actions_adddup2(&actions_, job_fd, STDIN_FILENO) == 0 &&
            posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) ==
                0 &&
-           posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO) == 0 &&
+           posix_spawn_file_actions_adddup2(&actions_, errors_fd >= 0 ? errors_fd : STDOUT_FILENO,
+                                            STDERR_FILENO) == 0 &&
            posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
            posix_spawnattr_setsigdefault(&attr_, &defaults) == 0 &&
            posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
@@ -65,10 +68,13 @@ bool Spooler::Start(const std::string& program, std::vector<std::string> argv, i
   std::vector<char*> args;
   for (auto& word : argv) args.push_back(word.data());
   args.push_back(nullptr);
+  // In memory, so that a spooler that writes much never waits for us to read it.
+  errors_ = console::UniqueFd(::memfd_create("spooler-errors", MFD_CLOEXEC));
   SpawnSetup setup;
   pid_t child = -1;
-  if (!setup.Prepare(job_fd) || ::posix_spawn(&child, program.c_str(), setup.Actions(),
-                                              setup.Attr(), args.data(), environ) != 0) {
+  if (!setup.Prepare(job_fd, errors_.get()) ||
+      ::posix_spawn(&child, program.c_str(), setup.Actions(), setup.Attr(), args.data(), environ) !=
+          0) {
     return false;
   }
   pid_ = child;
@@ -102,6 +108,14 @@ void Spooler::End() noexcept {
   if (Reap(false)) return;
   ::kill(pid_, SIGKILL);
   Reap(true);
+}
+
+std::string Spooler::FirstErrorLine() const {
+  if (errors_.get() < 0) return {};
+  std::string line(256, '\0');
+  const ssize_t got = ::pread(errors_.get(), line.data(), line.size(), 0);
+  line.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return line.substr(0, line.find('\n'));
 }
 
 bool Spooler::Reap(bool block) noexcept {

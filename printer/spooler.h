@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A spooler command started for one job, its standard input the read end of the job's pipe.
+// A spooler command started for one job, its standard input the read end of the job's pipe,
+// its standard error kept for the reason of a failure.
 // Its end can be waited for in poll() (a pidfd), so that waiting for it never shuts the
 // keyboard out; it is reaped on every way out.
 #pragma once
@@ -34,12 +35,16 @@ class Spooler {
   bool Finish(const JobWaiter& wait, bool& stopped);
   // Ends it now: SIGTERM, then SIGKILL after the grace, and reaps it. Harmless when none runs.
   void End() noexcept;
+  // The first line the last spooler wrote to its standard error (lp's reason for a failed
+  // job), without its line end; empty when it wrote none.
+  std::string FirstErrorLine() const;
 
  private:
   bool Reap(bool block) noexcept;  // true once it is gone; the status kept
 
   pid_t pid_ = -1;
   console::UniqueFd pidfd_;
+  console::UniqueFd errors_;  // the spooler's standard error, kept in memory
   int status_ = 0;
 };
 

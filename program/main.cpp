@@ -35,19 +35,29 @@ bool Print(std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
+// Whatever stdio still holds goes out now, so that a failure shows in the status.
+bool CloseStandardOutput() {
+  return std::fflush(stdout) == 0 && std::fclose(stdout) == 0;
+}
+
+// --help and --version: a text that did not arrive is an error, as GNU programs tell it.
+int Answer(std::string_view text) {
+  if (Print(text) && CloseStandardOutput()) return 0;
+  std::fprintf(stderr, "bookview: write error: %s\n", std::strerror(errno));
+  return 1;
+}
+
 // A pipe or a file gets the book's text, as `man > file` does, when the book lets text be sent
-// to files; nothing when it does not. A reader that left or a full disk is an error, never a
-// quiet success.
+// to files; nothing when it does not. A reader that left ends the program quietly by SIGPIPE,
+// as cat does; a full disk is an error, never a quiet success.
 std::optional<int> WriteBookText() {
   const auto embedded = bv::data::EmbeddedHeader();
   std::vector<std::uint8_t> header(embedded.begin(), embedded.end());
   const bv::book::BookImage book(std::span<std::uint8_t, bv::book::kHeaderSize>(header),
                                  bv::data::EmbeddedText());
   if (!book.MaySendToFile()) return std::nullopt;
-  std::signal(SIGPIPE, SIG_IGN);
-  if (Print(bv::viewer::PlainText(book)) && std::fflush(stdout) == 0 && std::fclose(stdout) == 0) {
-    return 0;
-  }
+  std::signal(SIGPIPE, SIG_DFL);
+  if (Print(bv::viewer::PlainText(book)) && CloseStandardOutput()) return 0;
   std::fprintf(stderr, "bookview: cannot write the text: %s\n", std::strerror(errno));
   return 1;
 }
@@ -58,12 +68,12 @@ int main(int argc, char** argv) {
   bv::viewer::PrepareProcess();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto info = bv::viewer::InformationRequest(args, BOOKVIEW_VERSION)) {
-    return Print(*info) && std::fflush(stdout) == 0 ? 0 : 1;
+    return Answer(*info);
   }
   // A refused colour number is told in the shell, before the terminal is taken over.
   if (bv::viewer::ReadSchemeArgument(args).refused) {
-    std::fwrite(bv::viewer::kRefusalMessage.data(), 1, bv::viewer::kRefusalMessage.size(), stdout);
-    return 0;
+    std::fwrite(bv::viewer::kRefusalMessage.data(), 1, bv::viewer::kRefusalMessage.size(), stderr);
+    return bv::viewer::kRefusalStatus;
   }
   if (!::isatty(STDOUT_FILENO)) {
     if (const auto status = WriteBookText()) return *status;
@@ -75,6 +85,11 @@ int main(int argc, char** argv) {
     // copied when that cannot be done), which a program run swaps out.
     bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
     const bv::console::UniqueFd keyboard = bv::viewer::KeyboardTerminal();
+    // (With no terminal to draw on either, the terminal back end says so.)
+    if (keyboard.get() < 0 && ::isatty(STDIN_FILENO) == 0 && ::isatty(STDOUT_FILENO) != 0) {
+      std::fputs("bookview: no terminal to read keys from\n", stderr);
+      return 1;
+    }
     bv::console::TerminalOptions options;
     if (keyboard.get() >= 0) options.input_fd = keyboard.get();
     bv::console::TerminalBackend terminal(options);

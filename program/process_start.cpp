@@ -19,8 +19,9 @@ bool Closed(int fd) {
 void PrepareProcess() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (!Closed(fd)) continue;
-    // The lowest free number is the closed one; it stays open for the whole run.
-    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    // The lowest free number is the closed one; it stays open for the whole run. Read-only,
+    // so that writes to a closed output still fail (EBADF) and are reported, not lost.
+    const int opened = open("/dev/null", O_RDONLY);
     if (opened >= 0 && opened != fd) close(opened);
   }
   std::signal(SIGXFSZ, SIG_IGN);

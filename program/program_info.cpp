@@ -23,13 +23,22 @@ constexpr std::string_view kHelp =
     "Settings: TERM, LC_ALL, LC_CTYPE, LANG, NO_COLOR, BOOKVIEW_PRINTER, BOOKVIEW_FILE_CODES,\n"
     "BOOKVIEW_MOUSE, BOOKVIEW_SWAPDIR, BOOKVIEW_EMS_PAGES.\n";
 
+// Every book is a copy of this program, so this notice travels with each of them.
+constexpr std::string_view kNotice =
+    "Copyright (c) the bookview authors.\n"
+    "MIT (Expat) licence: free to use, copy, change and pass on with this notice;\n"
+    "no warranty. Also built in: ncurses (MIT-style licence) and the GNU C Library\n"
+    "(LGPL-2.1 or later; relink it from bookview's source). Terms: see the README.\n";
+
 }  // namespace
 
 std::optional<std::string> InformationRequest(const std::vector<std::string>& args,
                                               std::string_view version) {
   if (args.size() != 1) return std::nullopt;
   if (args.front() == "--help") return std::string(kHelp);
-  if (args.front() == "--version") return "bookview " + std::string(version) + "\n";
+  if (args.front() == "--version") {
+    return "bookview " + std::string(version) + "\n" + std::string(kNotice);
+  }
   return std::nullopt;
 }
 

@@ -14,6 +14,10 @@
 #include "tools/line_listing.h"
 #include "tools/markdown/markdown_book.h"
 #include "tools/output_check.h"
+#include "tools/output_file.h"
+#include "tools/source_precount.h"
+#include "tools/source_reader.h"
+#include "tools/stale_volumes.h"
 #include "tools/transliterate.h"
 #include "tools/viewer_file.h"
 #include "tools/volumes.h"
@@ -50,6 +54,12 @@ constexpr const char* kHelp =
     "  --help           this text;  --version  the version\n"
     "\n"
     "See mkbook(1) for the book source format.\n";
+
+constexpr const char* kNotice =
+    "Copyright (c) the bookview authors.\n"
+    "MIT (Expat) licence: free to use, copy, change and pass on with this notice;\n"
+    "no warranty. A book mkbook makes is a copy of bookview: bookview --version tells\n"
+    "what it carries.\n";
 
 struct UsageError {};
 
@@ -88,10 +98,6 @@ Args ParseArgs(const std::vector<std::string>& argv) {
   return args;
 }
 
-std::string Text(const Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
-
 fs::path DefaultViewer() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -128,7 +134,7 @@ std::vector<SourceText> ReadFiles(const std::vector<std::string>& sources) {
   for (const std::string& source : sources) {
     texts.push_back({source, std::nullopt, {}});
     try {
-      texts.back().text = Text(bv::tools::ReadFileBytes(source));
+      texts.back().text = bv::tools::ReadSource(source);
     } catch (const BookError& e) {
       texts.back().fault = e.what();
     }
@@ -153,7 +159,9 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
   const std::vector<SourceText> texts = ReadFiles(sources);
   std::vector<bv::tools::MarkdownSource> documents;
   for (const SourceText& t : texts) {
-    if (t.text && IsMarkdown(t.file, args)) documents.push_back({t.file, *t.text});
+    if (t.text && IsMarkdown(t.file, args)) {
+      documents.push_back({t.file, bv::tools::WithoutUnfitBlocks(*t.text, t.file, d)});
+    }
   }
   const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
   bv::tools::MarkdownReader markdown(
@@ -170,8 +178,9 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
       markdown.Read(document_at.size(), d, book_lines);
       document_at.push_back(i);
     } else {
-      parts[i] = bv::tools::ParseBookSource(BookSourceText(*texts[i].text, texts[i].file, args, d),
-                                            texts[i].file, d);
+      std::string text = BookSourceText(*texts[i].text, texts[i].file, args, d);
+      if (!args.volumes) text = bv::tools::WithinOneBook(std::move(text), texts[i].file, d);
+      parts[i] = bv::tools::ParseBookSource(text, texts[i].file, d);
       book_lines = book_lines || !parts[i]->lines.empty();
     }
   }
@@ -219,9 +228,7 @@ void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
     files.push_back({outputs[i], image});
     bv::tools::ReplaceBlocks(files.back().bytes, viewer.string(), blocks[i]);
   }
-  std::error_code ec;
-  const fs::perms mode = fs::status(viewer, ec).permissions();
-  bv::tools::WriteFilesAtomically(files, ec ? fs::perms(0755) : mode);
+  bv::tools::WriteFilesAtomically(files, bv::tools::ProgramMode(viewer));
 }
 
 int CompileToViewers(const Args& args) {
@@ -239,6 +246,11 @@ int CompileToViewers(const Args& args) {
   d.Print(std::cerr, "mkbook: ");
   if (d.HasErrors()) return 1;
   WriteViewers(blocks, plan.outputs, viewer);
+  if (args.volumes) {
+    Diagnostics stale;
+    bv::tools::RemoveStaleVolumes(*args.out, blocks.size(), stale);
+    stale.Print(std::cerr, "mkbook: ");
+  }
   if (args.quiet) return 0;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     std::cerr << bv::tools::SummaryLine(plan.outputs[i].string(), blocks[i]) << "\n";
@@ -262,9 +274,7 @@ int Embed(const std::string& source, const std::string& out, const Args& args) {
   d.Print(std::cerr, "mkbook: ");
   if (d.HasErrors()) return 1;
   const std::string code = bv::tools::EmbeddingSource(blocks);
-  bv::tools::WriteFileAtomically(out, Bytes(code.begin(), code.end()),
-                                 fs::perms::owner_read | fs::perms::owner_write |
-                                     fs::perms::group_read | fs::perms::others_read);
+  bv::tools::WriteFileAtomically(out, Bytes(code.begin(), code.end()), bv::tools::DataMode());
   return 0;
 }
 
@@ -315,10 +325,9 @@ int Run(const std::vector<std::string>& argv) {
     if (OutputIsAnInput({pos[2], pos[3]}, {{pos[1], "viewer"}})) return 1;
     const bv::tools::Blocks blocks =
         bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
-    using P = fs::perms;
     bv::tools::WriteFilesAtomically(
         {{pos[2], BlockBytes(blocks.header)}, {pos[3], BlockBytes(blocks.text)}},
-        P::owner_read | P::owner_write | P::group_read | P::others_read);
+        bv::tools::DataMode());
     return 0;
   }
   if (mode == "--blocks" && pos.size() == 3 && args.out) {
@@ -345,7 +354,7 @@ int main(int argc, char** argv) {
     return std::cout ? 0 : 1;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "mkbook " << MKBOOK_VERSION << "\n" << std::flush;
+    std::cout << "mkbook " << MKBOOK_VERSION << "\n" << kNotice << std::flush;
     return std::cout ? 0 : 1;
   }
   try {

@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "tools/viewer_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <list>
-#include <utility>
 
-#include "base/read_write_all.h"
-#include "base/unique_fd.h"
 #include "tools/book_error.h"
 
 namespace bv::tools {
@@ -44,63 +37,6 @@ std::string SystemError(const fs::path& path, const char* what) {
   return path.string() + ": " + what + ": " + std::strerror(errno);
 }
 
-// Removes the file it was given when it goes, unless released: a member of its own, so that
-// it also acts when the constructor of its owner throws.
-class RemovedFile {
- public:
-  RemovedFile() = default;
-  RemovedFile(const RemovedFile&) = delete;
-  RemovedFile& operator=(const RemovedFile&) = delete;
-  ~RemovedFile() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove(path_, ignored);
-  }
-  void Set(const fs::path& path) { path_ = path; }
-  void Release() { path_.clear(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// A new file written under a temporary name beside its path; Commit renames it into place.
-// Until then, and whenever a step fails, the temporary file is removed again.
-class StagedFile {
- public:
-  StagedFile(const fs::path& path, const Bytes& bytes, fs::perms mode) : path_(path) {
-    // A name of its own, never an existing file: two outputs may share a directory or a path.
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-      fs::path temp = path;
-      temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd >= 0) {
-        temp_.Set(temp);
-      } else if (errno != EEXIST || attempt == 99) {
-        throw BookError(SystemError(path, "cannot create"));
-      }
-    }
-    console::UniqueFd out(fd);
-    if (!base::WriteAll(out.get(), bytes.data(), bytes.size()) || !out.Close()) {
-      throw BookError(SystemError(path, "cannot write"));
-    }
-    std::error_code ec;
-    fs::permissions(temp_.path(), mode, ec);
-    if (ec) throw BookError(path.string() + ": cannot write: " + ec.message());
-  }
-
-  void Commit() {
-    std::error_code ec;
-    fs::rename(temp_.path(), path_, ec);
-    if (ec) throw BookError(path_.string() + ": cannot write: " + ec.message());
-    temp_.Release();
-  }
-
- private:
-  fs::path path_;
-  RemovedFile temp_;
-};
-
 }  // namespace
 
 Bytes ReadFileBytes(const fs::path& path) {
@@ -114,28 +50,6 @@ Bytes ReadFileBytes(const fs::path& path) {
     return bytes;
   } catch (const std::ios_base::failure&) {
     throw BookError(SystemError(path, "cannot read"));
-  }
-}
-
-void WriteFileAtomically(const fs::path& path, const Bytes& bytes, fs::perms mode) {
-  StagedFile(path, bytes, mode).Commit();
-}
-
-void WriteFilesAtomically(const std::vector<OutputFile>& files, fs::perms mode) {
-  std::list<StagedFile> staged;  // a list: a StagedFile cannot move
-  for (const OutputFile& f : files) staged.emplace_back(f.path, f.bytes, mode);
-  std::size_t committed = 0;
-  try {
-    for (StagedFile& f : staged) {
-      f.Commit();
-      ++committed;
-    }
-  } catch (const BookError&) {
-    for (std::size_t i = 0; i < committed; ++i) {
-      std::error_code ignored;
-      fs::remove(files[i].path, ignored);
-    }
-    throw;
   }
 }
 

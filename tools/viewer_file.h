@@ -17,20 +17,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadFileBytes(const std::filesystem::path& path);
 
-// Writes `bytes` to a temporary file beside `path` and renames it into place, so that a
-// failure leaves no partial file; `mode` gives the new file's permissions.
-void WriteFileAtomically(const std::filesystem::path& path, const Bytes& bytes,
-                         std::filesystem::perms mode);
-
-struct OutputFile {
-  std::filesystem::path path;
-  Bytes bytes;
-};
-
-// Writes every file or, on any failure, none: all are written to temporary files first, and
-// the ones already renamed into place are removed again when a later rename fails.
-void WriteFilesAtomically(const std::vector<OutputFile>& files, std::filesystem::perms mode);
-
 // The blocks that `viewer` (the bytes of the file named `name`) carries.
 Blocks ExtractBlocks(const Bytes& viewer, const std::string& name);
 

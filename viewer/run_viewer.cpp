@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "core/schemes.h"
 #include "core/screen.h"
 #include "viewer/command_loop.h"
 
@@ -12,7 +13,11 @@ int RunViewer(Context& ctx) {
   } reset{ctx.con};
   int code = 0;
   try {
-    if (StartUp(ctx)) CommandLoop(ctx);
+    if (StartUp(ctx)) {
+      CommandLoop(ctx);
+    } else {
+      code = kRefusalStatus;
+    }
   } catch (const ProgramExit& exit) {
     code = exit.code;  // the command has given the terminal back already
   } catch (const console::InputClosed& closed) {

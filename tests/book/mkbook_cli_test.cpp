@@ -166,7 +166,7 @@ TEST_F(MkbookCli, ErrorsLeaveNoOutput) {
       {extract + Path("no/such/dir/h").string() + " " + Path("out").string(),
        Path("no/such/dir/h").string() + ": cannot create"},
       {extract + Path("out").string() + " " + Path("adir").string(),
-       Path("adir").string() + ": cannot write"},
+       Path("adir").string() + " is not a regular file"},
       {"--lines " + Path("gone").string(), "cannot open"},
       {"--lines " + dir_.string(), dir_.string() + ": cannot read"},
       {Path("bad.src").string() + " -o " + Path("no/such/dir/out").string() + viewer, "bad.src:3:"},
@@ -248,7 +248,7 @@ TEST_F(MkbookCli, HelpAndVersionGoToStandardOutput) {
     const char* args;
     const char* starts;
   } cases[] = {{"--help", "usage: mkbook SOURCE... -o OUT"},
-               {"--version", "mkbook " MKBOOK_VERSION "\n"}};
+               {"--version", "mkbook " MKBOOK_VERSION "\nCopyright (c) the bookview authors.\n"}};
   for (const auto& c : cases) {
     const Result r = Mkbook(c.args);
     EXPECT_EQ(r.status, 0) << c.args;

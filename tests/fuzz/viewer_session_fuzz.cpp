@@ -257,7 +257,7 @@ SessionReport RunSession(const std::uint8_t* data, std::size_t size) {
     BuildImage(settings.book.data(), settings.book.size(), header.get(), text.get());
     viewer::Context ctx(image, v.con, args);
     ctx.view.screen_taken = v.backend.Acquired();
-    ctx.standard_output = v.ctx.standard_output;
+    ctx.standard_error = v.ctx.standard_error;
     ctx.printer = &printer;
     ctx.launch_services = &services;
     viewer::RunViewer(ctx);

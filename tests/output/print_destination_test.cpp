@@ -87,6 +87,31 @@ TEST_F(PrintDestinationTest, AJobThatDoesNotArriveEndsWithPrinterError) {
   EXPECT_EQ(ReadAll("printed.bin").size(), ReadAll(dir / "printer.bin").size());
 }
 
+// A spooler that refuses the job says why on its standard error: its first line follows the
+// message, as far as the bottom row holds it.
+TEST_F(PrintDestinationTest, APrinterErrorGivesTheSpoolersReason) {
+  struct Case {
+    std::string said, shown;
+  } cases[] = {
+      {R"(lp: Destination "x" is not accepting jobs.\nsecond line)",
+       "  Printer error: lp: Destination \"x\" is not accepting jobs.  Press Esc.  "},
+      {"lp: the reason is far longer than the bottom row can hold, and it goes on and on",
+       "  Printer error: lp: the reason is far longer than the bottom row.  Press Esc.  "},
+      {"lp: caf\xc3\xa9 ferm\xc3\xa9", "  Printer error: lp: caf? ferm?.  Press Esc.  "},
+  };
+  book.NumberedLines(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    WriteScript(dir / "refusing", "cat > /dev/null; printf '" + c.said + "\\n' >&2; exit 1");
+    OpenBook();
+    Use("|" + dir / "refusing");
+    backend->Keys(kPrintKeys);
+    EXPECT_FALSE(Run(PrintText));
+    EXPECT_EQ(BottomRow(), c.shown + legend_.substr(c.shown.size()));
+    EXPECT_TRUE(NoChildLeft());
+  }
+}
+
 // A file printer on a disk that fills up (here: a file-size limit) keeps what it took.
 TEST_F(PrintDestinationTest, AFilePrinterCutShortIsAPrinterError) {
   book.NumberedLines(200);

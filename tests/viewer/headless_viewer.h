@@ -38,10 +38,10 @@ class HeadlessViewer {
       : backend(options.rows, options.colour),
         con(backend),
         ctx(image, con, std::move(options.args)) {
-    ctx.standard_output = out_.get();
+    ctx.standard_error = out_.get();
   }
 
-  // What the viewer wrote to its standard output.
+  // What the viewer wrote to its standard error (the refusal of a colour number).
   std::string Output() {
     std::fflush(out_.get());
     return std::string(out_buffer_, out_size_);

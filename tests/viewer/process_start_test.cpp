@@ -34,6 +34,11 @@ bool OnDevNull(int fd) {
          S_ISCHR(at.st_mode);
 }
 
+// A write to an output that was closed must fail as it would have, so that it is reported.
+bool WritesFail(int fd) {
+  return write(fd, "x", 1) < 0 && errno == EBADF;
+}
+
 TEST(PrepareProcess, ClosedStandardDescriptorsAreOpenedOnDevNull) {
   struct Case {
     const char* name;
@@ -46,6 +51,7 @@ TEST(PrepareProcess, ClosedStandardDescriptorsAreOpenedOnDevNull) {
       PrepareProcess();
       for (const int fd : c.closed) {
         if (!OnDevNull(fd)) return 1;
+        if (fd != STDIN_FILENO && !WritesFail(fd)) return 3;
       }
       // The next descriptor opened takes a number above them.
       const int next = open("/dev/null", O_RDONLY);

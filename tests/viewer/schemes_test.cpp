@@ -30,11 +30,11 @@ TEST(SchemeArgument, ReadsOneWholeNumberFromSixCharacters) {
   }
 }
 
-TEST(ChooseScheme, RefusalGoesToStandardOutputWithTheTerminalGivenBack) {
+TEST(ChooseScheme, RefusalGoesToStandardErrorWithTheTerminalGivenBack) {
   TestBook book;
   book.NumberedLines(10);
   HeadlessViewer v(book, {.args = {"19"}});
-  EXPECT_EQ(viewer::RunViewer(v.ctx), 0);
+  EXPECT_EQ(viewer::RunViewer(v.ctx), 2);
   EXPECT_EQ(v.Output(), "\nValid colours 0..18\n");
   EXPECT_EQ(v.backend.Releases(), 1);
   EXPECT_FALSE(v.backend.Acquired());

@@ -177,7 +177,7 @@ TEST(ViewerEndToEnd, SignalsAndHangUpGiveTheTerminalBack) {
 TEST(ViewerEndToEnd, RefusedColourNumberIsToldInTheShell) {
   Reader r(Options(), {"19"});
   ASSERT_TRUE(r.s.WaitExit());
-  EXPECT_EQ(r.s.ExitCode(), 0);
+  EXPECT_EQ(r.s.ExitCode(), 2);
   EXPECT_FALSE(r.s.AlternateScreen());
   EXPECT_NE(r.s.Text().find("Valid colours 0..18"), std::string::npos);
   EXPECT_TRUE(r.s.TerminalRestored());
