@@ -73,7 +73,8 @@ struct SearchState {
   std::string text;  // as typed
   std::string key;   // upper-cased
   bool global = true;
-  int range_first = 1;  // shared with the output commands
+  // The range of the last F, which its repeats keep scanning wherever the page has gone since.
+  int range_first = 1;
   int range_last = 0;
   int search_line = 0;
   int resume_line = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/print_text.h"
 
+#include <optional>
 #include <string>
 
 #include "book/decoder.h"
@@ -8,8 +9,8 @@
 #include "dialogue/choice.h"
 #include "dialogue/line_dialogues.h"
 #include "output/esc_waiter.h"
+#include "output/output_range.h"
 #include "output/page_break.h"
-#include "output/send_to_file.h"
 #include "printer/printer.h"
 
 namespace bv::output {
@@ -67,17 +68,18 @@ bool AskPrinterKind(viewer::Context& ctx) {
   return true;
 }
 
-// The range and the page length, asked again until the length is acceptable; false on Esc.
-bool AskRangeAndPageLength(viewer::Context& ctx) {
+// The range and the page length, asked again until the length is acceptable; nothing on Esc.
+std::optional<LineRange> AskRangeAndPageLength(viewer::Context& ctx) {
   auto& print = ctx.print;
   while (true) {
-    if (!ChooseOutputRange(ctx)) return false;
+    const std::optional<LineRange> range = ChooseOutputRange(ctx);
+    if (!range) return std::nullopt;
     const search::LineAnswer answer =
         search::AskLine(ctx, "Printing page length: ", std::to_string(print.page_length));
-    if (!answer.accepted) return false;
+    if (!answer.accepted) return std::nullopt;
     const auto length = ReadPageLength(std::string_view(answer.text).substr(0, 8));
     print.page_length = length.value_or(66);
-    if (length && *length > 12 && *length < 200) return true;
+    if (length && *length > 12 && *length < 200) return range;
   }
 }
 
@@ -103,10 +105,10 @@ bool Stopped(viewer::Context& ctx) {
 }
 
 // The lines of the range, page after page; false when the job was stopped.
-bool PrintRange(viewer::Context& ctx) {
+bool PrintRange(viewer::Context& ctx, LineRange range) {
   auto& print = ctx.print;
   std::string text;
-  for (int line = ctx.search.range_first; line <= ctx.search.range_last; ++line) {
+  for (int line = range.first; line <= range.last; ++line) {
     if (Stopped(ctx)) return false;
     if (print.lines_on_page == print.page_length - kHeaderLines - kFooterLines) {
       if (print.is_laser) {
@@ -141,7 +143,8 @@ void PrintText(viewer::Context& ctx) {
   print.pause_each_page = false;
   if (!PrinterReady(ctx)) return ReportNotReady(ctx);
   if (!AskPrinterKind(ctx)) return;
-  if (!AskRangeAndPageLength(ctx)) return;
+  const std::optional<LineRange> range = AskRangeAndPageLength(ctx);
+  if (!range) return;
   viewer::DrawBars(ctx);
   AskYesNo(ctx, "Pause after each page", print.pause_each_page);
   AskYesNo(ctx, "Use alternative line drawing characters", print.plain_line_drawing);
@@ -154,7 +157,7 @@ void PrintText(viewer::Context& ctx) {
   print.page_number = 1;
   print.lines_on_page = 0;
   PrintPageHeader(ctx);
-  if (PrintRange(ctx)) {
+  if (PrintRange(ctx, *range)) {
     PadLastPage(ctx);
     // What was sent stays sent; the reader hears once that not all of it arrived.
     if (job.End() == JobEnd::kFailed) {

@@ -10,6 +10,7 @@
 #include "dialogue/choice.h"
 #include "dialogue/line_dialogues.h"
 #include "output/esc_waiter.h"
+#include "output/output_range.h"
 #include "output/text_file.h"
 
 namespace bv::output {
@@ -81,7 +82,8 @@ void ReportWriteError(viewer::Context& ctx, TextFile& file) {
 }  // namespace
 
 void SendToFile(viewer::Context& ctx) {
-  if (!ChooseOutputRange(ctx)) return;
+  const std::optional<LineRange> range = ChooseOutputRange(ctx);
+  if (!range) return;
 
   const search::LineAnswer answer =
       search::AskLine(ctx, "Filename to send to: ", ctx.output.file_name);
@@ -104,7 +106,7 @@ void SendToFile(viewer::Context& ctx) {
   if (!file.PutLineEnd() || !file.PutLineEnd()) return ReportWriteError(ctx, file);
 
   std::string text;
-  for (int line = ctx.search.range_first; line <= ctx.search.range_last; ++line) {
+  for (int line = range->first; line <= range->last; ++line) {
     const book::LineFlags flags = book::LineText(ctx.book, line, true, text);
     if (!flags.IsRunLine() && text.starts_with(book::kScreenOnlyMark)) continue;
     const std::string out = (ctx.view.margin + text).substr(0, book::kMaxLineText);

@@ -173,10 +173,11 @@ std::vector<DialogueCase> Cases() {
          EXPECT_FALSE(s.ctx->search.global);
          EXPECT_EQ(s.ctx->search.range_last, 19);  // the end of the first section
        }},
-      {"output_range", "T", kRangeQuestion, Answer(kRangeQuestion), "W\x1B",
+      {"output_range", "T", kRangeQuestion, Answer(kRangeQuestion), "Wall.txt\r",
        [](Session& s, const Shot&) {
-         EXPECT_EQ(s.ctx->search.range_first, 1);
-         EXPECT_EQ(s.ctx->search.range_last, s.ctx->view.line_count);
+         const std::string sent = ReadFile(s.dir / "all.txt");  // the whole book
+         EXPECT_NE(sent.find("the first program"), std::string::npos);
+         EXPECT_NE(sent.find("Line 34"), std::string::npos);
          EXPECT_EQ(s.Legend(), " L: ");
        }},
       {"file_name", "TWout.txt", " Filename to send to: out.txt", 30, "\r",
