@@ -17,7 +17,9 @@
 
 #include "console/backend.h"
 #include "console/cell.h"
+#include "console/colours.h"
 #include "console/key.h"
+#include "console/rect.h"
 
 namespace bv::console {
 
@@ -90,12 +92,14 @@ class Console {
   void FastWrite(int col, int row, std::uint8_t attr, std::string_view s);
   void WriteChars(int col, int row, std::string_view s);
   void SetAttrs(int col, int row, std::uint8_t attr, int count);
-  void WriteColoured(int col, int row, int fg, int bg, std::string_view s);
-  void WriteCentred(int x1, int x2, int row, int fg, int bg, std::string_view s);
-  void PaintRect(int x1, int y1, int x2, int y2, int fg, int bg);
-  void ClearRect(int x1, int y1, int x2, int y2, int fg, int bg);
-  void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
-  void DrawPanel(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void WriteColoured(int col, int row, Colours colours, std::string_view s);
+  // Centred between columns x1 and x2 of the row; the odd column goes to the right.
+  void WriteCentred(int x1, int x2, int row, Colours colours, std::string_view s);
+  void PaintRect(Rect rect, Colours colours);
+  void ClearRect(Rect rect, Colours colours);
+  void DrawBox(Rect rect, Colours colours, int style);
+  // The rectangle cleared and framed one column inside its left and right edges.
+  void DrawPanel(Rect rect, Colours colours, int style);
   // On a colour screen, background bit 3 means a bright background instead of blinking, or
   // blinking again; a monochrome screen keeps its blinking.
   void BrightBackgrounds();
@@ -104,10 +108,10 @@ class Console {
   // ---- Windows, save/restore, hardware cursor ----
   // Cells of the rectangle, row after row; cells outside the grid read as blanks and are not
   // written back.
-  std::vector<Cell> SaveRect(int x1, int y1, int x2, int y2) const;
-  void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<Cell>& cells);
+  std::vector<Cell> SaveRect(Rect rect) const;
+  void RestoreRect(Rect rect, const std::vector<Cell>& cells);
   std::uint8_t ReadScreenChar(int col, int row) const;
-  void FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch);
+  void FillRect(Rect rect, Colours colours, char ch);
   int CursorColumn() const;
   int CursorRow() const;
   void GetCursor(int& col, int& row, std::uint8_t& start, std::uint8_t& end) const;
@@ -115,7 +119,7 @@ class Console {
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
   void ShowCursor();  // the normal underline cursor, as a colour or a monochrome screen has it
   void HideCursor();
-  void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void OpenWindow(Rect rect, Colours colours, int style);
   void CloseWindow();
   int WindowDepth() const { return static_cast<int>(windows_.size()); }
 
@@ -166,7 +170,7 @@ class Console {
 
  private:
   struct SavedWindow {
-    int x1, y1, x2, y2;
+    Rect rect;
     std::vector<Cell> cells;
     int cursor_col, cursor_row;
     CursorShape cursor;

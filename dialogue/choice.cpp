@@ -21,11 +21,11 @@ std::uint8_t ReadChoice(viewer::Context& ctx, std::string_view accepted) {
   auto& con = ctx.con;
   const int asked_on = ctx.view.screen_rows;
   const std::vector<console::Cell> question =
-      con.SaveRect(1, asked_on, console::kColumns, asked_on);
+      con.SaveRect({1, asked_on, console::kColumns, asked_on});
   const int answer_col = con.WhereX();
   const viewer::DialogueOnScreen shown(ctx, [&] {
     const int row = ctx.view.screen_rows;
-    con.RestoreRect(1, row, console::kColumns, row, question);
+    con.RestoreRect({1, row, console::kColumns, row}, question);
     con.GotoXY(answer_col, row);
   });
   while (true) {

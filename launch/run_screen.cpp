@@ -19,14 +19,15 @@ constexpr int kMessageRow = 10;
 constexpr std::uint8_t kMessageAttr = 0x0E;  // yellow on black
 
 void CentreMessage(console::Console& con, int row, std::string_view text) {
-  con.WriteCentred(1, console::kColumns, row, kMessageAttr & 0x0F, kMessageAttr >> 4,
+  con.WriteCentred(1, console::kColumns, row, console::Colours::Of(kMessageAttr),
                    text.substr(0, console::kColumns));
 }
 
 void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t result) {
   viewer::SetupScreen(ctx);
   console::Console& con = ctx.con;
-  con.FillRect(1, 1, console::kColumns, con.Rows(), 7, 0, ' ');
+  con.FillRect({1, 1, console::kColumns, con.Rows()},
+               {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
   switch (result) {
     case kFileNotFound:
       CentreMessage(con, kMessageRow, name + " not found.  Press any key.");

@@ -154,7 +154,8 @@ void ReportNotFound(viewer::Context& ctx, SearchKind kind) {
           ? (global ? "- Global search unsuccessful -" : "- Local search unsuccessful -")
           : (global ? "- Repeat (global) search unsuccessful -"
                     : "- Repeat (local) search unsuccessful -");
-  ctx.con.WriteCentred(1, console::kColumns, ctx.view.screen_rows, 14, 0, message);
+  ctx.con.WriteCentred(1, console::kColumns, ctx.view.screen_rows,
+                       {console::Colour::kYellow, console::Colour::kBlack}, message);
 }
 
 void FindText(viewer::Context& ctx, SearchKind kind) {

@@ -100,14 +100,13 @@ class HelpWindow {
   void Open() {
     console::Console& con = ctx_.con;
     frame_ = FrameFor(con.Rows());
-    con.OpenWindow(kLeft, frame_.top, kRight, frame_.bottom, Fg(), Bg(), console::kFrameSingle);
+    con.OpenWindow({kLeft, frame_.top, kRight, frame_.bottom},
+                   console::Colours::Of(ctx_.scheme.page), console::kFrameSingle);
     top_ = std::clamp(top_, 0, LastTop());
     DrawFrameTexts();
     DrawText();
   }
 
-  int Fg() const { return ctx_.scheme.page & 0x0F; }
-  int Bg() const { return ctx_.scheme.page >> 4; }
   int LastTop() const { return std::max(0, static_cast<int>(lines_.size()) - frame_.TextRows()); }
 
   bool ScrollBy(int lines) { return ScrollTo(top_ + lines); }

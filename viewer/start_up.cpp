@@ -66,7 +66,8 @@ bool StartUp(Context& ctx) {
     ctx.view.found_attr = 0x70;
     ctx.scheme.status = 0x0F;
   }
-  con.FillRect(1, 1, console::kColumns, ctx.view.screen_rows, 7, 0, ' ');
+  con.FillRect({1, 1, console::kColumns, ctx.view.screen_rows},
+               {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
   con.HideCursor();
   ctx.view.SetFirstLine(1);
   ctx.view.current_entry = 1;

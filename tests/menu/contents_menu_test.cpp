@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The bottom row, characters and attributes.
 std::vector<console::Cell> BottomRow(const RecordingViewer& viewer) {
   const int row = viewer.ctx.view.screen_rows;
-  return viewer.con.SaveRect(1, row, console::kColumns, row);
+  return viewer.con.SaveRect({1, row, console::kColumns, row});
 }
 
 // On 24 rows, 56 entries around row 14 reach row 24, the prompt row: the list keeps above it and
