@@ -95,6 +95,7 @@ void Console::ResizeGrid(int rows) {
   cells_ = std::move(cells);
   rows_ = rows;
   cursor_row_ = std::min(cursor_row_, rows_);
+  MarkSavedCellsStale();
   dirty_ = true;
 }
 

@@ -119,9 +119,14 @@ class Console {
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
   void ShowCursor();  // the normal underline cursor, as a colour or a monochrome screen has it
   void HideCursor();
+
+  // ---- The stack of open windows and dialogues (console/layer.h opens them) ----
+  // A window that nothing draws again: the cells beneath are saved and the panel drawn.
   void OpenWindow(Rect rect, Colours colours, int style);
+  // The topmost window: the cells and the cursor it saved come back, or, when a resize has made
+  // those cells stale, the page and the layers beneath are drawn again.
   void CloseWindow();
-  int WindowDepth() const { return static_cast<int>(windows_.size()); }
+  int WindowDepth() const;
 
   // ---- Keyboard (the line editor is console/line_editor.h) ----
   Key GetKey();  // throws InputClosed when the input is over
@@ -164,16 +169,27 @@ class Console {
   // The grid takes the terminal's height now, without a resize event (the terminal may have
   // changed while it was given away).
   void MatchTerminalHeight();
-  // Called after a resize event has changed Rows(); the viewer draws its screen again.
+  // How the page beneath every layer is drawn: after a resize event has changed Rows() (then
+  // the layers are drawn over it, from the bottom up), and when a window whose saved cells the
+  // resize made stale closes.
   void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
-  const std::function<void()>& ResizeHandler() const { return on_resize_; }
 
  private:
+  friend class Layer;
+
   struct SavedWindow {
     Rect rect;
     std::vector<Cell> cells;
     int cursor_col, cursor_row;
     CursorShape cursor;
+    bool stale = false;  // saved at another height: the cells are not given back
+  };
+  // One open window or dialogue: how it draws itself again (nothing for a bare window, or one
+  // whose owner is gone), and for a window the cells beneath.
+  struct StackedLayer {
+    std::uint64_t id;
+    std::function<void()> draw;
+    std::optional<SavedWindow> window;
   };
 
   static std::size_t Index(int col, int row);
@@ -186,13 +202,21 @@ class Console {
   bool TakeEvent(const InputEvent& event);  // true for a key
   bool TakeMouse(const MouseEvent& mouse);  // true when it became a key
   void HandleResize();
+  std::uint64_t PushLayer(std::function<void()> draw, std::optional<SavedWindow> window);
+  SavedWindow SaveWindow(Rect rect) const;
+  void CloseLayer(std::uint64_t id);
+  void LeaveLayer(std::uint64_t id);
+  void GiveBack(const SavedWindow& window);
+  void DrawAgain();
+  void MarkSavedCellsStale();
 
   Backend& backend_;
   bool colour_;
   int rows_ = 25;
   std::vector<Cell> cells_;
   bool bright_backgrounds_ = false;
-  std::vector<SavedWindow> windows_;
+  std::vector<StackedLayer> layers_;  // bottom first
+  std::uint64_t next_layer_id_ = 1;
   // Hardware cursor, absolute 1-based.
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape cursor_{6, 7};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Rectangles copied to memory and back, the pop-up window stack, and the hardware cursor.
+// Rectangles copied to memory and back, and the hardware cursor.
 #include "console/console.h"
 
 namespace bv::console {
@@ -78,22 +78,6 @@ void Console::ShowCursor() {
 
 void Console::HideCursor() {
   SetCursorShape(0, 0);
-}
-
-void Console::OpenWindow(Rect rect, Colours colours, int style) {
-  SavedWindow saved{rect, SaveRect(rect), 0, 0, {}};
-  GetCursor(saved.cursor_col, saved.cursor_row, saved.cursor.start, saved.cursor.end);
-  windows_.push_back(std::move(saved));
-  DrawPanel(rect, colours, style);
-}
-
-void Console::CloseWindow() {
-  if (windows_.empty()) return;
-  const SavedWindow& w = windows_.back();
-  RestoreRect(w.rect, w.cells);
-  SetCursorPos(w.cursor_col, w.cursor_row);
-  SetCursorShape(w.cursor.start, w.cursor.end);
-  windows_.pop_back();
 }
 
 }  // namespace bv::console

@@ -44,10 +44,6 @@ struct ViewState {
   // Whether the viewer holds the terminal: back ends take it over when they are made, ShutDown
   // gives it back and SetupScreen takes it again.
   bool screen_taken = true;
-  // Set while the command loop waits for its next key: a resize is drawn at once then, and
-  // otherwise once the command in progress has finished.
-  bool awaiting_command = false;
-  bool redraw_pending = false;
 
   void SetFirstLine(int line) {
     first_line = line;

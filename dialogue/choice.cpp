@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "console/layer.h"
 #include "core/bars.h"
-#include "dialogue/on_screen.h"
 #include "dialogue/prompt.h"
 
 namespace bv::output {
@@ -23,7 +23,7 @@ std::uint8_t ReadChoice(viewer::Context& ctx, std::string_view accepted) {
   const std::vector<console::Cell> question =
       con.SaveRect({1, asked_on, console::kColumns, asked_on});
   const int answer_col = con.WhereX();
-  const viewer::DialogueOnScreen shown(ctx, [&] {
+  const console::Layer shown(con, [&] {
     const int row = ctx.view.screen_rows;
     con.RestoreRect({1, row, console::kColumns, row}, question);
     con.GotoXY(answer_col, row);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/layer.h"
 #include "console/mouse_wanted.h"
-#include "console/redraw_on_resize.h"
 #include "core/bars.h"
 #include "core/screen.h"
 
@@ -267,7 +267,7 @@ bool RunSelectionList(viewer::Context& ctx, console::Colours colours, std::uint8
 
   auto& con = ctx.con;
   // While the list is open, a resized terminal gets the whole list again in its new height.
-  const console::RedrawOnResize redraw_on_resize(con, [&] {
+  const console::Layer shown(con, [&] {
     ctx.view.screen_rows = con.Rows();
     con.FillRect({1, 1, console::kColumns, ctx.view.screen_rows}, colours, ' ');
     DrawList(ctx, list, colours);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book/decoder.h"
+#include "console/layer.h"
 #include "core/bars.h"
 #include "dialogue/choice.h"
 #include "dialogue/line_dialogues.h"
@@ -136,6 +137,21 @@ void PadLastPage(viewer::Context& ctx) {
     SendPrinterCode(ctx, "\r\n");
 }
 
+// The job under the printing banner; false when not all of it reached the printer.
+bool PrintJob(viewer::Context& ctx, LineRange range) {
+  auto& print = ctx.print;
+  JobGuard job(*ctx.printer);
+  ShowPrintingBanner(ctx);
+  const console::Layer banner(ctx.con, [&ctx] { ShowPrintingBanner(ctx); });
+  SendPageLength(ctx);
+  print.page_number = 1;
+  print.lines_on_page = 0;
+  PrintPageHeader(ctx);
+  if (!PrintRange(ctx, range)) return true;  // stopped: what was sent stays sent
+  PadLastPage(ctx);
+  return job.End() != JobEnd::kFailed;
+}
+
 }  // namespace
 
 void PrintText(viewer::Context& ctx) {
@@ -151,19 +167,10 @@ void PrintText(viewer::Context& ctx) {
 
   // The destination may have gone while the reader answered.
   if (!ctx.printer->BeginJob(EscStops(ctx.con, true))) return ReportNotReady(ctx);
-  JobGuard job(*ctx.printer);
-  ShowPrintingBanner(ctx);
-  SendPageLength(ctx);
-  print.page_number = 1;
-  print.lines_on_page = 0;
-  PrintPageHeader(ctx);
-  if (PrintRange(ctx, *range)) {
-    PadLastPage(ctx);
+  if (!PrintJob(ctx, *range)) {
     // What was sent stays sent; the reader hears once that not all of it arrived.
-    if (job.End() == JobEnd::kFailed) {
-      viewer::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
-      search::ShowErrorWaitEsc(ctx, "Printer error");
-    }
+    viewer::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
+    search::ShowErrorWaitEsc(ctx, "Printer error");
   }
   viewer::DrawBars(ctx);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book/decoder.h"
+#include "console/layer.h"
 #include "core/bars.h"
 #include "core/renderer.h"
 #include "dialogue/choice.h"
@@ -101,8 +102,12 @@ void SendToFile(viewer::Context& ctx) {
     viewer::DrawBars(ctx);
     return;
   }
-  ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status,
-                    " . . . sending text to " + console::UpperCase(name) + " ");
+  const std::string sending = " . . . sending text to " + console::UpperCase(name) + " ";
+  const auto show_sending = [&] {
+    ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, sending);
+  };
+  show_sending();
+  const console::Layer shown(ctx.con, show_sending);
   if (!file.PutLineEnd() || !file.PutLineEnd()) return ReportWriteError(ctx, file);
 
   std::string text;

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/info.h"
 
-#include "core/bars.h"
-#include "core/renderer.h"
-#include "dialogue/on_screen.h"
+#include "console/layer.h"
 #include "dialogue/prompt.h"
 
 namespace bv::viewer {
@@ -26,26 +24,16 @@ void ShowInfo(Context& ctx) {
   using enum console::Colour;
   const console::Colours colours =
       con.IsColourScreen() ? console::Colours{kWhite, kBlue} : console::Colours{kLightGrey, kBlack};
-  con.OpenWindow(kWindow, colours, console::kFrameSingle);
-  con.SetTextAttr(colours.Attr());
-  WriteCredits(ctx, colours);
-  bool resized = false;
   {
-    // Over the page of the new height the window is drawn as it was opened; the cells it saved
-    // belong to the old height, so the screen is drawn afresh once it closes.
-    const DialogueOnScreen shown(ctx, [&] {
-      resized = true;
+    const console::Layer window(con, kWindow, colours, console::kFrameSingle, [&] {
       con.DrawPanel(kWindow, colours, console::kFrameSingle);
       WriteCredits(ctx, colours);
     });
+    con.SetTextAttr(colours.Attr());
+    WriteCredits(ctx, colours);
     con.GetKey();  // any key, and it does nothing else
   }
-  con.CloseWindow();
   UseTextColour(ctx);
-  if (resized) {
-    DrawBars(ctx);
-    DrawPage(ctx);
-  }
 }
 
 }  // namespace bv::viewer

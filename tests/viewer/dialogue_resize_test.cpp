@@ -16,6 +16,8 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "core/context.h"
+#include "runner/launch_services.h"
+#include "tests/launch/fakes.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_dir.h"
@@ -123,6 +125,9 @@ class Session {
   TempDir dir;
   FakePrinter printer;
   std::optional<viewer::Context> ctx;
+  std::string seen;     // what a test saw while the work went on
+  FakeStarter starter;  // programs run, once a test hands the viewer the services
+  launch::LaunchServices services;
 
  private:
   std::filesystem::path old_dir_;
@@ -268,6 +273,84 @@ TEST_P(DialogueResize, IsDrawnAgainOnTheNewBottomRowAndStillDoesItsJob) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDialogue, DialogueResize,
                          ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values(Height{"taller", 40},
+                                                              Height{"shorter", 12})),
+                         [](const auto& test_info) {
+                           return std::get<0>(test_info.param).name + "_" +
+                                  std::get<1>(test_info.param).name;
+                         });
+
+// Work that holds the screen without waiting for an answer, with the terminal resized while it
+// goes on or while it waits for any key: its message stands in the new height, over the page
+// of that height or over what it stood on.
+struct BusyCase {
+  std::string name;
+  std::function<void(TestBook&)> book;
+  std::string keys;  // up to the work
+  std::function<void(Session&)> prepare;
+  std::function<void(Session&, const Shot&)> check;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<BusyCase> BusyCases() {
+  return {
+      // The progress is polled on line 80, where the resize is seen.
+      {"search_progress", [](TestBook& b) { b.Title("Dialogues").NumberedLines(200); },
+       "Fabsent\rG", nullptr,
+       [](Session&, const Shot& shot) {
+         EXPECT_EQ(shot.Row(shot.rows).substr(0, 18), " Searching ( 40%) ");
+         EXPECT_NE(shot.Row(shot.rows - 1).find("Line"), std::string::npos);
+       }},
+      {"printing", DialogueBook, "PE\r\r\r\r",
+       [](Session& s) {
+         s.printer.on_write = [&s] {
+           const int rows = s.ctx->view.screen_rows;
+           if (rows != 25 && s.seen.empty()) s.seen = s.Row(rows);
+         };
+       },
+       [](Session& s, const Shot&) {
+         EXPECT_EQ(s.seen.substr(0, 34), "  PRINTING (press Esc to cancel)  ");
+         EXPECT_EQ(s.printer.jobs, 1);
+       }},
+      {"run_failure", DialogueBook, "X\r", nullptr,
+       [](Session&, const Shot& shot) {
+         EXPECT_NE(shot.Row(10).find("Cannot execute FIRST   Press any key."), std::string::npos);
+         EXPECT_EQ(shot.Row(2), std::string(80, ' '));  // not the page
+       }},
+      {"pause_after_the_run", DialogueBook, "X\r",
+       [](Session& s) {
+         s.services.starter = &s.starter;
+         s.services.env = [](const std::string&) { return std::nullopt; };
+         s.ctx->launch_services = &s.services;
+       },
+       [](Session&, const Shot& shot) {
+         EXPECT_NE(shot.Row(shot.rows - 1).find("Press any key to return to text viewer"),
+                   std::string::npos);
+         EXPECT_EQ(shot.Row(1).substr(0, 15), "Executing FIRST");
+         EXPECT_EQ(shot.Row(2), std::string(80, ' '));  // what the run left, not the page
+       }},
+  };
+}
+
+class BusyResize : public ::testing::TestWithParam<std::tuple<BusyCase, Height>> {};
+
+TEST_P(BusyResize, ItsMessageStandsInTheNewHeight) {
+  const auto& [c, height] = GetParam();
+  TestBook book;
+  c.book(book);
+  Session s(book, c.keys, height.rows);
+  if (c.prepare) c.prepare(s);
+  s.Run();
+  ASSERT_TRUE(s.AfterResize().has_value());
+  ASSERT_EQ(s.AfterResize()->rows, height.rows);
+  c.check(s, *s.AfterResize());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfWork, BusyResize,
+                         ::testing::Combine(::testing::ValuesIn(BusyCases()),
                                             ::testing::Values(Height{"taller", 40},
                                                               Height{"shorter", 12})),
                          [](const auto& test_info) {
