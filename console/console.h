@@ -65,6 +65,31 @@ inline constexpr std::uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kF1 = 0x3B, kF10 =
                               kAltF8 = 0x6F, kAltF9 = 0x70, kAltF10 = 0x71, kCtrlLeft = 0x73,
                               kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
                               kCtrlHome = 0x77, kCtrlPgUp = 0x84;
+// The other extended codes a terminal's keys are read as.
+inline constexpr std::uint8_t kCtrlF1 = 0x5E, kF11 = 0x85, kF12 = 0x86, kShiftF11 = 0x87,
+                              kShiftF12 = 0x88, kCtrlF11 = 0x89, kCtrlF12 = 0x8A, kAltF11 = 0x8B,
+                              kAltF12 = 0x8C, kCtrlUp = 0x8D, kCtrlDown = 0x91, kCtrlIns = 0x92,
+                              kCtrlDel = 0x93, kAltHome = 0x97, kAltUp = 0x98, kAltPgUp = 0x99,
+                              kAltLeft = 0x9B, kAltRight = 0x9D, kAltEnd = 0x9F, kAltDown = 0xA0,
+                              kAltPgDn = 0xA1, kAltIns = 0xA2, kAltDel = 0xA3;
+// Alt with a letter or a digit: each row of the keyboard counts on from its first key.
+inline constexpr std::uint8_t kAltQ = 0x10, kAltA = 0x1E, kAltZ = 0x2C, kAlt1 = 0x78,
+                              kAltMinus = 0x82, kAltEquals = 0x83;
+// Function key n (1 to 12), alone or with a modifier: F1 to F10 count on from F1's code in each
+// block, F11 and F12 have codes of their own.
+constexpr std::uint8_t F(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kF1 + n - 1 : kF11 + n - 11);
+}
+constexpr std::uint8_t ShiftF(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kShiftF1 + n - 1 : kShiftF11 + n - 11);
+}
+constexpr std::uint8_t CtrlF(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kCtrlF1 + n - 1 : kCtrlF11 + n - 11);
+}
+constexpr std::uint8_t AltF(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kAltF1 + n - 1 : kAltF11 + n - 11);
+}
+static_assert(F(10) == kF10 && ShiftF(3) == kShiftF3 && CtrlF(7) == kCtrlF7 && AltF(9) == kAltF9);
 // Mouse input has no PC scan code: these stand for it, above every code a PC keyboard sends,
 // and reach only readers that asked for the mouse (Console::WantMouse).
 inline constexpr std::uint8_t kWheelUp = 0xF5, kWheelDown = 0xF6, kClick = 0xF7;

@@ -115,11 +115,7 @@ class SelectionList {
     // A banner that leaves no row free is written over rather than hiding every entry.
     return {below_banner <= bottom ? below_banner : 2, bottom};
   }
-  int ColumnOf() const {
-    const int k = ctx_.view.current_entry;
-    return ColumnOfEntry(layout_, k);
-    return 3;
-  }
+  int ColumnOf() const { return ColumnOfEntry(layout_, ctx_.view.current_entry); }
   void Draw(std::uint8_t attr) {
     const Room room = RoomForEntries();
     const int row = EntryRow() + shift_;
@@ -214,9 +210,7 @@ int MoveEntry(const SelectionLayout& layout, int n, int k, std::uint8_t scan) {
   namespace scan_code = console::scan;
   const int r1 = layout.rows1;
   const int r12 = layout.rows12;
-  const int column = (layout.columns == 1 || k <= r1)    ? 1
-                     : (layout.columns == 2 || k <= r12) ? 2
-                                                         : 3;
+  const int column = ColumnOfEntry(layout, k);
   switch (scan) {
     case scan_code::kUp:
       return k == 1 ? n : k - 1;

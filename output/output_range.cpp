@@ -4,31 +4,24 @@
 #include <algorithm>
 #include <string>
 
-#include "core/bars.h"
 #include "dialogue/choice.h"
-#include "dialogue/prompt.h"
 #include "search/sections.h"
 
 namespace bv::output {
 
 namespace {
 constexpr std::string_view kRangeQuestion =
-    " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S ";
+    " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc)";
 }
 
 std::optional<LineRange> ChooseOutputRange(viewer::Context& ctx) {
   auto& con = ctx.con;
   const int rows = ctx.view.screen_rows;
   con.FastWrite(1, rows, ctx.scheme.status, std::string(80, ' '));
-  con.SetTextAttr(ctx.scheme.status);
-  con.GotoXY(1, rows);
-  OfferAnswer(ctx, kRangeQuestion);
-
-  std::uint8_t key = ReadChoice(ctx,
-                                "\r\x1b"
-                                "CSW");
-  if (key == console::kKeyEnter) key = 'S';
-  con.HideCursor();
+  std::uint8_t key = AskChoice(ctx, kRangeQuestion,
+                               "\x1b"
+                               "CSW",
+                               'S');
   if (key == 'S' && ctx.book.SectionCount() == 0) key = 'W';
 
   std::optional<LineRange> range;
@@ -46,8 +39,6 @@ std::optional<LineRange> ChooseOutputRange(viewer::Context& ctx) {
     default:
       break;
   }
-  viewer::UseTextColour(ctx);
-  viewer::DrawBars(ctx);
   return range;
 }
 

@@ -19,7 +19,7 @@ namespace bv::output {
 namespace {
 
 constexpr std::string_view kKindQuestion =
-    " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E ";
+    " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ?";
 constexpr int kHeaderLines = 6;
 constexpr int kFooterLines = 6;
 
@@ -54,15 +54,10 @@ void ReportNotReady(viewer::Context& ctx) {
 
 // Laser or Epson; false on Esc.
 bool AskPrinterKind(viewer::Context& ctx) {
-  auto& con = ctx.con;
-  con.GotoXY(1, ctx.view.screen_rows);
-  con.SetTextAttr(ctx.scheme.status);
-  OfferAnswer(ctx, kKindQuestion);
-  const std::uint8_t key = ReadChoice(ctx,
-                                      "\r\x1b"
-                                      "EH");
-  con.HideCursor();
-  viewer::DrawBars(ctx);
+  const std::uint8_t key = AskChoice(ctx, kKindQuestion,
+                                     "\x1b"
+                                     "EH",
+                                     'E');
   if (key == console::kKeyEsc) return false;
   ctx.print.is_laser = key == 'H';
   SetPrinterCodes(ctx.print);

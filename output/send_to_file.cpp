@@ -18,7 +18,7 @@ namespace bv::output {
 
 namespace {
 
-constexpr std::string_view kOverwriteQuestion = " File already exists, Overwrite? (Y/N) Y ";
+constexpr std::string_view kOverwriteQuestion = " File already exists, Overwrite? (Y/N)";
 
 // What a byte of the line text becomes in the file; nothing for the hidden page mark.
 std::optional<char> FileByte(char c) {
@@ -41,18 +41,12 @@ std::optional<char> FileByte(char c) {
 }
 
 bool MayOverwrite(viewer::Context& ctx) {
-  auto& con = ctx.con;
-  con.ShowCursor();
-  viewer::DrawBars(ctx);
-  con.GotoXY(1, ctx.view.screen_rows);
-  con.SetTextAttr(ctx.scheme.status);
-  OfferAnswer(ctx, kOverwriteQuestion);
-  const std::uint8_t key = ReadChoice(ctx,
-                                      "\r\x1b"
-                                      "NY");
-  con.HideCursor();
-  viewer::DrawBars(ctx);
-  return key == console::kKeyEnter || key == 'Y';
+  ctx.con.ShowCursor();
+  viewer::DrawBars(ctx);  // over the legend, whose end stays in view
+  return AskChoice(ctx, kOverwriteQuestion,
+                   "\x1b"
+                   "NY",
+                   'Y') == 'Y';
 }
 
 bool WriteLine(TextFile& file, std::string_view text) {

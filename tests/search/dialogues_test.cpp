@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "dialogue/choice.h"
+
 #include "tests/search/recording_viewer.h"
 #include "tests/support/golden.h"
 
@@ -62,6 +67,39 @@ TEST_F(DialogueTest, ShowErrorWaitEscCutsTheMessageTo80Characters) {
   viewer.Script().Key(console::kKeyEsc);
   ShowErrorWaitEsc(viewer.ctx, std::string(100, 'm'));
   EXPECT_EQ(viewer.backend.bottom_rows.back(), "  " + std::string(78, 'm'));
+}
+
+TEST_F(DialogueTest, AskChoiceTakesAPlainAnswerOrEnterForTheOfferedOne) {
+  struct Case {
+    const char* name;
+    std::uint8_t extended;  // a scan code pressed first, 0 for none
+    std::string keys;
+    std::string_view answers;
+    std::uint8_t taken;
+  } cases[] = {
+      {"EnterTakesTheOffered", 0, "\r", "NY", 'N'},
+      {"AnswersInEitherCase", 0, "xq1y", "NY", 'Y'},
+      {"ExtendedKeysAreNoAnswers", 'Y', "n", "NY", 'N'},
+      {"EscOnlyWhereItIsAnAnswer", 0, "\x1by", "NY", 'Y'},
+      {"Esc", 0, "\x1b", "\x1bNY", console::kKeyEsc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string legend = Legend();
+    viewer.backend.bottom_rows.clear();
+    viewer.backend.cursors.clear();
+    if (c.extended != 0) viewer.Script().Extended(c.extended);
+    viewer.Keys(c.keys);
+    EXPECT_EQ(output::AskChoice(viewer.ctx, " Go on? (Y/N)", c.answers, 'N'), c.taken);
+    // While it waited: over the legend in the status colours, the cursor on the offered answer.
+    const std::string question = " Go on? (Y/N) N ";
+    EXPECT_EQ(viewer.backend.bottom_rows.front(), question + legend.substr(question.size()));
+    EXPECT_EQ(viewer.backend.cursors.front(), (testing::RecordingBackend::Cursor{15, 25, true}));
+    EXPECT_EQ(Legend(), legend);
+    viewer.con.Present();
+    EXPECT_TRUE(viewer.backend.inner.LastFrame().cursor.Hidden());
+    EXPECT_EQ(viewer.con.TextAttr(), viewer.ctx.scheme.page);
+  }
 }
 
 }  // namespace
