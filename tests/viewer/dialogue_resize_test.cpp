@@ -3,7 +3,6 @@
 // sees in the new height, and that the dialogue still does its job afterwards.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,12 +17,11 @@
 #include "core/context.h"
 #include "runner/launch_services.h"
 #include "tests/launch/fakes.h"
-#include "tests/output/output_fixture.h"
+#include "tests/output/fake_printer.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_book.h"
-#include "viewer/command_loop.h"
-#include "viewer/start_up.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {
 namespace {
@@ -31,64 +29,7 @@ namespace {
 namespace scan = console::scan;
 
 // What the terminal shows once a resize has been handled: the first frame after it.
-struct Shot {
-  std::vector<console::Cell> cells;
-  int rows = 0;
-  int cursor_col = 0, cursor_row = 0;
-  bool cursor_visible = false;
-
-  std::string Row(int row) const {
-    std::string text;
-    for (int col = 1; col <= console::kColumns; ++col) {
-      text += static_cast<char>(Cell(col, row).ch);
-    }
-    return text;
-  }
-  console::Cell Cell(int col, int row) const {
-    return cells[static_cast<std::size_t>((row - 1) * console::kColumns + col - 1)];
-  }
-};
-
-class ResizeWatcher final : public console::Backend {
- public:
-  explicit ResizeWatcher(int rows) : inner(rows) {}
-
-  int Rows() const override { return inner.Rows(); }
-  bool HasColour() const override { return inner.HasColour(); }
-  void Present(const console::Frame& frame, bool settled) override {
-    if (resized_) {
-      shot = Shot{{frame.cells.begin(), frame.cells.end()},
-                  frame.rows,
-                  frame.cursor_col,
-                  frame.cursor_row,
-                  !frame.cursor.Hidden()};
-      resized_ = false;
-    }
-    inner.Present(frame, settled);
-  }
-  std::optional<console::InputEvent> Wait(
-      std::optional<std::chrono::milliseconds> timeout) override {
-    auto event = inner.Wait(timeout);
-    if (event && event->type == console::InputEvent::Type::kResize) resized_ = true;
-    return event;
-  }
-  console::FdWait WaitFor(int fd, short events,
-                          std::optional<std::chrono::milliseconds> timeout) override {
-    console::FdWait result = inner.WaitFor(fd, events, timeout);
-    if (result.event && result.event->type == console::InputEvent::Type::kResize) resized_ = true;
-    return result;
-  }
-  void Sleep(std::chrono::milliseconds duration) override { inner.Sleep(duration); }
-  void Bell() override { inner.Bell(); }
-  void Release() override { inner.Release(); }
-  void Acquire() override { inner.Acquire(); }
-
-  console::HeadlessBackend inner;
-  std::optional<Shot> shot;
-
- private:
-  bool resized_ = false;
-};
+using Shot = RecordingBackend::Shown;
 
 // Two program links on the first page, two sections, a credit line; printing and T allowed.
 TestBook& DialogueBook(TestBook& book) {
@@ -102,37 +43,31 @@ TestBook& DialogueBook(TestBook& book) {
 class Session {
  public:
   Session(TestBook& book, const std::string& keys, int resize_to)
-      : old_dir_(std::filesystem::current_path()), backend_(25), con_(backend_) {
-    std::filesystem::current_path(dir.Path());
-    ctx.emplace(book.Image(), con_);
-    ctx->printer = &printer;
-    // Out of the contents menu, for a book that opens in it.
-    if (ctx->book.EntryCount() >= 2) backend_.inner.Keys("\x1B");
-    viewer::StartUp(*ctx);
-    backend_.inner.Keys(keys).Resize(resize_to);
+      : in_dir_(dir.Path()), viewer_(book, {.printer = &printer, .recording = true}) {
+    viewer_.StartOnPage();
+    viewer_.backend.Keys(keys).Resize(resize_to);
   }
-  ~Session() { std::filesystem::current_path(old_dir_); }
 
-  void Then(const std::string& keys) { backend_.inner.Keys(keys); }
-  void Extended(std::uint8_t code) { backend_.inner.Extended(code); }
+  void Then(const std::string& keys) { viewer_.Keys(keys); }
+  void Extended(std::uint8_t code) { viewer_.Ext(code); }
   // The loop until the keys run out.
-  void Run() { EXPECT_THROW(viewer::CommandLoop(*ctx), console::InputClosed); }
-  const std::optional<Shot>& AfterResize() const { return backend_.shot; }
-  std::string Row(int row) const { return RowText(con_, row); }
-  std::uint8_t AttrAt(int col, int row) const { return con_.CellAt(col, row).attr; }
+  void Run() { EXPECT_FALSE(viewer_.Loop()); }
+  const std::optional<Shot>& AfterResize() const { return viewer_.recorder.after_resize; }
+  std::string Row(int row) const { return viewer_.Bytes(row); }
+  std::uint8_t AttrAt(int col, int row) const { return viewer_.AttrAt(col, row); }
   std::string Legend() const { return Row(ctx->view.screen_rows).substr(0, 4); }
 
   TempDir dir;
   FakePrinter printer;
-  std::optional<viewer::Context> ctx;
-  std::string seen;     // what a test saw while the work went on
-  FakeStarter starter;  // programs run, once a test hands the viewer the services
-  launch::LaunchServices services;
+  FakeLauncher launcher;  // programs run, once a test hands the viewer its services
+  std::string seen;       // what a test saw while the work went on
 
  private:
-  std::filesystem::path old_dir_;
-  ResizeWatcher backend_;
-  console::Console con_;
+  InDirectory in_dir_;
+  HeadlessViewer viewer_;
+
+ public:
+  viewer::Context* const ctx = &viewer_.ctx;
 };
 
 struct DialogueCase {
@@ -321,11 +256,7 @@ std::vector<BusyCase> BusyCases() {
          EXPECT_EQ(shot.Row(2), std::string(80, ' '));  // not the page
        }},
       {"pause_after_the_run", DialogueBook, "X\r",
-       [](Session& s) {
-         s.services.starter = &s.starter;
-         s.services.env = [](const std::string&) { return std::nullopt; };
-         s.ctx->launch_services = &s.services;
-       },
+       [](Session& s) { s.ctx->launch_services = &s.launcher.services; },
        [](Session&, const Shot& shot) {
          EXPECT_NE(shot.Row(shot.rows - 1).find("Press any key to return to text viewer"),
                    std::string::npos);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/output/output_fixture.h"
+#include "tests/output/fake_printer.h"
 #include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {
@@ -40,9 +40,8 @@ class LocalRepeat : public ::testing::TestWithParam<Between> {};
 TEST_P(LocalRepeat, StaysInItsSectionAfterAnotherCommand) {
   const Between& c = GetParam();
   TestBook book = AlphaBook();
-  HeadlessViewer v(book);
   FakePrinter printer;
-  v.ctx.printer = &printer;
+  HeadlessViewer v(book, {.printer = &printer});
   ASSERT_TRUE(v.StartOnPage());
   v.Keys("falpha\rL");  // the hit on line 3, in section One
   v.Keys("r");          // nothing more in section One
