@@ -47,28 +47,31 @@ FrameChars FrameFor(int style) {
 
 }  // namespace
 
-void Console::WriteCentred(int x1, int x2, int row, int fg, int bg, std::string_view s) {
+void Console::WriteCentred(int x1, int x2, int row, Colours colours, std::string_view s) {
   s = s.substr(0, kColumns);
   const int width = x2 - x1 + 1;
   const int length = static_cast<int>(s.size());
   const int col = length >= width ? x1 : x1 + (width - length) / 2;
-  WriteColoured(col, row, fg, bg, s);
+  WriteColoured(col, row, colours, s);
 }
 
-void Console::PaintRect(int x1, int y1, int x2, int y2, int fg, int bg) {
-  const int width = (x2 - x1 + 1) & 0xFF;
-  for (int row = y1; row <= y2; ++row) SetAttrs(x1, row, MakeAttr(fg, bg), width);
+void Console::PaintRect(Rect rect, Colours colours) {
+  const int width = rect.Width() & 0xFF;
+  for (int row = rect.top; row <= rect.bottom; ++row)
+    SetAttrs(rect.left, row, colours.Attr(), width);
 }
 
-void Console::ClearRect(int x1, int y1, int x2, int y2, int fg, int bg) {
-  x2 = std::min(x2, kColumns);
-  const std::string blanks = Replicate(x2 - x1 + 1, ' ');
-  for (int row = y1; row <= y2; ++row) FastWrite(x1, row, MakeAttr(fg, bg), blanks);
+void Console::ClearRect(Rect rect, Colours colours) {
+  const int right = std::min(rect.right, kColumns);
+  const std::string blanks = Replicate(right - rect.left + 1, ' ');
+  for (int row = rect.top; row <= rect.bottom; ++row)
+    FastWrite(rect.left, row, colours.Attr(), blanks);
 }
 
-void Console::DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
+void Console::DrawBox(Rect rect, Colours colours, int style) {
   const FrameChars f = FrameFor(style);
-  const std::uint8_t attr = MakeAttr(fg, bg);
+  const std::uint8_t attr = colours.Attr();
+  const auto [x1, y1, x2, y2] = rect;
   const std::string across = Replicate(x2 - x1 - 1, f.horizontal);
   FastWrite(x1, y1, attr, std::string(1, f.top_left));
   FastWrite(x1 + 1, y1, attr, across);
@@ -82,9 +85,9 @@ void Console::DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style)
   FastWrite(x2, y2, attr, std::string(1, f.bottom_right));
 }
 
-void Console::DrawPanel(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
-  ClearRect(x1, y1, x2, y2, fg, bg);
-  DrawBox(x1 + 1, y1, x2 - 1, y2, fg, bg, style);
+void Console::DrawPanel(Rect rect, Colours colours, int style) {
+  ClearRect(rect, colours);
+  DrawBox({rect.left + 1, rect.top, rect.right - 1, rect.bottom}, colours, style);
 }
 
 }  // namespace bv::console

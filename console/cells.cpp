@@ -69,8 +69,8 @@ void Console::SetAttrs(int col, int row, std::uint8_t attr, int count) {
   ForEachRunCell(col, row, count, [attr](Cell& cell, int) { cell.attr = attr; });
 }
 
-void Console::WriteColoured(int col, int row, int fg, int bg, std::string_view s) {
-  FastWrite(col, row, MakeAttr(fg, bg), s.substr(0, kColumns));
+void Console::WriteColoured(int col, int row, Colours colours, std::string_view s) {
+  FastWrite(col, row, colours.Attr(), s.substr(0, kColumns));
 }
 
 void Console::BrightBackgrounds() {
@@ -95,6 +95,7 @@ void Console::ResizeGrid(int rows) {
   cells_ = std::move(cells);
   rows_ = rows;
   cursor_row_ = std::min(cursor_row_, rows_);
+  MarkSavedCellsStale();
   dirty_ = true;
 }
 

@@ -17,7 +17,9 @@
 
 #include "console/backend.h"
 #include "console/cell.h"
+#include "console/colours.h"
 #include "console/key.h"
+#include "console/rect.h"
 
 namespace bv::console {
 
@@ -63,6 +65,31 @@ inline constexpr std::uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kF1 = 0x3B, kF10 =
                               kAltF8 = 0x6F, kAltF9 = 0x70, kAltF10 = 0x71, kCtrlLeft = 0x73,
                               kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
                               kCtrlHome = 0x77, kCtrlPgUp = 0x84;
+// The other extended codes a terminal's keys are read as.
+inline constexpr std::uint8_t kCtrlF1 = 0x5E, kF11 = 0x85, kF12 = 0x86, kShiftF11 = 0x87,
+                              kShiftF12 = 0x88, kCtrlF11 = 0x89, kCtrlF12 = 0x8A, kAltF11 = 0x8B,
+                              kAltF12 = 0x8C, kCtrlUp = 0x8D, kCtrlDown = 0x91, kCtrlIns = 0x92,
+                              kCtrlDel = 0x93, kAltHome = 0x97, kAltUp = 0x98, kAltPgUp = 0x99,
+                              kAltLeft = 0x9B, kAltRight = 0x9D, kAltEnd = 0x9F, kAltDown = 0xA0,
+                              kAltPgDn = 0xA1, kAltIns = 0xA2, kAltDel = 0xA3;
+// Alt with a letter or a digit: each row of the keyboard counts on from its first key.
+inline constexpr std::uint8_t kAltQ = 0x10, kAltA = 0x1E, kAltZ = 0x2C, kAlt1 = 0x78,
+                              kAltMinus = 0x82, kAltEquals = 0x83;
+// Function key n (1 to 12), alone or with a modifier: F1 to F10 count on from F1's code in each
+// block, F11 and F12 have codes of their own.
+constexpr std::uint8_t F(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kF1 + n - 1 : kF11 + n - 11);
+}
+constexpr std::uint8_t ShiftF(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kShiftF1 + n - 1 : kShiftF11 + n - 11);
+}
+constexpr std::uint8_t CtrlF(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kCtrlF1 + n - 1 : kCtrlF11 + n - 11);
+}
+constexpr std::uint8_t AltF(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kAltF1 + n - 1 : kAltF11 + n - 11);
+}
+static_assert(F(10) == kF10 && ShiftF(3) == kShiftF3 && CtrlF(7) == kCtrlF7 && AltF(9) == kAltF9);
 // Mouse input has no PC scan code: these stand for it, above every code a PC keyboard sends,
 // and reach only readers that asked for the mouse (Console::WantMouse).
 inline constexpr std::uint8_t kWheelUp = 0xF5, kWheelDown = 0xF6, kClick = 0xF7;
@@ -90,12 +117,14 @@ class Console {
   void FastWrite(int col, int row, std::uint8_t attr, std::string_view s);
   void WriteChars(int col, int row, std::string_view s);
   void SetAttrs(int col, int row, std::uint8_t attr, int count);
-  void WriteColoured(int col, int row, int fg, int bg, std::string_view s);
-  void WriteCentred(int x1, int x2, int row, int fg, int bg, std::string_view s);
-  void PaintRect(int x1, int y1, int x2, int y2, int fg, int bg);
-  void ClearRect(int x1, int y1, int x2, int y2, int fg, int bg);
-  void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
-  void DrawPanel(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void WriteColoured(int col, int row, Colours colours, std::string_view s);
+  // Centred between columns x1 and x2 of the row; the odd column goes to the right.
+  void WriteCentred(int x1, int x2, int row, Colours colours, std::string_view s);
+  void PaintRect(Rect rect, Colours colours);
+  void ClearRect(Rect rect, Colours colours);
+  void DrawBox(Rect rect, Colours colours, int style);
+  // The rectangle cleared and framed one column inside its left and right edges.
+  void DrawPanel(Rect rect, Colours colours, int style);
   // On a colour screen, background bit 3 means a bright background instead of blinking, or
   // blinking again; a monochrome screen keeps its blinking.
   void BrightBackgrounds();
@@ -104,10 +133,10 @@ class Console {
   // ---- Windows, save/restore, hardware cursor ----
   // Cells of the rectangle, row after row; cells outside the grid read as blanks and are not
   // written back.
-  std::vector<Cell> SaveRect(int x1, int y1, int x2, int y2) const;
-  void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<Cell>& cells);
+  std::vector<Cell> SaveRect(Rect rect) const;
+  void RestoreRect(Rect rect, const std::vector<Cell>& cells);
   std::uint8_t ReadScreenChar(int col, int row) const;
-  void FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch);
+  void FillRect(Rect rect, Colours colours, char ch);
   int CursorColumn() const;
   int CursorRow() const;
   void GetCursor(int& col, int& row, std::uint8_t& start, std::uint8_t& end) const;
@@ -115,9 +144,14 @@ class Console {
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
   void ShowCursor();  // the normal underline cursor, as a colour or a monochrome screen has it
   void HideCursor();
-  void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+
+  // ---- The stack of open windows and dialogues (console/layer.h opens them) ----
+  // A window that nothing draws again: the cells beneath are saved and the panel drawn.
+  void OpenWindow(Rect rect, Colours colours, int style);
+  // The topmost window: the cells and the cursor it saved come back, or, when a resize has made
+  // those cells stale, the page and the layers beneath are drawn again.
   void CloseWindow();
-  int WindowDepth() const { return static_cast<int>(windows_.size()); }
+  int WindowDepth() const;
 
   // ---- Keyboard (the line editor is console/line_editor.h) ----
   Key GetKey();  // throws InputClosed when the input is over
@@ -160,16 +194,27 @@ class Console {
   // The grid takes the terminal's height now, without a resize event (the terminal may have
   // changed while it was given away).
   void MatchTerminalHeight();
-  // Called after a resize event has changed Rows(); the viewer draws its screen again.
+  // How the page beneath every layer is drawn: after a resize event has changed Rows() (then
+  // the layers are drawn over it, from the bottom up), and when a window whose saved cells the
+  // resize made stale closes.
   void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
-  const std::function<void()>& ResizeHandler() const { return on_resize_; }
 
  private:
+  friend class Layer;
+
   struct SavedWindow {
-    int x1, y1, x2, y2;
+    Rect rect;
     std::vector<Cell> cells;
     int cursor_col, cursor_row;
     CursorShape cursor;
+    bool stale = false;  // saved at another height: the cells are not given back
+  };
+  // One open window or dialogue: how it draws itself again (nothing for a bare window, or one
+  // whose owner is gone), and for a window the cells beneath.
+  struct StackedLayer {
+    std::uint64_t id;
+    std::function<void()> draw;
+    std::optional<SavedWindow> window;
   };
 
   static std::size_t Index(int col, int row);
@@ -182,13 +227,21 @@ class Console {
   bool TakeEvent(const InputEvent& event);  // true for a key
   bool TakeMouse(const MouseEvent& mouse);  // true when it became a key
   void HandleResize();
+  std::uint64_t PushLayer(std::function<void()> draw, std::optional<SavedWindow> window);
+  SavedWindow SaveWindow(Rect rect) const;
+  void CloseLayer(std::uint64_t id);
+  void LeaveLayer(std::uint64_t id);
+  void GiveBack(const SavedWindow& window);
+  void DrawAgain();
+  void MarkSavedCellsStale();
 
   Backend& backend_;
   bool colour_;
   int rows_ = 25;
   std::vector<Cell> cells_;
   bool bright_backgrounds_ = false;
-  std::vector<SavedWindow> windows_;
+  std::vector<StackedLayer> layers_;  // bottom first
+  std::uint64_t next_layer_id_ = 1;
   // Hardware cursor, absolute 1-based.
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape cursor_{6, 7};

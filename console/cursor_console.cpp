@@ -207,7 +207,7 @@ bool Console::TakeMouse(const MouseEvent& mouse) {
 void Console::HandleResize() {
   ResizeGrid(std::max(1, backend_.Rows()));
   win_x1_ = 1, win_y1_ = 1, win_x2_ = kColumns, win_y2_ = rows_;
-  if (on_resize_) on_resize_();
+  DrawAgain();
 }
 
 void Console::Delay(std::chrono::milliseconds duration) {

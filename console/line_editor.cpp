@@ -2,7 +2,7 @@
 // The one-row line editor, bare or after a prompt.
 #include "console/line_editor.h"
 
-#include "console/redraw_on_resize.h"
+#include "console/layer.h"
 
 namespace bv::console {
 
@@ -32,7 +32,7 @@ class LineEdit {
         prompt_attr_(prompt.attr),
         field_attr_(con.TextAttr()),
         on_bottom_row_(row == con.Rows()),
-        redraw_(con, [this] { Redraw(); }) {
+        shown_(con, [this] { Redraw(); }) {
     con_.GotoXY(col, row);
     prompt_col_ = con_.WhereX();
     row_ = con_.WhereY();
@@ -200,7 +200,7 @@ class LineEdit {
   int row_ = 1;
   int pos_ = 1;
   bool first_key_ = true;
-  RedrawOnResize redraw_;  // last: it calls back into the members above
+  Layer shown_;  // last: it calls back into the members above
 };
 
 // Keys go to the edit until one ends it; that key is handed back.

@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Rectangles copied to memory and back, the pop-up window stack, and the hardware cursor.
+// Rectangles copied to memory and back, and the hardware cursor.
 #include "console/console.h"
 
 namespace bv::console {
 
-std::vector<Cell> Console::SaveRect(int x1, int y1, int x2, int y2) const {
+std::vector<Cell> Console::SaveRect(Rect rect) const {
   std::vector<Cell> cells;
-  if (x2 < x1 || y2 < y1) return cells;
-  cells.reserve(static_cast<std::size_t>(x2 - x1 + 1) * static_cast<std::size_t>(y2 - y1 + 1));
-  for (int row = y1; row <= y2; ++row) {
-    for (int col = x1; col <= x2; ++col) cells.push_back(CellAt(col, row));
+  if (rect.Width() < 1 || rect.Height() < 1) return cells;
+  cells.reserve(static_cast<std::size_t>(rect.Width()) * static_cast<std::size_t>(rect.Height()));
+  for (int row = rect.top; row <= rect.bottom; ++row) {
+    for (int col = rect.left; col <= rect.right; ++col) cells.push_back(CellAt(col, row));
   }
   return cells;
 }
 
-void Console::RestoreRect(int x1, int y1, int x2, int y2, const std::vector<Cell>& cells) {
+void Console::RestoreRect(Rect rect, const std::vector<Cell>& cells) {
   std::size_t i = 0;
-  for (int row = y1; row <= y2; ++row) {
-    for (int col = x1; col <= x2 && i < cells.size(); ++col, ++i) {
+  for (int row = rect.top; row <= rect.bottom; ++row) {
+    for (int col = rect.left; col <= rect.right && i < cells.size(); ++col, ++i) {
       if (Cell* cell = MutableCell(col, row)) *cell = cells[i];
     }
   }
@@ -28,16 +28,17 @@ std::uint8_t Console::ReadScreenChar(int col, int row) const {
   return CellAt(col, row).ch;
 }
 
-void Console::FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch) {
-  const int width = x2 - x1 + 1;
+void Console::FillRect(Rect rect, Colours colours, char ch) {
+  const int width = rect.Width();
   if (width >= 1 && width <= kColumns) {  // characters and attribute in one pass
     const std::string line(static_cast<std::size_t>(width), ch);
-    for (int row = y1; row <= y2; ++row) FastWrite(x1, row, MakeAttr(fg, bg), line);
+    for (int row = rect.top; row <= rect.bottom; ++row)
+      FastWrite(rect.left, row, colours.Attr(), line);
     return;
   }
-  PaintRect(x1, y1, x2, y2, fg, bg);
-  const std::string line = Replicate(x2 - x1 + 1, ch);
-  for (int row = y1; row <= y2; ++row) WriteChars(x1, row, line);
+  PaintRect(rect, colours);
+  const std::string line = Replicate(width, ch);
+  for (int row = rect.top; row <= rect.bottom; ++row) WriteChars(rect.left, row, line);
 }
 
 int Console::CursorColumn() const {
@@ -77,22 +78,6 @@ void Console::ShowCursor() {
 
 void Console::HideCursor() {
   SetCursorShape(0, 0);
-}
-
-void Console::OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
-  SavedWindow saved{x1, y1, x2, y2, SaveRect(x1, y1, x2, y2), 0, 0, {}};
-  GetCursor(saved.cursor_col, saved.cursor_row, saved.cursor.start, saved.cursor.end);
-  windows_.push_back(std::move(saved));
-  DrawPanel(x1, y1, x2, y2, fg, bg, style);
-}
-
-void Console::CloseWindow() {
-  if (windows_.empty()) return;
-  const SavedWindow& w = windows_.back();
-  RestoreRect(w.x1, w.y1, w.x2, w.y2, w.cells);
-  SetCursorPos(w.cursor_col, w.cursor_row);
-  SetCursorShape(w.cursor.start, w.cursor.end);
-  windows_.pop_back();
 }
 
 }  // namespace bv::console

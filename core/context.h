@@ -44,10 +44,6 @@ struct ViewState {
   // Whether the viewer holds the terminal: back ends take it over when they are made, ShutDown
   // gives it back and SetupScreen takes it again.
   bool screen_taken = true;
-  // Set while the command loop waits for its next key: a resize is drawn at once then, and
-  // otherwise once the command in progress has finished.
-  bool awaiting_command = false;
-  bool redraw_pending = false;
 
   void SetFirstLine(int line) {
     first_line = line;
@@ -73,7 +69,8 @@ struct SearchState {
   std::string text;  // as typed
   std::string key;   // upper-cased
   bool global = true;
-  int range_first = 1;  // shared with the output commands
+  // The range of the last F, which its repeats keep scanning wherever the page has gone since.
+  int range_first = 1;
   int range_last = 0;
   int search_line = 0;
   int resume_line = 0;

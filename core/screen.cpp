@@ -35,7 +35,6 @@ void ShutDown(Context& ctx) {
 }
 
 void RedrawScreen(Context& ctx) {
-  ctx.view.redraw_pending = false;
   DrawBars(ctx);
   DrawPage(ctx);
 }

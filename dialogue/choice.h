@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The small pieces the output dialogues share on the bottom row.
+// A question on the bottom row answered with one key.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,13 @@
 
 namespace bv::output {
 
-// Writes a question whose last two characters are the offered answer and a blank, at the
-// console cursor, and leaves the visible cursor on the offered answer.
-void OfferAnswer(viewer::Context& ctx, std::string_view question);
-// Reads keys, upper-cased, until a plain (not extended) one of `accepted`. The question on the
-// bottom row, as OfferAnswer left it, is drawn again over the page when the terminal is resized.
-std::uint8_t ReadChoice(viewer::Context& ctx, std::string_view accepted);
+// Writes `question`, a blank, the offered answer and a blank from column 1 of the bottom row in
+// the status colours, over what stands there, with the visible cursor on the offered answer.
+// Reads keys, upper-cased, until a plain one of `keys` or Enter, which takes the offered answer;
+// every other key is ignored. Then the cursor is hidden and the text colour and the bars come
+// back. Returns the key taken: the offered answer for Enter, console::kKeyEsc for an Esc that
+// `keys` holds. A resize meanwhile draws the question again on the new bottom row.
+std::uint8_t AskChoice(viewer::Context& ctx, std::string_view question, std::string_view keys,
+                       char offered);
 
 }  // namespace bv::output

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "console/layer.h"
 #include "console/line_editor.h"
 #include "core/bars.h"
-#include "dialogue/on_screen.h"
 #include "dialogue/prompt.h"
 
 namespace bv::search {
@@ -14,8 +14,7 @@ namespace bv::search {
 LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
   auto& con = ctx.con;
   con.SetTextAttr(ctx.scheme.status);
-  // The editor draws the prompt and the field itself; this keeps the page beneath them.
-  const viewer::DialogueOnScreen shown(ctx, nullptr);
+  // The editor draws the prompt and the field again itself after a resize.
   console::Edited edited = console::PromptEdit(con, 1, ctx.view.screen_rows, kAskFieldWidth,
                                                " " + std::string(prompt), default_text);
   con.HideCursor();
@@ -30,7 +29,7 @@ void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
   const std::string text = "  " + std::string(message.substr(0, 80)) + ".  Press Esc.  ";
   const auto draw = [&] { con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, text); };
   draw();
-  const viewer::DialogueOnScreen shown(ctx, draw);
+  const console::Layer shown(con, draw);
   for (;;) {
     if (con.GetKey() == console::Plain(console::kKeyEsc)) break;
   }

@@ -6,10 +6,10 @@
 
 #include "book/decoder.h"
 #include "console/console.h"
+#include "console/layer.h"
 #include "console/mouse_wanted.h"
 #include "core/bars.h"
 #include "core/renderer.h"
-#include "dialogue/on_screen.h"
 #include "launch/program_link.h"
 #include "launch/run_screen.h"
 
@@ -53,7 +53,7 @@ class LinkMenu {
   int Choose() {
     DrawPrompt();
     Move(+1);
-    const viewer::DialogueOnScreen shown(ctx_, [this] { DrawAgain(); });
+    const console::Layer shown(ctx_.con, [this] { DrawAgain(); });
     const console::MouseWanted mouse(ctx_.con);
     for (;;) {
       const console::Key key = console::UpperCase(ctx_.con.GetKey());

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/layer.h"
 #include "core/bars.h"
 #include "core/screen.h"
 #include "launch/program_link.h"
@@ -19,14 +20,13 @@ constexpr int kMessageRow = 10;
 constexpr std::uint8_t kMessageAttr = 0x0E;  // yellow on black
 
 void CentreMessage(console::Console& con, int row, std::string_view text) {
-  con.WriteCentred(1, console::kColumns, row, kMessageAttr & 0x0F, kMessageAttr >> 4,
+  con.WriteCentred(1, console::kColumns, row, console::Colours::Of(kMessageAttr),
                    text.substr(0, console::kColumns));
 }
 
-void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t result) {
-  viewer::SetupScreen(ctx);
-  console::Console& con = ctx.con;
-  con.FillRect(1, 1, console::kColumns, con.Rows(), 7, 0, ' ');
+void DrawRunFailure(console::Console& con, const std::string& name, std::uint16_t result) {
+  con.FillRect({1, 1, console::kColumns, con.Rows()},
+               {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
   switch (result) {
     case kFileNotFound:
       CentreMessage(con, kMessageRow, name + " not found.  Press any key.");
@@ -41,6 +41,30 @@ void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t
       CentreMessage(con, kMessageRow, "Cannot execute " + name + "   Press any key.");
       break;
   }
+}
+
+void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t result) {
+  viewer::SetupScreen(ctx);
+  console::Console& con = ctx.con;
+  DrawRunFailure(con, name, result);
+  const console::Layer shown(con, [&] { DrawRunFailure(con, name, result); });
+  con.GetKey();
+}
+
+// Over whatever the program left, one row above the bottom; after a resize, over what fits of
+// it in the new height.
+void PauseOverTheRun(viewer::Context& ctx, std::string_view pause) {
+  console::Console& con = ctx.con;
+  const console::Rect whole{1, 1, console::kColumns, con.Rows()};
+  const std::vector<console::Cell> left = con.SaveRect(whole);
+  const auto draw = [&] {
+    con.FillRect({1, 1, console::kColumns, con.Rows()},
+                 {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
+    con.RestoreRect(whole, left);
+    viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
+  };
+  viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
+  const console::Layer shown(con, draw);
   con.GetKey();
 }
 
@@ -61,11 +85,7 @@ void ReturnToText(viewer::Context& ctx) {
   } else {
     TakeTerminalBack(ctx);
     con.HideCursor();
-    if (!ctx.launch.no_pause) {
-      // Over whatever the program left, one row above the bottom.
-      viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, kPause);
-      con.GetKey();
-    }
+    if (!ctx.launch.no_pause) PauseOverTheRun(ctx, kPause);
   }
   viewer::SetupScreen(ctx);
   viewer::DrawBars(ctx);

@@ -54,8 +54,8 @@ int SectionStartLine(const viewer::Context& ctx, int entry) {
 void ContentsMenu(viewer::Context& ctx) {
   ctx.con.BrightBackgrounds();
   const MenuColours colours = ChooseMenuColours(ctx);
-  ctx.con.FillRect(1, 1, console::kColumns, ctx.view.screen_rows, colours.fg, colours.bg, ' ');
-  if (RunSelectionList(ctx, colours.fg, colours.bg, colours.highlight)) {
+  ctx.con.FillRect({1, 1, console::kColumns, ctx.view.screen_rows}, colours.Normal(), ' ');
+  if (RunSelectionList(ctx, colours.Normal(), colours.highlight)) {
     ctx.view.SetFirstLine(SectionStartLine(ctx, ctx.view.current_entry));
   }
   viewer::DrawBars(ctx);

@@ -13,6 +13,9 @@ struct MenuColours {
   int fg = 15;
   int bg = 0;
   std::uint8_t highlight = 0x70;
+  console::Colours Normal() const {
+    return {static_cast<console::Colour>(fg), static_cast<console::Colour>(bg)};
+  }
   friend bool operator==(const MenuColours&, const MenuColours&) = default;
 };
 

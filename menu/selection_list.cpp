@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/layer.h"
 #include "console/mouse_wanted.h"
-#include "console/redraw_on_resize.h"
 #include "core/bars.h"
 #include "core/screen.h"
 
@@ -20,7 +20,6 @@ constexpr std::string_view kPrompt =
 constexpr int kMiddleWidth = 41;  // banner between the two edges
 constexpr std::uint8_t kUpperHalf = 0xDF, kLowerHalf = 0xDC, kLight = 0xB0, kMedium = 0xB1,
                        kDark = 0xB2, kFull = 0xDB;
-constexpr int kYellow = 14;
 
 // The column of the list (1 to 3) that holds entry k.
 int ColumnOfEntry(const SelectionLayout& layout, int k) {
@@ -36,8 +35,8 @@ std::string Repeat(int count, std::uint8_t ch) {
 // The bar on one entry of the list, drawn or taken away.
 class SelectionList {
  public:
-  SelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight)
-      : ctx_(ctx), normal_(console::MakeAttr(fg, bg)), highlight_(highlight) {}
+  SelectionList(viewer::Context& ctx, console::Colours colours, std::uint8_t highlight)
+      : ctx_(ctx), normal_(colours.Attr()), highlight_(highlight) {}
 
   int Count() const { return ctx_.book.EntryCount(); }
   int& Current() { return ctx_.view.current_entry; }
@@ -98,10 +97,10 @@ class SelectionList {
     FitToScreen();
     return shift_ != before;
   }
-  void ClearRoom(int fg, int bg) {
+  void ClearRoom(console::Colours colours) {
     const Room room = RoomForEntries();
     if (room.top <= room.bottom) {
-      ctx_.con.FillRect(2, room.top, console::kColumns - 1, room.bottom, fg, bg, ' ');
+      ctx_.con.FillRect({2, room.top, console::kColumns - 1, room.bottom}, colours, ' ');
     }
   }
 
@@ -116,11 +115,7 @@ class SelectionList {
     // A banner that leaves no row free is written over rather than hiding every entry.
     return {below_banner <= bottom ? below_banner : 2, bottom};
   }
-  int ColumnOf() const {
-    const int k = ctx_.view.current_entry;
-    return ColumnOfEntry(layout_, k);
-    return 3;
-  }
+  int ColumnOf() const { return ColumnOfEntry(layout_, ctx_.view.current_entry); }
   void Draw(std::uint8_t attr) {
     const Room room = RoomForEntries();
     const int row = EntryRow() + shift_;
@@ -135,7 +130,8 @@ class SelectionList {
   int shift_ = 0;  // rows the entries stand below (+) or above (-) their computed rows
 };
 
-void DrawBanner(viewer::Context& ctx, std::uint8_t normal, int bg) {
+void DrawBanner(viewer::Context& ctx, console::Colours colours) {
+  const std::uint8_t normal = colours.Attr();
   const auto& book = ctx.book;
   const int headings = book.HeadingCount();
   if (headings == 0) return;
@@ -149,7 +145,8 @@ void DrawBanner(viewer::Context& ctx, std::uint8_t normal, int bg) {
     row += Repeat(kMiddleWidth, ' ');
     row += right;
     con.FastWrite(1, t + 1, normal, row);
-    con.WriteCentred(1, console::kColumns, t + 1, kYellow, bg, book.Heading(t));
+    con.WriteCentred(1, console::kColumns, t + 1, {console::Colour::kYellow, colours.bg},
+                     book.Heading(t));
   }
   con.FastWrite(1, headings + 2, normal, left + Repeat(kMiddleWidth, kLowerHalf) + right);
 }
@@ -161,11 +158,11 @@ void DrawEntries(SelectionList& list) {
   list.DrawCurrentEntry();
 }
 
-void DrawList(viewer::Context& ctx, SelectionList& list, int fg, int bg) {
-  const std::uint8_t normal = console::MakeAttr(fg, bg);
+void DrawList(viewer::Context& ctx, SelectionList& list, console::Colours colours) {
+  const std::uint8_t normal = colours.Attr();
   const int rows = ctx.view.screen_rows;
-  ctx.con.DrawBox(1, 1, console::kColumns, rows, fg, bg, console::kFrameSingle);
-  DrawBanner(ctx, normal, bg);
+  ctx.con.DrawBox({1, 1, console::kColumns, rows}, colours, console::kFrameSingle);
+  DrawBanner(ctx, colours);
   list.FitToScreen();
   DrawEntries(list);
   ctx.con.SetTextAttr(normal);
@@ -213,9 +210,7 @@ int MoveEntry(const SelectionLayout& layout, int n, int k, std::uint8_t scan) {
   namespace scan_code = console::scan;
   const int r1 = layout.rows1;
   const int r12 = layout.rows12;
-  const int column = (layout.columns == 1 || k <= r1)    ? 1
-                     : (layout.columns == 2 || k <= r12) ? 2
-                                                         : 3;
+  const int column = ColumnOfEntry(layout, k);
   switch (scan) {
     case scan_code::kUp:
       return k == 1 ? n : k - 1;
@@ -257,19 +252,19 @@ std::string EdgePattern(int menu_style, int side) {
   return Repeat(width, kFull);
 }
 
-bool RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlight_attr) {
-  SelectionList list(ctx, fg, bg, highlight_attr);
+bool RunSelectionList(viewer::Context& ctx, console::Colours colours, std::uint8_t highlight_attr) {
+  SelectionList list(ctx, colours, highlight_attr);
   const int n = list.Count();
   list.Current() = std::clamp(list.Current(), 1, std::max(1, n));
   list.Lay();
-  DrawList(ctx, list, fg, bg);
+  DrawList(ctx, list, colours);
 
   auto& con = ctx.con;
   // While the list is open, a resized terminal gets the whole list again in its new height.
-  const console::RedrawOnResize redraw_on_resize(con, [&] {
+  const console::Layer shown(con, [&] {
     ctx.view.screen_rows = con.Rows();
-    con.FillRect(1, 1, console::kColumns, ctx.view.screen_rows, fg, bg, ' ');
-    DrawList(ctx, list, fg, bg);
+    con.FillRect({1, 1, console::kColumns, ctx.view.screen_rows}, colours, ' ');
+    DrawList(ctx, list, colours);
   });
   // A click on an entry chooses it, as the bar and Enter do.
   const console::MouseWanted mouse(con);
@@ -286,7 +281,7 @@ bool RunSelectionList(viewer::Context& ctx, int fg, int bg, std::uint8_t highlig
       list.Current() = MoveEntry(list.Layout(), n, list.Current(), key.code);
     }
     if (list.Scrolled()) {
-      list.ClearRoom(fg, bg);
+      list.ClearRoom(colours);
       DrawEntries(list);
     }
     list.DrawCurrentEntry();

@@ -38,7 +38,7 @@ std::string EdgePattern(int menu_style, int side);
 // than 22 characters in the loaded header, and the entry width stays 22 for the rest of the run. On
 // a screen too short for the rows around 14, the entries move up inside the frame, and scroll with
 // the bar when there is no room for all of them.
-[[nodiscard]] bool RunSelectionList(viewer::Context& ctx, int fg, int bg,
+[[nodiscard]] bool RunSelectionList(viewer::Context& ctx, console::Colours colours,
                                     std::uint8_t highlight_attr);
 
 }  // namespace bv::menu

@@ -2,23 +2,14 @@
 #include <charconv>
 #include <string>
 
-#include "core/bars.h"
 #include "dialogue/choice.h"
-#include "dialogue/prompt.h"
 #include "output/print_text.h"
 
 namespace bv::output {
 
 void AskYesNo(viewer::Context& ctx, std::string_view question, bool& answer) {
-  auto& con = ctx.con;
-  con.GotoXY(1, ctx.view.screen_rows);
-  con.SetTextAttr(ctx.scheme.status);
-  OfferAnswer(ctx, " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N "));
-  const std::uint8_t key = ReadChoice(ctx, "\rNY");
-  if (key != console::kKeyEnter) answer = key == 'Y';
-  con.HideCursor();
-  viewer::UseTextColour(ctx);
-  viewer::DrawBars(ctx);
+  answer =
+      AskChoice(ctx, " " + std::string(question) + " ? (Y/N)", "NY", answer ? 'Y' : 'N') == 'Y';
 }
 
 void ShowPrintingBanner(viewer::Context& ctx) {

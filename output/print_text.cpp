@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "output/print_text.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "book/decoder.h"
+#include "console/layer.h"
 #include "core/bars.h"
 #include "dialogue/choice.h"
 #include "dialogue/line_dialogues.h"
 #include "output/esc_waiter.h"
+#include "output/output_range.h"
 #include "output/page_break.h"
-#include "output/send_to_file.h"
 #include "printer/printer.h"
 
 namespace bv::output {
@@ -18,7 +20,7 @@ namespace bv::output {
 namespace {
 
 constexpr std::string_view kKindQuestion =
-    " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E ";
+    " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ?";
 constexpr int kHeaderLines = 6;
 constexpr int kFooterLines = 6;
 
@@ -53,32 +55,28 @@ void ReportNotReady(viewer::Context& ctx) {
 
 // Laser or Epson; false on Esc.
 bool AskPrinterKind(viewer::Context& ctx) {
-  auto& con = ctx.con;
-  con.GotoXY(1, ctx.view.screen_rows);
-  con.SetTextAttr(ctx.scheme.status);
-  OfferAnswer(ctx, kKindQuestion);
-  const std::uint8_t key = ReadChoice(ctx,
-                                      "\r\x1b"
-                                      "EH");
-  con.HideCursor();
-  viewer::DrawBars(ctx);
+  const std::uint8_t key = AskChoice(ctx, kKindQuestion,
+                                     "\x1b"
+                                     "EH",
+                                     'E');
   if (key == console::kKeyEsc) return false;
   ctx.print.is_laser = key == 'H';
   SetPrinterCodes(ctx.print);
   return true;
 }
 
-// The range and the page length, asked again until the length is acceptable; false on Esc.
-bool AskRangeAndPageLength(viewer::Context& ctx) {
+// The range and the page length, asked again until the length is acceptable; nothing on Esc.
+std::optional<LineRange> AskRangeAndPageLength(viewer::Context& ctx) {
   auto& print = ctx.print;
   while (true) {
-    if (!ChooseOutputRange(ctx)) return false;
+    const std::optional<LineRange> range = ChooseOutputRange(ctx);
+    if (!range) return std::nullopt;
     const search::LineAnswer answer =
         search::AskLine(ctx, "Printing page length: ", std::to_string(print.page_length));
-    if (!answer.accepted) return false;
+    if (!answer.accepted) return std::nullopt;
     const auto length = ReadPageLength(std::string_view(answer.text).substr(0, 8));
     print.page_length = length.value_or(66);
-    if (length && *length > 12 && *length < 200) return true;
+    if (length && *length > 12 && *length < 200) return range;
   }
 }
 
@@ -104,10 +102,10 @@ bool Stopped(viewer::Context& ctx) {
 }
 
 // The lines of the range, page after page; false when the job was stopped.
-bool PrintRange(viewer::Context& ctx) {
+bool PrintRange(viewer::Context& ctx, LineRange range) {
   auto& print = ctx.print;
   std::string text;
-  for (int line = ctx.search.range_first; line <= ctx.search.range_last; ++line) {
+  for (int line = range.first; line <= range.last; ++line) {
     if (Stopped(ctx)) return false;
     if (print.lines_on_page == print.page_length - kHeaderLines - kFooterLines) {
       if (print.is_laser) {
@@ -152,6 +150,21 @@ void PadLastPage(viewer::Context& ctx) {
     SendPrinterCode(ctx, "\r\n");
 }
 
+// The job under the printing banner; false when not all of it reached the printer.
+bool PrintJob(viewer::Context& ctx, LineRange range) {
+  auto& print = ctx.print;
+  JobGuard job(*ctx.printer);
+  ShowPrintingBanner(ctx);
+  const console::Layer banner(ctx.con, [&ctx] { ShowPrintingBanner(ctx); });
+  SendPageLength(ctx);
+  print.page_number = 1;
+  print.lines_on_page = 0;
+  PrintPageHeader(ctx);
+  if (!PrintRange(ctx, range)) return true;  // stopped: what was sent stays sent
+  PadLastPage(ctx);
+  return job.End() != JobEnd::kFailed;
+}
+
 }  // namespace
 
 void PrintText(viewer::Context& ctx) {
@@ -159,26 +172,18 @@ void PrintText(viewer::Context& ctx) {
   print.pause_each_page = false;
   if (!PrinterReady(ctx)) return ReportNotReady(ctx);
   if (!AskPrinterKind(ctx)) return;
-  if (!AskRangeAndPageLength(ctx)) return;
+  const std::optional<LineRange> range = AskRangeAndPageLength(ctx);
+  if (!range) return;
   viewer::DrawBars(ctx);
   AskYesNo(ctx, "Pause after each page", print.pause_each_page);
   AskYesNo(ctx, "Use alternative line drawing characters", print.plain_line_drawing);
 
   // The destination may have gone while the reader answered.
   if (!ctx.printer->BeginJob(EscStops(ctx.con, true))) return ReportNotReady(ctx);
-  JobGuard job(*ctx.printer);
-  ShowPrintingBanner(ctx);
-  SendPageLength(ctx);
-  print.page_number = 1;
-  print.lines_on_page = 0;
-  PrintPageHeader(ctx);
-  if (PrintRange(ctx)) {
-    PadLastPage(ctx);
+  if (!PrintJob(ctx, *range)) {
     // What was sent stays sent; the reader hears once that not all of it arrived.
-    if (job.End() == JobEnd::kFailed) {
-      viewer::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
-      search::ShowErrorWaitEsc(ctx, PrinterError(ctx.printer->FailureReason()));
-    }
+    viewer::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
+    search::ShowErrorWaitEsc(ctx, PrinterError(ctx.printer->FailureReason()));
   }
   viewer::DrawBars(ctx);
 }

@@ -5,18 +5,20 @@
 #include <string>
 
 #include "book/decoder.h"
+#include "console/layer.h"
 #include "core/bars.h"
 #include "core/renderer.h"
 #include "dialogue/choice.h"
 #include "dialogue/line_dialogues.h"
 #include "output/esc_waiter.h"
+#include "output/output_range.h"
 #include "output/text_file.h"
 
 namespace bv::output {
 
 namespace {
 
-constexpr std::string_view kOverwriteQuestion = " File already exists, Overwrite? (Y/N) Y ";
+constexpr std::string_view kOverwriteQuestion = " File already exists, Overwrite? (Y/N)";
 
 // What a byte of the line text becomes in the file; nothing for the hidden page mark.
 std::optional<char> FileByte(char c) {
@@ -39,18 +41,12 @@ std::optional<char> FileByte(char c) {
 }
 
 bool MayOverwrite(viewer::Context& ctx) {
-  auto& con = ctx.con;
-  con.ShowCursor();
-  viewer::DrawBars(ctx);
-  con.GotoXY(1, ctx.view.screen_rows);
-  con.SetTextAttr(ctx.scheme.status);
-  OfferAnswer(ctx, kOverwriteQuestion);
-  const std::uint8_t key = ReadChoice(ctx,
-                                      "\r\x1b"
-                                      "NY");
-  con.HideCursor();
-  viewer::DrawBars(ctx);
-  return key == console::kKeyEnter || key == 'Y';
+  ctx.con.ShowCursor();
+  viewer::DrawBars(ctx);  // over the legend, whose end stays in view
+  return AskChoice(ctx, kOverwriteQuestion,
+                   "\x1b"
+                   "NY",
+                   'Y') == 'Y';
 }
 
 bool WriteLine(TextFile& file, std::string_view text) {
@@ -81,7 +77,8 @@ void ReportWriteError(viewer::Context& ctx, TextFile& file) {
 }  // namespace
 
 void SendToFile(viewer::Context& ctx) {
-  if (!ChooseOutputRange(ctx)) return;
+  const std::optional<LineRange> range = ChooseOutputRange(ctx);
+  if (!range) return;
 
   const search::LineAnswer answer =
       search::AskLine(ctx, "Filename to send to: ", ctx.output.file_name);
@@ -99,12 +96,16 @@ void SendToFile(viewer::Context& ctx) {
     viewer::DrawBars(ctx);
     return;
   }
-  ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status,
-                    " . . . sending text to " + console::UpperCase(name) + " ");
+  const std::string sending = " . . . sending text to " + console::UpperCase(name) + " ";
+  const auto show_sending = [&] {
+    ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, sending);
+  };
+  show_sending();
+  const console::Layer shown(ctx.con, show_sending);
   if (!file.PutLineEnd() || !file.PutLineEnd()) return ReportWriteError(ctx, file);
 
   std::string text;
-  for (int line = ctx.search.range_first; line <= ctx.search.range_last; ++line) {
+  for (int line = range->first; line <= range->last; ++line) {
     const book::LineFlags flags = book::LineText(ctx.book, line, true, text);
     if (!flags.IsRunLine() && text.starts_with(book::kScreenOnlyMark)) continue;
     const std::string out = (ctx.view.margin + text).substr(0, book::kMaxLineText);

@@ -5,8 +5,6 @@
 
 namespace bv::output {
 
-// Whole book, section or screen: sets the shared range; false when Esc cancelled the question.
-[[nodiscard]] bool ChooseOutputRange(viewer::Context& ctx);
 // The T command.
 void SendToFile(viewer::Context& ctx);
 

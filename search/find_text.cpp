@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "book/decoder.h"
+#include "console/layer.h"
 #include "core/bars.h"
 #include "core/renderer.h"
 #include "dialogue/line_dialogues.h"
-#include "dialogue/on_screen.h"
 #include "dialogue/prompt.h"
 #include "search/hit_columns.h"
 #include "search/match.h"
@@ -44,7 +44,7 @@ void OfferGlobalOrLocal(viewer::Context& ctx) {
 bool AskGlobalOrLocal(viewer::Context& ctx) {
   auto& search = ctx.search;
   OfferGlobalOrLocal(ctx);
-  const viewer::DialogueOnScreen shown(ctx, [&ctx] { OfferGlobalOrLocal(ctx); });
+  const console::Layer shown(ctx.con, [&ctx] { OfferGlobalOrLocal(ctx); });
   for (;;) {
     const console::Key key = console::UpperCase(ctx.con.GetKey());
     if (key.extended) continue;
@@ -92,14 +92,20 @@ bool Ask(viewer::Context& ctx) {
   return true;
 }
 
-void ShowProgress(viewer::Context& ctx) {
-  const auto& s = ctx.search;
+// The share of the range scanned so far, as it stands between the brackets.
+std::string Progress(const viewer::SearchState& s) {
   const double share = 100.0 * (s.search_line - s.range_first) /
                        static_cast<double>(s.range_last - s.range_first + 1);
   char text[8];
   std::snprintf(text, sizeof text, "%3ld%%", std::lround(share));
-  ctx.con.FastWrite(13, ctx.view.screen_rows, ctx.scheme.status, text);
-  ctx.con.Present(false);
+  return text;
+}
+
+// " Searching (    ) " on the bottom row, with the progress once there is some.
+void ShowSearching(viewer::Context& ctx, std::string_view progress) {
+  const int row = ctx.view.screen_rows;
+  ctx.con.FastWrite(1, row, ctx.scheme.status, " Searching (    ) ");
+  ctx.con.FastWrite(13, row, ctx.scheme.status, progress);
 }
 
 // True when a plain Esc is waiting; any other waiting key is dropped.
@@ -111,14 +117,18 @@ bool EscPressed(viewer::Context& ctx) {
 // Scans from search_line to range_last; on a hit, `hit_pos` is its 0-based place in the line.
 Outcome Scan(viewer::Context& ctx, std::string::size_type& hit_pos) {
   auto& s = ctx.search;
-  ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, " Searching (    ) ");
+  std::string progress;
+  ShowSearching(ctx, progress);
+  const console::Layer shown(ctx.con, [&] { ShowSearching(ctx, progress); });
   std::string text;
   text.reserve(book::kMaxLineText);
   const std::string_view key = s.key;
   while (s.search_line <= s.range_last) {
     if (s.search_line % kProgressEvery == 0) {
       if (EscPressed(ctx)) return Outcome::kCancelled;
-      ShowProgress(ctx);
+      progress = Progress(s);
+      ctx.con.FastWrite(13, ctx.view.screen_rows, ctx.scheme.status, progress);
+      ctx.con.Present(false);
     }
     book::LineText(ctx.book, s.search_line, false, text);
     ++s.search_line;
@@ -154,7 +164,8 @@ void ReportNotFound(viewer::Context& ctx, SearchKind kind) {
           ? (global ? "- Global search unsuccessful -" : "- Local search unsuccessful -")
           : (global ? "- Repeat (global) search unsuccessful -"
                     : "- Repeat (local) search unsuccessful -");
-  ctx.con.WriteCentred(1, console::kColumns, ctx.view.screen_rows, 14, 0, message);
+  ctx.con.WriteCentred(1, console::kColumns, ctx.view.screen_rows,
+                       {console::Colour::kYellow, console::Colour::kBlack}, message);
 }
 
 void FindText(viewer::Context& ctx, SearchKind kind) {

@@ -6,14 +6,14 @@
 #include <cctype>
 
 #include "base/cp437.h"
+#include "console/console.h"
 
 namespace bv::console {
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = static_cast<char>(kKeyEsc);
 constexpr std::uint8_t kCtrlC = 0x03;
 constexpr std::uint8_t kDelete = 0x7f;
-constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::size_t kLongestSequence = 32;
 
 // The cursor and function keys, and what the PC keyboard gives for each with a modifier.
@@ -46,29 +46,34 @@ struct ScanCodes {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
+constexpr ScanCodes FunctionCodes(int n) {
+  return {scan::F(n), scan::ShiftF(n), scan::CtrlF(n), scan::AltF(n)};
+}
+
+// In the order of Key. The PC keyboard gives the cursor keys no codes of their own with Shift.
 constexpr std::array<ScanCodes, 22> kScanCodes = {{
-    {0x48, 0x48, 0x8d, 0x98},  // Up
-    {0x50, 0x50, 0x91, 0xa0},  // Down
-    {0x4d, 0x4d, 0x74, 0x9d},  // Right
-    {0x4b, 0x4b, 0x73, 0x9b},  // Left
-    {0x47, 0x47, 0x77, 0x97},  // Home
-    {0x4f, 0x4f, 0x75, 0x9f},  // End
-    {0x49, 0x49, 0x84, 0x99},  // PgUp
-    {0x51, 0x51, 0x76, 0xa1},  // PgDn
-    {0x52, 0x52, 0x92, 0xa2},  // Ins
-    {0x53, 0x53, 0x93, 0xa3},  // Del
-    {0x3b, 0x54, 0x5e, 0x68},  // F1
-    {0x3c, 0x55, 0x5f, 0x69},  // F2
-    {0x3d, 0x56, 0x60, 0x6a},  // F3
-    {0x3e, 0x57, 0x61, 0x6b},  // F4
-    {0x3f, 0x58, 0x62, 0x6c},  // F5
-    {0x40, 0x59, 0x63, 0x6d},  // F6
-    {0x41, 0x5a, 0x64, 0x6e},  // F7
-    {0x42, 0x5b, 0x65, 0x6f},  // F8
-    {0x43, 0x5c, 0x66, 0x70},  // F9
-    {0x44, 0x5d, 0x67, 0x71},  // F10
-    {0x85, 0x87, 0x89, 0x8b},  // F11
-    {0x86, 0x88, 0x8a, 0x8c},  // F12
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
+    {scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
+    {scan::kIns, scan::kIns, scan::kCtrlIns, scan::kAltIns},
+    {scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
+    FunctionCodes(1),
+    FunctionCodes(2),
+    FunctionCodes(3),
+    FunctionCodes(4),
+    FunctionCodes(5),
+    FunctionCodes(6),
+    FunctionCodes(7),
+    FunctionCodes(8),
+    FunctionCodes(9),
+    FunctionCodes(10),
+    FunctionCodes(11),
+    FunctionCodes(12),
 }};
 
 // The xterm modifier parameter is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta.
@@ -223,7 +228,7 @@ std::optional<PcKey> CsiKey(const Parsed& p) {
   if (const auto key = LetterKey(p.final)) return Press(*key, mods);
   switch (p.final) {
     case 'Z':
-      return PcKey{0x0f, true};  // Shift-Tab
+      return PcKey{scan::kShiftTab, true};
     case '~':
       return TildeKey(first, mods);
     case '^':
@@ -258,7 +263,7 @@ std::optional<PcKey> Ss3Key(const Parsed& p) {
     case 'd':
       return Press(Key::kLeft, {false, false, true});
     case 'M':
-      return PcKey{0x0d, false};  // keypad Enter
+      return PcKey{kKeyEnter, false};  // keypad Enter
     default:
       return std::nullopt;
   }
@@ -299,15 +304,15 @@ std::optional<std::uint8_t> AltScanCode(char c) {
   static constexpr std::string_view kDigits = "1234567890";
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (auto i = kTopRow.find(lower); i != std::string_view::npos)
-    return static_cast<std::uint8_t>(0x10 + i);
+    return static_cast<std::uint8_t>(scan::kAltQ + i);
   if (auto i = kMiddleRow.find(lower); i != std::string_view::npos)
-    return static_cast<std::uint8_t>(0x1e + i);
+    return static_cast<std::uint8_t>(scan::kAltA + i);
   if (auto i = kBottomRow.find(lower); i != std::string_view::npos)
-    return static_cast<std::uint8_t>(0x2c + i);
+    return static_cast<std::uint8_t>(scan::kAltZ + i);
   if (auto i = kDigits.find(c); i != std::string_view::npos)
-    return static_cast<std::uint8_t>(0x78 + i);
-  if (c == '-') return 0x82;
-  if (c == '=') return 0x83;
+    return static_cast<std::uint8_t>(scan::kAlt1 + i);
+  if (c == '-') return scan::kAltMinus;
+  if (c == '=') return scan::kAltEquals;
   return std::nullopt;
 }
 
@@ -371,7 +376,7 @@ KeyDecoder::Result KeyDecoder::MatchTerminalKeys(bool timed_out) const {
 KeyDecoder::Result KeyDecoder::DecodeEscape(bool timed_out) const {
   if (const Result r = MatchTerminalKeys(timed_out); r.match == Match::kKey) return r;
   if (pending_.size() == 1) {
-    return timed_out ? Result::Found(1, {0x1b, false}) : Result::Wait();
+    return timed_out ? Result::Found(1, {kKeyEsc, false}) : Result::Wait();
   }
   const char second = pending_[1];
   const bool csi = second == '[';
@@ -404,7 +409,7 @@ KeyDecoder::Result KeyDecoder::DecodeEscape(bool timed_out) const {
     return Result::Found(p.length, *key);
   }
   if (const auto alt = AltScanCode(second)) return Result::Found(2, {*alt, true});
-  return Result::Found(1, {0x1b, false});  // Esc, and what follows is a key of its own
+  return Result::Found(1, {kKeyEsc, false});  // Esc, and what follows is a key of its own
 }
 
 // ESC [ M and three bytes, each 32 more than the button, the column and the row. The bytes are
@@ -422,7 +427,7 @@ KeyDecoder::Result KeyDecoder::DecodeX10Mouse(bool timed_out) const {
 KeyDecoder::Result KeyDecoder::DecodeCharacter(bool timed_out) const {
   const auto lead = static_cast<unsigned char>(pending_.front());
   if (lead == kCtrlC) return {Match::kClosed, 1, {}};
-  if (lead == kDelete) return Result::Found(1, {kBackspace, false});
+  if (lead == kDelete) return Result::Found(1, {kKeyBackspace, false});
   if (!utf8_ || lead < 0x80) return Result::Found(1, {lead, false});
   const std::size_t length = Utf8Length(lead);
   if (length < 2) return Result::Skip(1);

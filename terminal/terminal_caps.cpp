@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/terminal_caps.h"
 
+// Before term.h, whose macros take ordinary names such as `lines`.
+#include "console/console.h"
+
 #include <term.h>
 
 #include <algorithm>
@@ -247,27 +250,29 @@ TerminalCaps LoadTerminalCaps() {
 }
 
 std::vector<KeySequence> LoadTerminfoKeys() {
-  const std::pair<const char*, PcKey> keys[] = {
-      {key_up, {0x48, true}},    {key_down, {0x50, true}},  {key_left, {0x4b, true}},
-      {key_right, {0x4d, true}}, {key_home, {0x47, true}},  {key_end, {0x4f, true}},
-      {key_ppage, {0x49, true}}, {key_npage, {0x51, true}}, {key_ic, {0x52, true}},
-      {key_dc, {0x53, true}},    {key_btab, {0x0f, true}},  {key_f1, {0x3b, true}},
-      {key_f2, {0x3c, true}},    {key_f3, {0x3d, true}},    {key_f4, {0x3e, true}},
-      {key_f5, {0x3f, true}},    {key_f6, {0x40, true}},    {key_f7, {0x41, true}},
-      {key_f8, {0x42, true}},    {key_f9, {0x43, true}},    {key_f10, {0x44, true}},
-      {key_f11, {0x85, true}},   {key_f12, {0x86, true}},
+  const std::pair<const char*, std::uint8_t> keys[] = {
+      {key_up, scan::kUp},       {key_down, scan::kDown},     {key_left, scan::kLeft},
+      {key_right, scan::kRight}, {key_home, scan::kHome},     {key_end, scan::kEnd},
+      {key_ppage, scan::kPgUp},  {key_npage, scan::kPgDn},    {key_ic, scan::kIns},
+      {key_dc, scan::kDel},      {key_btab, scan::kShiftTab}, {key_f1, scan::F(1)},
+      {key_f2, scan::F(2)},      {key_f3, scan::F(3)},        {key_f4, scan::F(4)},
+      {key_f5, scan::F(5)},      {key_f6, scan::F(6)},        {key_f7, scan::F(7)},
+      {key_f8, scan::F(8)},      {key_f9, scan::F(9)},        {key_f10, scan::F(10)},
+      {key_f11, scan::F(11)},    {key_f12, scan::F(12)},
   };
+  // Ctrl with the cursor keys, which terminfo names only among its extended capabilities.
   static constexpr std::array<std::string_view, 6> kExtendedNames = {"kLFT5", "kRIT5", "kHOM5",
                                                                      "kEND5", "kPRV5", "kNXT5"};
-  static constexpr PcKey kExtendedKeys[] = {{0x73, true}, {0x74, true}, {0x77, true},
-                                            {0x75, true}, {0x84, true}, {0x76, true}};
+  static constexpr std::uint8_t kExtendedKeys[] = {scan::kCtrlLeft, scan::kCtrlRight,
+                                                   scan::kCtrlHome, scan::kCtrlEnd,
+                                                   scan::kCtrlPgUp, scan::kCtrlPgDn};
   std::vector<KeySequence> found;
-  for (const auto& [s, key] : keys) {
-    if (Given(s)) found.push_back({s, key});
+  for (const auto& [s, code] : keys) {
+    if (Given(s)) found.push_back({s, {code, true}});
   }
   const auto extended = ExtendedStrings(kExtendedNames);
   for (std::size_t i = 0; i < extended.size(); ++i) {
-    if (Given(extended[i])) found.push_back({extended[i], kExtendedKeys[i]});
+    if (Given(extended[i])) found.push_back({extended[i], {kExtendedKeys[i], true}});
   }
   return found;
 }

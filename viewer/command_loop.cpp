@@ -5,7 +5,6 @@
 
 #include "console/mouse_wanted.h"
 #include "core/bars.h"
-#include "core/screen.h"
 #include "viewer/command_table.h"
 
 namespace bv::viewer {
@@ -14,22 +13,9 @@ namespace {
 
 namespace scan = console::scan;
 
-// A resize while the loop waits is drawn at once (see OnResize).
-class AwaitingCommand {
- public:
-  explicit AwaitingCommand(ViewState& view) : view_(view) { view_.awaiting_command = true; }
-  AwaitingCommand(const AwaitingCommand&) = delete;
-  AwaitingCommand& operator=(const AwaitingCommand&) = delete;
-  ~AwaitingCommand() { view_.awaiting_command = false; }
-
- private:
-  ViewState& view_;
-};
-
 // The wheel is one of the loop's keys; a command's own questions and windows read keys
 // without it unless they ask.
 console::Key WaitForKey(Context& ctx) {
-  const AwaitingCommand awaiting(ctx.view);
   const console::MouseWanted wheel(ctx.con);
   return ctx.con.GetKey();
 }
@@ -54,7 +40,6 @@ void CommandLoop(Context& ctx) {
     if (const Command* command = FindCommand(ctx, ReadCommandKey(ctx))) {
       if (command->run(ctx) == Next::kQuit) return;
     }
-    if (ctx.view.redraw_pending) RedrawScreen(ctx);
     ShowPosition(ctx);
   }
 }

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "console/layer.h"
 #include "console/mouse_wanted.h"
-#include "console/redraw_on_resize.h"
 #include "core/bars.h"
-#include "core/screen.h"
 #include "viewer/help_text.h"
 
 namespace bv::viewer {
@@ -37,20 +36,18 @@ Frame FrameFor(int rows) {
   return {1, rows};
 }
 
+// Open for as long as it lives; after a resize it is drawn again in the frame of the new height.
 class HelpWindow {
  public:
-  explicit HelpWindow(Context& ctx) : ctx_(ctx), lines_(HelpLines(ctx)) { Open(); }
+  explicit HelpWindow(Context& ctx)
+      : ctx_(ctx),
+        lines_(HelpLines(ctx)),
+        frame_(FrameFor(ctx.con.Rows())),
+        window_(ctx.con, Box(), PageColours(), console::kFrameSingle, [this] { DrawAgain(); }) {
+    DrawInside();
+  }
   HelpWindow(const HelpWindow&) = delete;
   HelpWindow& operator=(const HelpWindow&) = delete;
-
-  void Close() { ctx_.con.CloseWindow(); }
-
-  // The page of the new height beneath, and the window over it again.
-  void Reopen() {
-    ctx_.con.CloseWindow();
-    RedrawScreen(ctx_);
-    Open();
-  }
 
   // False for a key that closes the window.
   bool Take(console::Key key) {
@@ -97,17 +94,20 @@ class HelpWindow {
            key == console::Plain('?') || key == console::Plain('H');
   }
 
-  void Open() {
-    console::Console& con = ctx_.con;
-    frame_ = FrameFor(con.Rows());
-    con.OpenWindow(kLeft, frame_.top, kRight, frame_.bottom, Fg(), Bg(), console::kFrameSingle);
+  console::Rect Box() const { return {kLeft, frame_.top, kRight, frame_.bottom}; }
+  console::Colours PageColours() const { return console::Colours::Of(ctx_.scheme.page); }
+
+  void DrawAgain() {
+    frame_ = FrameFor(ctx_.con.Rows());
+    ctx_.con.DrawPanel(Box(), PageColours(), console::kFrameSingle);
+    DrawInside();
+  }
+  void DrawInside() {
     top_ = std::clamp(top_, 0, LastTop());
     DrawFrameTexts();
     DrawText();
   }
 
-  int Fg() const { return ctx_.scheme.page & 0x0F; }
-  int Bg() const { return ctx_.scheme.page >> 4; }
   int LastTop() const { return std::max(0, static_cast<int>(lines_.size()) - frame_.TextRows()); }
 
   bool ScrollBy(int lines) { return ScrollTo(top_ + lines); }
@@ -141,7 +141,8 @@ class HelpWindow {
   Context& ctx_;
   std::vector<HelpLine> lines_;
   Frame frame_;
-  int top_ = 0;  // the line on the first text row
+  int top_ = 0;            // the line on the first text row
+  console::Layer window_;  // last: it draws with the members above
 };
 
 }  // namespace
@@ -151,16 +152,10 @@ class HelpWindow {
 void ShowHelp(Context& ctx) {
   console::Console& con = ctx.con;
   HelpWindow window(ctx);
-  {
-    // Kept apart from the window, so that one way of drawing every dialogue again can take its
-    // place.
-    const console::RedrawOnResize redraw_on_resize(con, [&window] { window.Reopen(); });
-    const console::MouseWanted wheel(con);
-    for (;;) {
-      if (!window.Take(console::UpperCase(con.GetKey()))) break;
-    }
+  const console::MouseWanted wheel(con);
+  for (;;) {
+    if (!window.Take(console::UpperCase(con.GetKey()))) break;
   }
-  window.Close();
 }
 
 }  // namespace bv::viewer

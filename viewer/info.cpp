@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/info.h"
 
-#include "core/bars.h"
-#include "core/renderer.h"
-#include "dialogue/on_screen.h"
+#include "console/layer.h"
 #include "dialogue/prompt.h"
 
 namespace bv::viewer {
 
 namespace {
-constexpr int kLeft = 8, kTop = 6, kRight = 72, kBottom = 20;
+constexpr console::Rect kWindow{8, 6, 72, 20};
 constexpr int kTextLeft = 10, kTextRight = 70;
 constexpr int kFirstCreditRow = 8;
 
-void WriteCredits(Context& ctx, int fg, int bg) {
+void WriteCredits(Context& ctx, console::Colours colours) {
   for (int i = 1; i <= ctx.book.CreditCount(); ++i) {
-    ctx.con.WriteCentred(kTextLeft, kTextRight, kFirstCreditRow + i - 1, fg, bg,
+    ctx.con.WriteCentred(kTextLeft, kTextRight, kFirstCreditRow + i - 1, colours,
                          ctx.book.CreditLine(i));
   }
 }
@@ -23,29 +21,19 @@ void WriteCredits(Context& ctx, int fg, int bg) {
 
 void ShowInfo(Context& ctx) {
   console::Console& con = ctx.con;
-  const bool colour = con.IsColourScreen();
-  const int fg = colour ? 15 : 7;
-  const int bg = colour ? 1 : 0;
-  con.OpenWindow(kLeft, kTop, kRight, kBottom, fg, bg, console::kFrameSingle);
-  con.SetTextAttr(console::MakeAttr(fg, bg));
-  WriteCredits(ctx, fg, bg);
-  bool resized = false;
+  using enum console::Colour;
+  const console::Colours colours =
+      con.IsColourScreen() ? console::Colours{kWhite, kBlue} : console::Colours{kLightGrey, kBlack};
   {
-    // Over the page of the new height the window is drawn as it was opened; the cells it saved
-    // belong to the old height, so the screen is drawn afresh once it closes.
-    const DialogueOnScreen shown(ctx, [&] {
-      resized = true;
-      con.DrawPanel(kLeft, kTop, kRight, kBottom, fg, bg, console::kFrameSingle);
-      WriteCredits(ctx, fg, bg);
+    const console::Layer window(con, kWindow, colours, console::kFrameSingle, [&] {
+      con.DrawPanel(kWindow, colours, console::kFrameSingle);
+      WriteCredits(ctx, colours);
     });
+    con.SetTextAttr(colours.Attr());
+    WriteCredits(ctx, colours);
     con.GetKey();  // any key, and it does nothing else
   }
-  con.CloseWindow();
   UseTextColour(ctx);
-  if (resized) {
-    DrawBars(ctx);
-    DrawPage(ctx);
-  }
 }
 
 }  // namespace bv::viewer

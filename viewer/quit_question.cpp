@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/quit_question.h"
 
+#include "console/layer.h"
 #include "core/bars.h"
-#include "dialogue/on_screen.h"
 #include "dialogue/prompt.h"
 
 namespace bv::viewer {
@@ -26,7 +26,7 @@ bool AskQuit(Context& ctx) {
   ShowQuitQuestion(ctx);
   // The question stays on the bottom row of whatever height the terminal takes meanwhile,
   // over the page and bars drawn for that height.
-  const DialogueOnScreen shown(ctx, [&ctx] { ShowQuitQuestion(ctx); });
+  const console::Layer shown(con, [&ctx] { ShowQuitQuestion(ctx); });
   for (;;) {
     // Any key counts by its code alone, extended or not.
     switch (console::UpperCase(con.GetKey().code)) {

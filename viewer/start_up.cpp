@@ -17,16 +17,11 @@ namespace {
 
 constexpr std::size_t kMaxMargin = console::kColumns;
 
+// The page of the new height, beneath whatever windows and dialogues are open: the console
+// draws those over it. While the terminal is another program's, only the height is kept.
 void OnResize(Context& ctx) {
   ctx.view.screen_rows = ctx.con.Rows();
-  if (!ctx.view.screen_taken) return;
-  if (ctx.view.awaiting_command) {
-    RedrawScreen(ctx);
-  } else {
-    // A command owns the screen now (a window, a question on the bottom row): it is drawn
-    // again once the command is over.
-    ctx.view.redraw_pending = true;
-  }
+  if (ctx.view.screen_taken) RedrawScreen(ctx);
 }
 
 }  // namespace
@@ -66,7 +61,8 @@ bool StartUp(Context& ctx) {
     ctx.view.found_attr = 0x70;
     ctx.scheme.status = 0x0F;
   }
-  con.FillRect(1, 1, console::kColumns, ctx.view.screen_rows, 7, 0, ' ');
+  con.FillRect({1, 1, console::kColumns, ctx.view.screen_rows},
+               {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
   con.HideCursor();
   ctx.view.SetFirstLine(1);
   ctx.view.current_entry = 1;

@@ -10,12 +10,14 @@
 namespace bv::console {
 namespace {
 
+using enum Colour;
+
 using testing::RowText;
 
 class Boxes : public ::testing::Test {
  protected:
   // Fills the screen with dots so that untouched cells show.
-  void SetUp() override { con.FillRect(1, 1, 80, 25, 2, 0, '.'); }
+  void SetUp() override { con.FillRect({1, 1, 80, 25}, {kGreen, kBlack}, '.'); }
   std::string Cols(int row, int from, int to) const {
     return RowText(con, row).substr(static_cast<std::size_t>(from - 1),
                                     static_cast<std::size_t>(to - from + 1));
@@ -44,7 +46,7 @@ TEST(StringBuilders, UpperCaseChangesOnlyAsciiSmallLetters) {
 }
 
 TEST_F(Boxes, ClearRectStopsAtColumn80) {
-  con.ClearRect(70, 5, 90, 6, 7, 1);
+  con.ClearRect({70, 5, 90, 6}, {kLightGrey, kBlue});
   for (int row : {5, 6}) {
     EXPECT_EQ(Cols(row, 69, 80), "." + std::string(11, ' '));
     EXPECT_EQ(con.CellAt(70, row).attr, 0x17);
@@ -55,7 +57,7 @@ TEST_F(Boxes, ClearRectStopsAtColumn80) {
 }
 
 TEST_F(Boxes, PaintRectSetsOnlyAttributes) {
-  con.PaintRect(3, 2, 5, 3, 15, 4);
+  con.PaintRect({3, 2, 5, 3}, {kWhite, kRed});
   EXPECT_EQ(Cols(2, 1, 80), std::string(80, '.'));
   for (int row : {2, 3}) {
     EXPECT_EQ(con.CellAt(2, row).attr, 0x02);
@@ -63,7 +65,7 @@ TEST_F(Boxes, PaintRectSetsOnlyAttributes) {
     EXPECT_EQ(con.CellAt(5, row).attr, 0x4F);
     EXPECT_EQ(con.CellAt(6, row).attr, 0x02);
   }
-  con.PaintRect(3, 5, 5, 4, 15, 4);  // rows upside down: nothing
+  con.PaintRect({3, 5, 5, 4}, {kWhite, kRed});  // rows upside down: nothing
   EXPECT_EQ(con.CellAt(3, 4).attr, 0x02);
 }
 
@@ -84,7 +86,7 @@ TEST_F(Boxes, DrawBoxUsesTheCharactersOfEachStyle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
     SetUp();
-    con.DrawBox(10, 3, 14, 6, 14, 1, c.style);
+    con.DrawBox({10, 3, 14, 6}, {kYellow, kBlue}, c.style);
     EXPECT_EQ(Cols(3, 9, 15), "." + c.top + ".");
     EXPECT_EQ(Cols(4, 9, 15), "." + c.middle + ".");
     EXPECT_EQ(Cols(5, 9, 15), "." + c.middle + ".");
@@ -98,26 +100,26 @@ TEST_F(Boxes, DrawBoxUsesTheCharactersOfEachStyle) {
 }
 
 TEST_F(Boxes, DrawBoxOfTwoColumnsOrTwoRows) {
-  con.DrawBox(10, 3, 11, 5, 7, 0, kFrameSingle);
+  con.DrawBox({10, 3, 11, 5}, {kLightGrey, kBlack}, kFrameSingle);
   EXPECT_EQ(Cols(3, 9, 12), ".\xDA\xBF.");
   EXPECT_EQ(Cols(4, 9, 12), ".\xB3\xB3.");
   EXPECT_EQ(Cols(5, 9, 12), ".\xC0\xD9.");
 
-  con.DrawBox(20, 8, 24, 9, 7, 0, kFrameDouble);
+  con.DrawBox({20, 8, 24, 9}, {kLightGrey, kBlack}, kFrameDouble);
   EXPECT_EQ(Cols(7, 19, 25), ".......");
   EXPECT_EQ(Cols(8, 19, 25), ".\xC9\xCD\xCD\xCD\xBB.");
   EXPECT_EQ(Cols(9, 19, 25), ".\xC8\xCD\xCD\xCD\xBC.");
   EXPECT_EQ(Cols(10, 19, 25), ".......");
 
   // One column wide: the corners land on the same cell, no run of horizontals.
-  con.DrawBox(30, 12, 30, 14, 7, 0, kFrameSingle);
+  con.DrawBox({30, 12, 30, 14}, {kLightGrey, kBlack}, kFrameSingle);
   EXPECT_EQ(Cols(12, 29, 31), ".\xBF.");
   EXPECT_EQ(Cols(13, 29, 31), ".\xB3.");
   EXPECT_EQ(Cols(14, 29, 31), ".\xD9.");
 }
 
 TEST_F(Boxes, DrawPanelClearsAndFramesOneColumnInside) {
-  con.DrawPanel(8, 6, 72, 20, 15, 1, kFrameSingle);
+  con.DrawPanel({8, 6, 72, 20}, {kWhite, kBlue}, kFrameSingle);
   EXPECT_EQ(Cols(6, 7, 73), ". \xDA" + std::string(61, '\xC4') + "\xBF .");
   EXPECT_EQ(Cols(13, 7, 73), ". \xB3" + std::string(61, ' ') + "\xB3 .");
   EXPECT_EQ(Cols(20, 7, 73), ". \xC0" + std::string(61, '\xC4') + "\xD9 .");
@@ -145,7 +147,7 @@ TEST_F(Boxes, WriteCentredPutsTheOddColumnOnTheRight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.s);
     SetUp();
-    con.WriteCentred(c.x1, c.x2, 4, 0, 7, c.s);
+    con.WriteCentred(c.x1, c.x2, 4, {kBlack, kLightGrey}, c.s);
     const std::string row = RowText(con, 4);
     const std::size_t at = static_cast<std::size_t>(c.from - 1);
     EXPECT_EQ(row.substr(0, at), std::string(at, '.'));
@@ -161,11 +163,11 @@ TEST(FillRect, FillsTheScreenInOneColour) {
   HeadlessBackend backend(25);
   Console con(backend);
   con.FastWrite(1, 1, 0x4E, std::string(2000, 'x'));
-  con.FillRect(1, 1, 80, 25, 7, 0, ' ');
+  con.FillRect({1, 1, 80, 25}, {kLightGrey, kBlack}, ' ');
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) ASSERT_EQ(con.CellAt(col, row), (Cell{' ', 0x07}));
   }
-  con.FillRect(5, 2, 6, 3, 1, 3, '\xB1');
+  con.FillRect({5, 2, 6, 3}, {kBlue, kCyan}, '\xB1');
   EXPECT_EQ(con.CellAt(5, 2), (Cell{0xB1, 0x31}));
   EXPECT_EQ(con.CellAt(6, 3), (Cell{0xB1, 0x31}));
   EXPECT_EQ(con.CellAt(7, 3), (Cell{' ', 0x07}));

@@ -8,6 +8,8 @@
 namespace bv::console {
 namespace {
 
+using enum Colour;
+
 using testing::RowText;
 
 TEST(MakeAttr, PacksBackgroundAboveForegroundInEightBits) {
@@ -57,7 +59,7 @@ TEST(CellWrites, WriteCharsAndSetAttrsTouchOnlyTheirHalf) {
 TEST(CellWrites, WriteColouredCutsTo80Characters) {
   HeadlessBackend backend;
   Console con(backend);
-  con.WriteColoured(1, 1, 14, 1, std::string(100, 'w'));
+  con.WriteColoured(1, 1, {kYellow, kBlue}, std::string(100, 'w'));
   EXPECT_EQ(RowText(con, 1), std::string(80, 'w'));
   EXPECT_EQ(con.CellAt(80, 1).attr, 0x1E);
   EXPECT_EQ(RowText(con, 2), std::string(80, ' '));

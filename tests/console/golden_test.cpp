@@ -76,13 +76,15 @@ TEST_F(ExpectScreenTest, WritesOnRequestThenComparesAndReportsDifferences) {
 namespace bv::testing {
 namespace {
 
+using enum console::Colour;
+
 TEST(ExpectScreen, APopUpWindowOverAPage) {
   console::HeadlessBackend backend(12);
   console::Console con(backend);
-  con.FillRect(1, 1, 80, 12, 7, 1, '\xB0');
-  con.WriteCentred(1, 80, 1, 15, 4, " Title ");
-  con.OpenWindow(20, 3, 60, 9, 0, 7, console::kFrameDouble);
-  con.WriteCentred(22, 58, 5, 1, 7, "Credits \x15 1");
+  con.FillRect({1, 1, 80, 12}, {kLightGrey, kBlue}, '\xB0');
+  con.WriteCentred(1, 80, 1, {kWhite, kRed}, " Title ");
+  con.OpenWindow({20, 3, 60, 9}, {kBlack, kLightGrey}, console::kFrameDouble);
+  con.WriteCentred(22, 58, 5, {kBlue, kLightGrey}, "Credits \x15 1");
   con.SetCursorPos(24, 7);
   ExpectScreen(con, "tests/console/golden/window.txt");
 }

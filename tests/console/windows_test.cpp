@@ -10,6 +10,8 @@
 namespace bv::console {
 namespace {
 
+using enum Colour;
+
 struct CursorState {
   int col = 0, row = 0;
   CursorShape shape;
@@ -26,7 +28,7 @@ class Windows : public ::testing::Test {
       con.FastWrite(1, row, static_cast<std::uint8_t>(row), line);
     }
   }
-  std::vector<Cell> Screen() const { return con.SaveRect(1, 1, 80, 25); }
+  std::vector<Cell> Screen() const { return con.SaveRect({1, 1, 80, 25}); }
   CursorState Cursor() const {
     CursorState c;
     con.GetCursor(c.col, c.row, c.shape.start, c.shape.end);
@@ -37,34 +39,34 @@ class Windows : public ::testing::Test {
 };
 
 TEST_F(Windows, SaveRectCopiesRowAfterRowAndRestoreRectPutsItBack) {
-  const std::vector<Cell> one = con.SaveRect(7, 3, 7, 3);
+  const std::vector<Cell> one = con.SaveRect({7, 3, 7, 3});
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0], con.CellAt(7, 3));
 
-  const std::vector<Cell> block = con.SaveRect(79, 2, 80, 4);
+  const std::vector<Cell> block = con.SaveRect({79, 2, 80, 4});
   ASSERT_EQ(block.size(), 6u);
   EXPECT_EQ(block[1], con.CellAt(80, 2));
   EXPECT_EQ(block[2], con.CellAt(79, 3));
 
   const std::vector<Cell> before = Screen();
-  con.ClearRect(79, 2, 80, 4, 7, 0);
-  con.RestoreRect(79, 2, 80, 4, block);
+  con.ClearRect({79, 2, 80, 4}, {kLightGrey, kBlack});
+  con.RestoreRect({79, 2, 80, 4}, block);
   EXPECT_EQ(Screen(), before);
 }
 
 TEST_F(Windows, SaveRectOutsideTheGridReadsBlanksAndRestoresNothingThere) {
-  const std::vector<Cell> saved = con.SaveRect(80, 25, 81, 26);
+  const std::vector<Cell> saved = con.SaveRect({80, 25, 81, 26});
   ASSERT_EQ(saved.size(), 4u);
   EXPECT_EQ(saved[1], Cell{});
   EXPECT_EQ(saved[3], Cell{});
   const std::vector<Cell> before = Screen();
-  con.RestoreRect(80, 25, 81, 26, std::vector<Cell>(4, Cell{'#', 0x4F}));
+  con.RestoreRect({80, 25, 81, 26}, std::vector<Cell>(4, Cell{'#', 0x4F}));
   EXPECT_EQ(con.CellAt(80, 25), (Cell{'#', 0x4F}));
   EXPECT_EQ(con.CellAt(1, 1), before[0]);  // nothing wrapped onto the top
 }
 
 TEST_F(Windows, ReadScreenCharGivesTheCharacterCode) {
-  con.DrawBox(2, 2, 10, 5, 7, 0, kFrameSingle);
+  con.DrawBox({2, 2, 10, 5}, {kLightGrey, kBlack}, kFrameSingle);
   EXPECT_EQ(con.ReadScreenChar(2, 2), 0xDA);
   EXPECT_EQ(con.ReadScreenChar(81, 1), ' ');
 }
@@ -77,7 +79,7 @@ TEST_F(Windows, ClosingRestoresCellsCursorPositionAndShape) {
     const std::vector<Cell> before = Screen();
     const CursorState cursor = Cursor();
 
-    con.OpenWindow(8, 6, 72, 20, 15, 1, kFrameSingle);
+    con.OpenWindow({8, 6, 72, 20}, {kWhite, kBlue}, kFrameSingle);
     EXPECT_EQ(con.WindowDepth(), 1);
     EXPECT_EQ(con.ReadScreenChar(9, 6), 0xDA);
     EXPECT_EQ(con.CellAt(8, 6), (Cell{' ', 0x1F}));
@@ -85,14 +87,14 @@ TEST_F(Windows, ClosingRestoresCellsCursorPositionAndShape) {
 
     con.FastWrite(10, 8, 0x1E, "inside");
     con.FastWrite(1, 1, 0x4F, "outside the window is not restored");
-    const std::vector<Cell> outside = con.SaveRect(1, 1, 80, 1);
+    const std::vector<Cell> outside = con.SaveRect({1, 1, 80, 1});
     con.SetCursorPos(40, 12);
     con.ShowCursor();
     con.CloseWindow();
 
     EXPECT_EQ(con.WindowDepth(), 0);
-    EXPECT_EQ(con.SaveRect(1, 1, 80, 1), outside);
-    EXPECT_EQ(con.SaveRect(1, 2, 80, 25), std::vector<Cell>(before.begin() + 80, before.end()));
+    EXPECT_EQ(con.SaveRect({1, 1, 80, 1}), outside);
+    EXPECT_EQ(con.SaveRect({1, 2, 80, 25}), std::vector<Cell>(before.begin() + 80, before.end()));
     EXPECT_EQ(Cursor(), cursor);
     SetUp();
   }
@@ -101,11 +103,11 @@ TEST_F(Windows, ClosingRestoresCellsCursorPositionAndShape) {
 TEST_F(Windows, NestedWindowsCloseInReverseOrder) {
   const std::vector<Cell> page = Screen();
   con.SetCursorPos(1, 25);
-  con.OpenWindow(5, 5, 40, 15, 15, 1, kFrameSingle);
+  con.OpenWindow({5, 5, 40, 15}, {kWhite, kBlue}, kFrameSingle);
   const std::vector<Cell> first = Screen();
   con.SetCursorPos(30, 10);
   con.HideCursor();
-  con.OpenWindow(20, 10, 60, 20, 0, 7, kFrameDouble);
+  con.OpenWindow({20, 10, 60, 20}, {kBlack, kLightGrey}, kFrameDouble);
   EXPECT_EQ(con.WindowDepth(), 2);
   EXPECT_EQ(con.ReadScreenChar(21, 10), 0xC9);
 

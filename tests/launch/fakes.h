@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runner/expanded_memory.h"
+#include "runner/launch_services.h"
 #include "runner/program_start.h"
 #include "runner/swap_hooks.h"
 #include "runner/swap_region.h"
@@ -109,6 +111,19 @@ class FakeStarter final : public launch::ProgramStarter {
     arguments.push_back(args);
     return on_run ? on_run(path, args) : launch::kRunOk;
   }
+};
+
+// Launch services whose programs are FakeStarter runs, in an environment without variables.
+struct FakeLauncher {
+  FakeLauncher() {
+    services.starter = &starter;
+    services.env = [](const std::string&) { return std::nullopt; };
+  }
+  FakeLauncher(const FakeLauncher&) = delete;
+  FakeLauncher& operator=(const FakeLauncher&) = delete;
+
+  FakeStarter starter;
+  launch::LaunchServices services;
 };
 
 }  // namespace bv::testing

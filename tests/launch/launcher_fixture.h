@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A viewer page on the headless console with fake program runs behind it.
+// A viewer page (tests/viewer/headless_viewer.h) with fake program runs behind it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,46 +8,28 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "core/bars.h"
 #include "core/context.h"
-#include "core/renderer.h"
-#include "core/screen.h"
 #include "launch/launcher.h"
 #include "runner/launch_services.h"
 #include "tests/launch/fakes.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_book.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {
 
 class LauncherTest : public ::testing::Test {
  protected:
-  explicit LauncherTest(bool colour = true) : backend_(25, colour), con_(backend_) {}
+  explicit LauncherTest(bool colour = true)
+      : viewer_(book_, {.colour = colour, .launcher = &launcher_.services}) {}
 
-  // Shows the page of `book_` from `first_line` on, as the command loop leaves it.
-  viewer::Context& Open(int first_line = 1) {
-    ctx_.emplace(book_.Image(), con_);
-    ctx_->launch_services = &services_;
-    services_.starter = &starter_;
-    services_.env = [](const std::string&) { return std::nullopt; };
-    viewer::SetupScreen(*ctx_);
-    ctx_->view.line_count = ctx_->book.LineCount();
-    ctx_->view.SetFirstLine(first_line);
-    viewer::DrawBars(*ctx_);
-    viewer::DrawPage(*ctx_);
-    return *ctx_;
-  }
+  // A fresh viewer's state on the same console, showing the page of `book_` from `first_line`
+  // on, as the command loop leaves it.
+  viewer::Context& Open(int first_line = 1) { return viewer_.Open(first_line); }
   // OpenLauncher until the keys run out; true when it came back by itself.
-  bool Launch() {
-    try {
-      launch::OpenLauncher(*ctx_);
-      return true;
-    } catch (const console::InputClosed&) {
-      return false;
-    }
-  }
-  std::string Row(int row) const { return RowText(con_, row); }
-  std::uint8_t Attr(int col, int row) const { return con_.CellAt(col, row).attr; }
+  bool Launch() { return viewer_.Run(launch::OpenLauncher); }
+  std::string Row(int row) const { return viewer_.Bytes(row); }
+  std::uint8_t Attr(int col, int row) const { return viewer_.AttrAt(col, row); }
   // The row whose 80 cells all carry `attr`, or 0.
   int RowInAttr(std::uint8_t attr) const {
     for (int row = 2; row < con_.Rows(); ++row) {
@@ -59,11 +41,13 @@ class LauncherTest : public ::testing::Test {
   }
 
   TestBook book_;
-  console::HeadlessBackend backend_;
-  console::Console con_;
-  std::optional<viewer::Context> ctx_;
-  FakeStarter starter_;
-  launch::LaunchServices services_;
+  FakeLauncher launcher_;
+  FakeStarter& starter_ = launcher_.starter;
+  launch::LaunchServices& services_ = launcher_.services;
+  HeadlessViewer viewer_;
+  console::HeadlessBackend& backend_ = viewer_.backend;
+  console::Console& con_ = viewer_.con;
+  viewer::Context* ctx_ = &viewer_.ctx;
 };
 
 }  // namespace bv::testing

@@ -120,17 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                       console::InputEvent{console::InputEvent::Type::kKey, 0x1B, true}));
 
 TEST_F(LauncherMenuTest, ALightGreyPromptAndHighlightOnAMonochromeScreen) {
-  console::HeadlessBackend mono(25, false);
-  console::Console con(mono);
-  viewer::Context ctx(book_.Image(), con);
-  ctx.launch_services = &services_;
-  viewer::SetupScreen(ctx);
-  ctx.view.line_count = ctx.book.LineCount();
-  viewer::DrawPage(ctx);
-  EXPECT_THROW(launch::OpenLauncher(ctx), console::InputClosed);
-  EXPECT_EQ(con.CellAt(1, 25).attr, 0x70);
-  EXPECT_EQ(con.CellAt(1, 4).attr, 0x70);
-  EXPECT_EQ(con.CellAt(80, 4).attr, 0x70);
+  HeadlessViewer mono(book_, {.colour = false, .launcher = &services_});
+  mono.Open();
+  EXPECT_FALSE(mono.Run(launch::OpenLauncher));
+  EXPECT_EQ(mono.con.CellAt(1, 25).attr, 0x70);
+  EXPECT_EQ(mono.con.CellAt(1, 4).attr, 0x70);
+  EXPECT_EQ(mono.con.CellAt(80, 4).attr, 0x70);
 }
 
 class LauncherPageTest : public LauncherTest {};

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "menu/selection_list.h"
-#include "tests/search/recording_viewer.h"
 #include "tests/support/golden.h"
 #include "tests/support/key_script.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::menu {
 namespace {
 
 using testing::ExpectScreen;
+using testing::HeadlessViewer;
 using testing::KeyScript;
 using testing::Queue;
-using testing::RecordingViewer;
 using testing::ResizeTo;
 using testing::RowsAfter;
 using testing::RowText;
@@ -40,7 +40,7 @@ TestBook& WithEntries(TestBook& book, int n, int width = 0, int headings = 0) {
 }
 
 // Opens the book as the program does; the menu is on the screen when the script runs dry.
-void OpenOnStart(RecordingViewer& viewer) {
+void OpenOnStart(HeadlessViewer& viewer) {
   EXPECT_THROW(viewer.Start(), console::InputClosed);
 }
 
@@ -66,8 +66,8 @@ TEST_P(MenuScreenTest, DrawsFrameBannerEntriesAndPrompt) {
   const LayoutScreen& c = GetParam();
   TestBook book;
   WithEntries(book, c.n, c.width, c.headings).MenuStyle(c.style);
-  RecordingViewer viewer(book, c.rows, c.colour);
-  Queue(viewer.Script(), c.keys);
+  HeadlessViewer viewer(book, {.rows = c.rows, .colour = c.colour, .recording = true});
+  Queue(viewer.backend, c.keys);
   OpenOnStart(viewer);
   EXPECT_EQ(viewer.ctx.view.screen_rows, RowsAfter(c.rows, c.keys));
   ExpectScreen(viewer.con, std::string("tests/menu/golden/") + c.name + ".txt");
@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The bottom row, characters and attributes.
-std::vector<console::Cell> BottomRow(const RecordingViewer& viewer) {
+std::vector<console::Cell> BottomRow(const HeadlessViewer& viewer) {
   const int row = viewer.ctx.view.screen_rows;
-  return viewer.con.SaveRect(1, row, console::kColumns, row);
+  return viewer.con.SaveRect({1, row, console::kColumns, row});
 }
 
 // On 24 rows, 56 entries around row 14 reach row 24, the prompt row: the list keeps above it and
@@ -104,20 +104,20 @@ TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow
   WithEntries(book, 56, 0, 3);
   const std::uint8_t bar = 0x30;
   // The menu that opens the book, with the bar moved from entry 1 by `scans`.
-  const auto open_after = [](RecordingViewer& viewer, const std::vector<std::uint8_t>& scans) {
-    for (const std::uint8_t scan : scans) viewer.Script().Extended(scan);
+  const auto open_after = [](HeadlessViewer& viewer, const std::vector<std::uint8_t>& scans) {
+    for (const std::uint8_t scan : scans) viewer.backend.Extended(scan);
     OpenOnStart(viewer);
   };
   std::vector<std::uint8_t> to19(18, scan::kDown);
 
-  RecordingViewer first(book, 24);
+  HeadlessViewer first(book, {.rows = 24, .recording = true});
   open_after(first, {});
   const std::vector<console::Cell> prompt_row = BottomRow(first);
   EXPECT_EQ(RowText(first.con, 24).substr(6, 67),
             " Select with arrow keys, Enter to accept, Esc to cancel, Q to quit ");
   EXPECT_EQ(RowText(first.con, 6).substr(12, 7), "Entry 1");  // just below the banner
 
-  RecordingViewer on19(book, 24);
+  HeadlessViewer on19(book, {.rows = 24, .recording = true});
   open_after(on19, to19);
   ASSERT_EQ(on19.ctx.view.current_entry, 19);
   ExpectScreen(on19.con, "tests/menu/golden/n56_24rows_bar_on_entry_19.txt");
@@ -126,15 +126,15 @@ TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow
   EXPECT_EQ(on19.con.CellAt(13, 23).attr, bar);
 
   // Opened again with the bar there, the list is drawn as the bar left it.
-  RecordingViewer reopened(book, 24);
-  for (const std::uint8_t scan : to19) reopened.Script().Extended(scan);
-  reopened.Script().Key(console::kKeyEsc);
+  HeadlessViewer reopened(book, {.rows = 24, .recording = true});
+  for (const std::uint8_t scan : to19) reopened.backend.Extended(scan);
+  reopened.backend.Key(console::kKeyEsc);
   reopened.Start();
   EXPECT_THROW(ContentsMenu(reopened.ctx), console::InputClosed);
   EXPECT_EQ(testing::DumpScreen(reopened.con), testing::DumpScreen(on19.con));
 
   // Right: entry 38 on the same row; no scrolling, and entry 19 lost the bar.
-  RecordingViewer on38(book, 24);
+  HeadlessViewer on38(book, {.rows = 24, .recording = true});
   to19.push_back(scan::kRight);
   open_after(on38, to19);
   ASSERT_EQ(on38.ctx.view.current_entry, 38);
@@ -144,7 +144,7 @@ TEST(ContentsMenu, OnAShortScreenTheListScrollsWithTheBarAndThePromptKeepsItsRow
   EXPECT_EQ(BottomRow(on38), prompt_row);
 
   // Up to entry 1 again: the list is back at its first row.
-  RecordingViewer back(book, 24);
+  HeadlessViewer back(book, {.rows = 24, .recording = true});
   to19.pop_back();
   to19.insert(to19.end(), 18, scan::kUp);
   open_after(back, to19);
@@ -160,8 +160,8 @@ TEST(ContentsMenu, TheBarNeverLeavesTheFrame) {
   const std::uint8_t bar = 0x30;
   for (int rows = 3; rows <= 12; ++rows) {
     for (int moves = 0; moves <= 11; ++moves) {
-      RecordingViewer viewer(book, rows);
-      for (int i = 0; i < moves; ++i) viewer.Script().Extended(scan::kDown);
+      HeadlessViewer viewer(book, {.rows = rows, .recording = true});
+      for (int i = 0; i < moves; ++i) viewer.backend.Extended(scan::kDown);
       OpenOnStart(viewer);
       std::vector<int> bar_rows;
       for (int row = 1; row <= rows; ++row) {
@@ -175,8 +175,8 @@ TEST(ContentsMenu, TheBarNeverLeavesTheFrame) {
     }
   }
   // Resized from 25 rows with the bar on the last entry: it is still shown, inside the frame.
-  RecordingViewer viewer(book, 25);
-  viewer.Script().Extended(scan::kEnd).Resize(8);
+  HeadlessViewer viewer(book, {.rows = 25, .recording = true});
+  viewer.backend.Extended(scan::kEnd).Resize(8);
   OpenOnStart(viewer);
   EXPECT_EQ(RowText(viewer.con, 7).substr(36, 8), "Entry 11");
   EXPECT_EQ(viewer.con.CellAt(37, 7).attr, bar);
@@ -186,7 +186,7 @@ TEST(ContentsMenu, TheBarNeverLeavesTheFrame) {
 TEST(ContentsMenu, MonochromeScreenKeepsAStyleAbove50) {
   TestBook book;
   WithEntries(book, 6, 0, 1).MenuStyle(58);
-  RecordingViewer viewer(book, 25, false);
+  HeadlessViewer viewer(book, {.rows = 25, .colour = false, .recording = true});
   OpenOnStart(viewer);
   EXPECT_EQ(viewer.ctx.book.MenuStyle(), 58);
 }
@@ -194,8 +194,8 @@ TEST(ContentsMenu, MonochromeScreenKeepsAStyleAbove50) {
 TEST(ContentsMenu, ThreeColumnsCutEntriesTo22ForTheRestOfTheRun) {
   TestBook book;
   WithEntries(book, 40, 30);
-  RecordingViewer viewer(book);
-  viewer.Script().Key(console::kKeyEsc);
+  HeadlessViewer viewer(book, {.recording = true});
+  viewer.backend.Key(console::kKeyEsc);
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.entry_width, 22);
   for (int k = 1; k <= 40; ++k) EXPECT_EQ(viewer.ctx.book.Entry(k).size(), 22u) << k;
@@ -220,7 +220,7 @@ TEST(ChooseMenuColours, OnesDigitOfTheStyleChoosesTheScheme) {
   for (const SchemeCase& c : cases) {
     TestBook book;
     book.MenuStyle(c.style);
-    RecordingViewer viewer(book, 25, c.colour);
+    HeadlessViewer viewer(book, {.rows = 25, .colour = c.colour, .recording = true});
     EXPECT_EQ(ChooseMenuColours(viewer.ctx), c.expected) << c.style << (c.colour ? "" : " mono");
     EXPECT_EQ(viewer.ctx.book.MenuStyle(), c.style_after) << c.style;
   }
@@ -229,14 +229,14 @@ TEST(ChooseMenuColours, OnesDigitOfTheStyleChoosesTheScheme) {
 class MenuRunTest : public ::testing::Test {
  protected:
   MenuRunTest() { WithEntries(book, 12); }
-  void Start(RecordingViewer& viewer) { viewer.Start(); }
+  void Start(HeadlessViewer& viewer) { viewer.Start(); }
 
   TestBook book;
 };
 
 TEST_F(MenuRunTest, EnterTurnsThePageToTheChosenSection) {
-  RecordingViewer viewer(book);
-  viewer.Script().Extended(scan::kEnd).Extended(scan::kUp).Extended(scan::kUp).Key('\r');
+  HeadlessViewer viewer(book, {.recording = true});
+  viewer.backend.Extended(scan::kEnd).Extended(scan::kUp).Extended(scan::kUp).Key('\r');
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 10);
   EXPECT_EQ(viewer.ctx.view.first_line, 91);
@@ -245,12 +245,12 @@ TEST_F(MenuRunTest, EnterTurnsThePageToTheChosenSection) {
 }
 
 TEST_F(MenuRunTest, EscLeavesThePageAndKeepsTheBarForTheNextOpening) {
-  RecordingViewer viewer(book);
-  viewer.Script().Extended(scan::kDown).Extended(scan::kDown).Key(console::kKeyEsc);
+  HeadlessViewer viewer(book, {.recording = true});
+  viewer.backend.Extended(scan::kDown).Extended(scan::kDown).Key(console::kKeyEsc);
   viewer.Start();
   viewer.ctx.view.SetFirstLine(40);
   const std::uint8_t bar = 0x30;
-  viewer.Script().Key(console::kKeyEsc);
+  viewer.backend.Key(console::kKeyEsc);
   ContentsMenu(viewer.ctx);
   EXPECT_EQ(viewer.ctx.view.current_entry, 3);
   EXPECT_EQ(viewer.ctx.view.first_line, 40);
@@ -262,31 +262,30 @@ TEST_F(MenuRunTest, EscLeavesThePageAndKeepsTheBarForTheNextOpening) {
 }
 
 TEST_F(MenuRunTest, ExtendedKeysAreUpperCasedLikeCharacters) {
-  RecordingViewer viewer(book);
-  viewer.Script().Extended(scan::kAltF9).Extended(scan::kAltF9).Key('\r');  // 70h -> 50h, Down
+  HeadlessViewer viewer(book, {.recording = true});
+  viewer.backend.Extended(scan::kAltF9).Extended(scan::kAltF9).Key('\r');  // 70h -> 50h, Down
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 3);
 }
 
 TEST_F(MenuRunTest, QEndsTheProgramThroughShutDown) {
-  RecordingViewer viewer(book);
-  viewer.Script().Extended(scan::kDown).Key('q');
+  HeadlessViewer viewer(book, {.recording = true});
+  viewer.backend.Extended(scan::kDown).Key('q');
   try {
     viewer.Start();
     FAIL() << "the menu returned";
   } catch (const viewer::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 0);
   }
-  EXPECT_EQ(viewer.backend.inner.Releases(), 1);
+  EXPECT_EQ(viewer.backend.Releases(), 1);
 }
 
 // Entry k of twelve stands at columns 37 to 44 of row 8 + k: a click there chooses it at once; a
 // click beside the entries, the wheel and a click on the frame move nothing.
 TEST_F(MenuRunTest, AClickOnAnEntryChoosesIt) {
   using Kind = console::MouseEvent::Kind;
-  RecordingViewer viewer(book);
-  viewer.Script()
-      .Mouse(Kind::kPress, 36, 15)
+  HeadlessViewer viewer(book, {.recording = true});
+  viewer.backend.Mouse(Kind::kPress, 36, 15)
       .Mouse(Kind::kPress, 45, 15)
       .Mouse(Kind::kWheelDown)
       .Mouse(Kind::kPress, 1, 1)
@@ -323,8 +322,8 @@ TEST(EntryAt, FindsTheEntryUnderACellInEveryLayout) {
 }
 
 TEST_F(MenuRunTest, OtherPlainKeysAreIgnored) {
-  RecordingViewer viewer(book);
-  viewer.Keys("ax ").Extended(scan::kDown).Key('\r');
+  HeadlessViewer viewer(book, {.recording = true});
+  viewer.Keys("ax ").Ext(scan::kDown).Keys("\r");
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 2);
   EXPECT_EQ(viewer.ctx.view.first_line, 11);
@@ -333,7 +332,7 @@ TEST_F(MenuRunTest, OtherPlainKeysAreIgnored) {
 TEST(SectionStartLine, MalformedSectionTablesGiveALineOfTheBook) {
   TestBook book;
   book.NumberedLines(50).SectionStart(20).SectionStart(0).SectionStart(700).SectionStart(5);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   const struct {
     int entry;
     int line;
@@ -344,8 +343,8 @@ TEST(SectionStartLine, MalformedSectionTablesGiveALineOfTheBook) {
 TEST(ContentsMenu, MoreEntriesThanSectionsJumpsToTheStartOfTheBook) {
   TestBook book;
   book.Entry("One").Entry("Two").Entry("Three").SectionStart(30).NumberedLines(60);
-  RecordingViewer viewer(book);
-  viewer.Script().Extended(scan::kEnd).Key('\r');
+  HeadlessViewer viewer(book, {.recording = true});
+  viewer.backend.Extended(scan::kEnd).Key('\r');
   viewer.Start();
   EXPECT_EQ(viewer.ctx.view.current_entry, 3);
   EXPECT_EQ(viewer.ctx.view.first_line, 1);

@@ -1,90 +1,45 @@
 // SPDX-License-Identifier: MIT
-// A viewer on the headless console with a small book, a fake printer and a private working
-// directory, for driving the output commands key by key.
+// The output commands driven key by key: a small book, a fake printer and a private working
+// directory, with a fresh viewer (tests/viewer/headless_viewer.h) opened on the book as built
+// so far.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
-#include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 
-#include "console/console.h"
-#include "console/headless.h"
-#include "core/bars.h"
 #include "core/context.h"
-#include "core/renderer.h"
-#include "core/screen.h"
-#include "dialogue/prompt.h"
-#include "printer/printer.h"
+#include "tests/output/fake_printer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_book.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {
 
-// Keeps every byte of every job.
-class FakePrinter final : public output::Printer {
- public:
-  bool ready = true;
-  bool can_begin = true;
-  std::string bytes;
-  int jobs = 0;
-  bool in_job = false;
-  std::function<void()> on_write;  // sees the screen as each piece is sent
-
-  output::JobEnd end = output::JobEnd::kDelivered;  // how each job ends in the ordinary way
-  int abandoned = 0;
-
-  bool Ready() override { return ready; }
-  bool BeginJob(output::JobWaiter) override {
-    if (!can_begin) return false;
-    stopped = false;
-    ++jobs;
-    in_job = true;
-    return true;
-  }
-  void Write(std::string_view b) override {
-    EXPECT_TRUE(in_job) << "bytes sent outside a job";
-    bytes.append(b);
-    if (on_write) on_write();
-  }
-  bool stop_at_flush = false;  // the reader presses Esc while a flush waits for the printer
-  bool stopped = false;
-
-  void Flush() override { stopped = stopped || stop_at_flush; }
-  bool Stopped() const override { return stopped; }
-  output::JobEnd EndJob() override {
-    in_job = false;
-    return end;
-  }
-  void AbandonJob() noexcept override {
-    if (in_job) ++abandoned;
-    in_job = false;
-  }
-};
-
 class OutputFixture : public ::testing::Test {
  protected:
-  OutputFixture() : old_dir_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir.Path());
-  }
-  ~OutputFixture() override { std::filesystem::current_path(old_dir_); }
+  OutputFixture() : in_dir_(dir.Path()) {}
 
-  // A fresh viewer on the book as built so far, its first page drawn.
+  // A fresh viewer on the book as built so far, its page drawn from `first_line`.
   viewer::Context& Open(int first_line = 1) {
-    NewSession(nullptr);
-    ctx_->view.SetFirstLine(first_line);
-    return Draw();
+    NewViewer();
+    return viewer_->Open(first_line);
   }
   // A new console for the same run: the state of the viewer is carried over. (A console
   // whose keys ran out stays closed.)
   viewer::Context& Resume() {
-    NewSession(ctx_.get());
-    return Draw();
+    const viewer::Context carried = viewer_->ctx;
+    NewViewer();
+    viewer::Context& ctx = viewer_->ctx;
+    ctx.view = carried.view;
+    ctx.search = carried.search;
+    ctx.output = carried.output;
+    ctx.print = carried.print;
+    return viewer_->ShowPage();
   }
-  viewer::Context& Ctx() { return *ctx_; }
+  viewer::Context& Ctx() { return viewer_->ctx; }
+  const viewer::Context& Ctx() const { return viewer_->ctx; }
 
   // Draws the page and remembers the legend, which every way out of a command must put back.
   viewer::Context& OpenBook() {
@@ -99,23 +54,12 @@ class OutputFixture : public ::testing::Test {
   // out (the screen then shows what it waits with).
   template <typename Command>
   bool Run(Command command) {
-    try {
-      command(*ctx_);
-      return true;
-    } catch (const console::InputClosed&) {
-      return false;
-    }
+    return viewer_->Run(command);
   }
 
-  std::string Row(int row) const {
-    std::string text;
-    for (int col = 1; col <= console::kColumns; ++col)
-      text += static_cast<char>(con_->CellAt(col, row).ch);
-    return text;
-  }
-  std::string BottomRow() const { return Row(Ctx().view.screen_rows); }
-  std::uint8_t AttrAt(int col, int row) const { return con_->CellAt(col, row).attr; }
-  const viewer::Context& Ctx() const { return *ctx_; }
+  std::string Row(int row) const { return viewer_->Bytes(row); }
+  std::string BottomRow() const { return viewer_->BottomRow(); }
+  std::uint8_t AttrAt(int col, int row) const { return viewer_->AttrAt(col, row); }
 
   TempDir dir;
   TestBook book;
@@ -123,37 +67,14 @@ class OutputFixture : public ::testing::Test {
   console::HeadlessBackend* backend = nullptr;  // of the console in use
 
  private:
-  void NewSession(const viewer::Context* carry) {
-    auto new_backend = std::make_unique<console::HeadlessBackend>(25);
-    auto new_con = std::make_unique<console::Console>(*new_backend);
-    auto new_ctx = std::make_unique<viewer::Context>(book.Image(), *new_con);
-    if (carry) {
-      new_ctx->view = carry->view;
-      new_ctx->search = carry->search;
-      new_ctx->output = carry->output;
-      new_ctx->print = carry->print;
-    }
-    viewer::Context& c = *new_ctx;
-    viewer::SetupScreen(c);
-    c.view.line_count = book.LineCount();
-    c.view.margin.assign(book.Image().LeftMargin(), ' ');
-    c.printer = &printer;
-    ctx_ = std::move(new_ctx);
-    con_ = std::move(new_con);
-    backend_ = std::move(new_backend);
-    backend = backend_.get();
-  }
-  viewer::Context& Draw() {
-    viewer::UseTextColour(*ctx_);
-    viewer::DrawBars(*ctx_);
-    viewer::DrawPage(*ctx_);
-    return *ctx_;
+  void NewViewer() {
+    viewer_.reset();
+    viewer_.emplace(book, ViewerOptions{.printer = &printer});
+    backend = &viewer_->backend;
   }
 
-  std::filesystem::path old_dir_;
-  std::unique_ptr<console::HeadlessBackend> backend_;
-  std::unique_ptr<console::Console> con_;
-  std::unique_ptr<viewer::Context> ctx_;
+  InDirectory in_dir_;
+  std::optional<HeadlessViewer> viewer_;
 };
 
 // Text padded with blanks to the width of a screen row.

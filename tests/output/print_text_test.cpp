@@ -321,16 +321,13 @@ TEST(AskYesNoTest, EnterKeepsTheAnswerAndEscIsNotAnAnswer) {
     SCOPED_TRACE(c.keys);
     bv::testing::TestBook book;
     book.NumberedLines(3);
-    console::HeadlessBackend backend(25);
-    console::Console con(backend);
-    viewer::Context ctx(book.Image(), con);
-    viewer::SetupScreen(ctx);
-    ctx.view.line_count = 3;
-    backend.Keys(c.keys);
+    bv::testing::HeadlessViewer v(book);
+    auto& ctx = v.Open();
+    v.Keys(c.keys);
     bool answer = c.before;
     AskYesNo(ctx, "Question", answer);
     EXPECT_EQ(answer, c.after);
-    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_TRUE(v.backend.ScriptDone());
   }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "output/file_codes.h"
+#include "output/output_range.h"
 #include "output/send_to_file.h"
 #include "output_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -51,18 +52,17 @@ TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
     int line_count;
     int first_line;
     std::string keys;
-    int range_first, range_last;
-    bool chosen;
+    std::optional<LineRange> range;
   } cases[] = {
-      {"EnterIsTheSection", true, 200, 60, "\r", 50, 119, true},
-      {"EnterWithoutSectionsIsTheWholeBook", false, 200, 60, "\r", 1, 200, true},
-      {"SectionBeforeTheFirstIsTheFirst", true, 200, 3, "s", 10, 49, true},
-      {"LastSection", true, 200, 150, "S", 120, 200, true},
-      {"Whole", true, 200, 60, "w", 1, 200, true},
-      {"Screen", true, 200, 100, "C", 100, 122, true},
-      {"ScreenNearTheEnd", true, 110, 100, "c", 100, 110, true},
-      {"OtherKeysAreIgnored", true, 200, 60, "xq1 W", 1, 200, true},
-      {"EscLeavesTheRange", true, 200, 60, "\x1b", 7, 9, false},
+      {"EnterIsTheSection", true, 200, 60, "\r", LineRange{50, 119}},
+      {"EnterWithoutSectionsIsTheWholeBook", false, 200, 60, "\r", LineRange{1, 200}},
+      {"SectionBeforeTheFirstIsTheFirst", true, 200, 3, "s", LineRange{10, 49}},
+      {"LastSection", true, 200, 150, "S", LineRange{120, 200}},
+      {"Whole", true, 200, 60, "w", LineRange{1, 200}},
+      {"Screen", true, 200, 100, "C", LineRange{100, 122}},
+      {"ScreenNearTheEnd", true, 110, 100, "c", LineRange{100, 110}},
+      {"OtherKeysAreIgnored", true, 200, 60, "xq1 W", LineRange{1, 200}},
+      {"EscChoosesNothing", true, 200, 60, "\x1b", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,11 +73,12 @@ TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
     ctx.search.range_first = 7;
     ctx.search.range_last = 9;
     backend->Extended('W').Keys(c.keys);  // an extended key that looks like an answer
-    bool chosen = false;
+    std::optional<LineRange> chosen;
     ASSERT_TRUE(Run([&](viewer::Context& asked) { chosen = ChooseOutputRange(asked); }));
-    EXPECT_EQ(ctx.search.range_first, c.range_first);
-    EXPECT_EQ(ctx.search.range_last, c.range_last);
-    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(chosen, c.range);
+    // The search's range is its own.
+    EXPECT_EQ(ctx.search.range_first, 7);
+    EXPECT_EQ(ctx.search.range_last, 9);
   }
 }
 
@@ -130,12 +131,14 @@ TEST_F(SendToFileTest, TellsWhereTheTextGoesWhileSending) {
 TEST_F(SendToFileTest, SendsTheChosenRangeOnly) {
   book.Margin(0).NumberedLines(40).Section("One", 1).Section("Two", 20);
   auto& ctx = Open(25);
+  const viewer::SearchState searched = ctx.search;
   backend->Keys("\r").Keys("part\r");
   ASSERT_TRUE(Run(SendToFile));
   std::string expected = "\r\n\r\n";
   for (int i = 20; i <= 40; ++i) expected += "Line " + std::to_string(i) + "\r\n";
   EXPECT_EQ(ReadAll("part"), expected);
-  EXPECT_EQ(ctx.search.range_first, 20);
+  EXPECT_EQ(ctx.search.range_first, searched.range_first);  // the search's range is its own
+  EXPECT_EQ(ctx.search.range_last, searched.range_last);
 }
 
 TEST_F(SendToFileTest, EscAtTheNameKeepsTheOldNameAndTouchesNothing) {

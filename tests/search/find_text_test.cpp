@@ -12,8 +12,8 @@
 
 #include "core/bars.h"
 #include "core/renderer.h"
-#include "tests/search/recording_viewer.h"
 #include "tests/support/golden.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::search {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ColumnsWithAttr;
 using testing::ExpectScreen;
-using testing::RecordingViewer;
+using testing::HeadlessViewer;
 using testing::RowText;
 using testing::TestBook;
 
@@ -39,28 +39,28 @@ std::string Centred(const std::string& message) {
 }
 
 // The screen's characters and attributes, without the (hidden) cursor.
-std::string Cells(const RecordingViewer& viewer) {
+std::string Cells(const HeadlessViewer& viewer) {
   const std::string dump = testing::DumpScreen(viewer.con);
   return dump.substr(dump.find('\n'));
 }
 
-bool Shown(const RecordingViewer& viewer, const std::string& row) {
-  const auto& rows = viewer.backend.bottom_rows;
+bool Shown(const HeadlessViewer& viewer, const std::string& row) {
+  const auto& rows = viewer.recorder.bottom_rows;
   return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
 
 // Types the text and answers the global or local question.
-void Find(RecordingViewer& viewer, const std::string& text, char range = '\r') {
+void Find(HeadlessViewer& viewer, const std::string& text, char range = '\r') {
   viewer.Keys(text + "\r" + range);
   FindText(viewer.ctx, SearchKind::kSearch);
 }
 
-void Repeat(RecordingViewer& viewer) {
+void Repeat(HeadlessViewer& viewer) {
   FindText(viewer.ctx, SearchKind::kRepeat);
 }
 
 // The state an earlier F leaves for a repeat.
-void PrepareRepeat(RecordingViewer& viewer, const std::string& text, bool global, int first,
+void PrepareRepeat(HeadlessViewer& viewer, const std::string& text, bool global, int first,
                    int last) {
   auto& s = viewer.ctx.search;
   s.text = text;
@@ -104,7 +104,7 @@ class HitTest : public ::testing::TestWithParam<HitCase> {};
 TEST_P(HitTest, HitStandsOnRowTwelveOrHigherNearTheStartWithItsCharactersMarked) {
   const HitCase& c = GetParam();
   TestBook book = c.book();
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   ASSERT_NE(viewer.ctx.scheme.page, viewer.ctx.view.found_attr);
   Find(viewer, c.text);
@@ -145,7 +145,7 @@ TEST_P(MarkTest, MarksTheCharactersWhereThePageShowsThem) {
   const MarkCase& c = GetParam();
   TestBook book;
   book.Margin(c.margin).Line("first").Line(c.line);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   viewer.ctx.view.column_offset = c.column_offset;
   Find(viewer, c.text);
@@ -189,10 +189,10 @@ TEST_P(FailureTest, MessageStandsForOneAndAHalfSecondsAndThePageStays) {
   const FailureCase& c = GetParam();
   TestBook book;
   book.NumberedLines(60);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   viewer.ctx.view.SetFirstLine(20);
-  const auto start = viewer.backend.inner.Now();
+  const auto start = viewer.backend.Now();
   if (c.repeat) {
     PrepareRepeat(viewer, "absent", c.global, 1, 60);
     Repeat(viewer);
@@ -200,7 +200,7 @@ TEST_P(FailureTest, MessageStandsForOneAndAHalfSecondsAndThePageStays) {
     Find(viewer, "absent", c.global ? 'g' : 'l');
   }
   EXPECT_TRUE(Shown(viewer, Centred(c.message)));
-  EXPECT_EQ(viewer.backend.inner.Now() - start, 1500ms);
+  EXPECT_EQ(viewer.backend.Now() - start, 1500ms);
   EXPECT_EQ(viewer.ctx.view.first_line, 20);
   EXPECT_EQ(RowText(viewer.con, 25).substr(0, 4), " L: ");
 }
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindText, EmptyTextIsNeverFound) {
   TestBook book;
   book.NumberedLines(30);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   Find(viewer, "");
   EXPECT_TRUE(Shown(viewer, Centred("- Global search unsuccessful -")));
@@ -234,7 +234,7 @@ TEST(FindText, MatchingIgnoresTheCaseOfAToZOnly) {
           "\x84"
           "Bc")
       .Line("aBC");
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   // The editor takes only 20h-7Dh, so a text with 84h is set as a repeat would find it.
   PrepareRepeat(viewer,
@@ -250,24 +250,24 @@ TEST(FindText, MatchingIgnoresTheCaseOfAToZOnly) {
 TEST(FindText, RepeatGoesOnAfterTheLastHitAndFailsAfterTheLastLine) {
   TestBook book;
   book.NumberedLines(2).Line("target one").NumberedLines(6).Line("the target");
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   Find(viewer, "target");
   EXPECT_EQ(viewer.ctx.search.resume_line, 4);
   Repeat(viewer);
   EXPECT_EQ(viewer.ctx.search.resume_line, 11);
   EXPECT_EQ(ColumnsWithAttr(viewer.con, 11, viewer.ctx.view.found_attr), Columns(10, 15));
-  viewer.backend.bottom_rows.clear();
+  viewer.recorder.bottom_rows.clear();
   // While the message stands, the page keeps its marks: nothing has redrawn it.
   int pauses = 0;
-  viewer.backend.on_sleep = [&] {
+  viewer.recorder.on_sleep = [&] {
     ++pauses;
     ExpectScreen(viewer.con, "tests/search/golden/repeat_after_last_hit.txt");
   };
-  const auto start = viewer.backend.inner.Now();
+  const auto start = viewer.backend.Now();
   Repeat(viewer);
   EXPECT_EQ(pauses, 1);
-  EXPECT_EQ(viewer.backend.inner.Now() - start, 1500ms);
+  EXPECT_EQ(viewer.backend.Now() - start, 1500ms);
   EXPECT_TRUE(Shown(viewer, Centred("- Repeat (global) search unsuccessful -")));
   EXPECT_EQ(viewer.ctx.search.resume_line, 11);
   EXPECT_EQ(viewer.ctx.view.first_line, 1);
@@ -277,7 +277,7 @@ TEST(FindText, RepeatGoesOnAfterTheLastHitAndFailsAfterTheLastLine) {
 TEST(FindText, RepeatFromBeforeALocalRangeStartsAtTheRange) {
   TestBook book;
   book.NumberedLines(100).SectionStart(1).SectionStart(30).SectionStart(60);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   Find(viewer, "5", 'L');  // section 1-29: line 5
   ASSERT_EQ(viewer.ctx.search.resume_line, 6);
@@ -299,7 +299,7 @@ TEST(FindText, TheFieldForTheTextTakes37Characters) {
   const std::string kept = typed.substr(0, 37);
   TestBook book;
   book.Line("first").Line(kept + "-");
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   const std::string legend = RowText(viewer.con, 25);
   Find(viewer, typed);
@@ -308,7 +308,7 @@ TEST(FindText, TheFieldForTheTextTakes37Characters) {
   EXPECT_EQ(ColumnsWithAttr(viewer.con, 3, viewer.ctx.view.found_attr), Columns(6, 42));
   // As the last key was typed, the field held the 37 characters in columns 16 to 52, and the
   // rest of the row still showed the legend.
-  const auto& rows = viewer.backend.bottom_rows;
+  const auto& rows = viewer.recorder.bottom_rows;
   const auto asked = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& row) {
     return row.starts_with(" Text to find: ");
   });
@@ -332,7 +332,7 @@ TEST_P(LocalRangeTest, LocalSearchScansTheCurrentSection) {
   TestBook book;
   book.NumberedLines(100);
   if (c.sections) book.SectionStart(30).SectionStart(60);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   Find(viewer, c.text, 'L');
   EXPECT_FALSE(viewer.ctx.search.global);
@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindText, LocalRepeatKeepsTheSectionOfItsSearch) {
   TestBook book;
   book.NumberedLines(100).SectionStart(30).SectionStart(60);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   Find(viewer, "5", 'L');  // section 30-59: line 35
   EXPECT_EQ(viewer.ctx.search.resume_line, 36);
@@ -368,12 +368,12 @@ TEST(FindText, LocalRepeatKeepsTheSectionOfItsSearch) {
 TEST(FindText, ProgressEveryEightiethLine) {
   TestBook book;
   book.NumberedLines(400);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
-  viewer.backend.bottom_rows.clear();
+  viewer.recorder.bottom_rows.clear();
   Find(viewer, "absent");
   std::vector<std::string> progress;
-  for (const std::string& row : viewer.backend.bottom_rows) {
+  for (const std::string& row : viewer.recorder.bottom_rows) {
     if (!row.starts_with(" Searching (")) continue;
     EXPECT_EQ(row.substr(16, 2), ") ");
     const std::string shown = row.substr(12, 4);
@@ -399,23 +399,23 @@ TEST_P(EscTest, LeavesTheStateAsDescribed) {
   const EscCase& c = GetParam();
   TestBook book;
   book.NumberedLines(400);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   auto& s = viewer.ctx.search;
   s.text = "old";
   s.key = "OLD";
   s.resume_line = 5;
   viewer.ctx.view.enter_repeats = true;
-  const auto start = viewer.backend.inner.Now();
+  const auto start = viewer.backend.Now();
   viewer.Keys(c.keys);
   FindText(viewer.ctx, SearchKind::kSearch);
-  EXPECT_TRUE(viewer.Script().ScriptDone());
+  EXPECT_TRUE(viewer.backend.ScriptDone());
   EXPECT_EQ(s.text, c.text);
   EXPECT_EQ(viewer.ctx.view.enter_repeats, c.enter_repeats);
   EXPECT_EQ(s.range_last, c.range_last);
   EXPECT_EQ(viewer.ctx.view.first_line, c.first_line);
   EXPECT_EQ(s.resume_line, c.resume_line);
-  EXPECT_EQ(viewer.backend.inner.Now(), start) << "no failure message";
+  EXPECT_EQ(viewer.backend.Now(), start) << "no failure message";
   EXPECT_EQ(RowText(viewer.con, 25).substr(0, 4), " L: ");
 }
 
@@ -441,7 +441,7 @@ TEST_P(ScanEscTest, EscIsNoticedAtTheNextEightiethLineAndLeavesThePageAsItWas) {
   const ScanEscCase& c = GetParam();
   TestBook book;
   book.NumberedLines(400);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   viewer.ctx.view.SetFirstLine(20);
   viewer::DrawBars(viewer.ctx);
@@ -449,8 +449,8 @@ TEST_P(ScanEscTest, EscIsNoticedAtTheNextEightiethLineAndLeavesThePageAsItWas) {
   auto& s = viewer.ctx.search;
   s.resume_line = 5;
   const std::string before = Cells(viewer);
-  const auto start = viewer.backend.inner.Now();
-  viewer.backend.bottom_rows.clear();
+  const auto start = viewer.backend.Now();
+  viewer.recorder.bottom_rows.clear();
   if (c.repeat_from == 0) {
     viewer.Keys("absent\rg\x1b");
     FindText(viewer.ctx, SearchKind::kSearch);
@@ -463,17 +463,17 @@ TEST_P(ScanEscTest, EscIsNoticedAtTheNextEightiethLineAndLeavesThePageAsItWas) {
     Repeat(viewer);
     EXPECT_EQ(s.resume_line, c.repeat_from);
   }
-  EXPECT_TRUE(viewer.Script().ScriptDone());
+  EXPECT_TRUE(viewer.backend.ScriptDone());
   EXPECT_EQ(s.search_line, c.stopped_at);
   EXPECT_EQ(s.text, "absent");
   EXPECT_EQ(s.key, "ABSENT");
   // No progress figure was written, no failure message stood, and the page is as it was.
-  for (const std::string& row : viewer.backend.bottom_rows) {
+  for (const std::string& row : viewer.recorder.bottom_rows) {
     if (row.starts_with(" Searching (")) {
       EXPECT_EQ(row.substr(12, 4), "    ");
     }
   }
-  EXPECT_EQ(viewer.backend.inner.Now(), start);
+  EXPECT_EQ(viewer.backend.Now(), start);
   EXPECT_EQ(Cells(viewer), before);
 }
 
@@ -485,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ScanEscTest,
 TEST(FindText, AHitBeforeTheEightiethLineLeavesATypedAheadEscWaiting) {
   TestBook book;
   book.NumberedLines(400);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   viewer.Keys("line 79\rg\x1b");
   FindText(viewer.ctx, SearchKind::kSearch);
@@ -498,19 +498,19 @@ TEST(FindText, AHitBeforeTheEightiethLineLeavesATypedAheadEscWaiting) {
 TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
   TestBook book;
   book.NumberedLines(30);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   Find(viewer, "line 3", 'l');
-  viewer.backend.bottom_rows.clear();
-  viewer.backend.cursors.clear();
+  viewer.recorder.bottom_rows.clear();
+  viewer.recorder.cursors.clear();
   Find(viewer, "line 4");  // Enter keeps the local choice
   EXPECT_FALSE(viewer.ctx.search.global);
   const std::string question = " <G>lobal or <L>ocal search? L ";
-  const auto& rows = viewer.backend.bottom_rows;
+  const auto& rows = viewer.recorder.bottom_rows;
   const auto asked = std::find_if(
       rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(question); });
   ASSERT_NE(asked, rows.end());
-  EXPECT_EQ(viewer.backend.cursors[static_cast<std::size_t>(asked - rows.begin())],
+  EXPECT_EQ(viewer.recorder.cursors[static_cast<std::size_t>(asked - rows.begin())],
             (testing::RecordingBackend::Cursor{30, 25, true}));
   // The rest of the row keeps the legend that stood there.
   EXPECT_EQ(asked->substr(question.size()), RowText(viewer.con, 25).substr(question.size()));
@@ -519,7 +519,7 @@ TEST(FindText, QuestionOffersTheLastChoiceWithTheCursorOnIt) {
 TEST(FindText, EscAtTheQuestionLeavesARepeatReady) {
   TestBook book;
   book.NumberedLines(50);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   viewer.Keys("line 42\r\x1b");
   FindText(viewer.ctx, SearchKind::kSearch);
@@ -537,7 +537,7 @@ namespace {
 TEST(FindTextInTheCommandLoop, FThenEnterAndRRepeat) {
   TestBook book;
   book.NumberedLines(60);
-  RecordingViewer viewer(book);
+  HeadlessViewer viewer(book, {.recording = true});
   viewer.Keys("fline 1\r\r");  // line 1
   viewer.Keys("\r");           // Enter repeats: line 10
   viewer.Keys("r");            // line 11

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "console/headless.h"
 #include "tests/support/test_book.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::search {
 namespace {
@@ -25,12 +25,10 @@ TEST_P(SectionTest, CurrentSectionHoldsTheFirstLineOfThePage) {
   testing::TestBook book;
   book.NumberedLines(120);
   for (const int start : c.starts) book.SectionStart(start);
-  console::HeadlessBackend backend;
-  console::Console con(backend);
-  viewer::Context ctx(book.Image(), con);
-  ctx.view.SetFirstLine(c.first_line);
-  EXPECT_EQ(SectionFirstLine(ctx), c.expected_first);
-  EXPECT_EQ(SectionLastLine(ctx), c.expected_last);
+  testing::HeadlessViewer v(book);
+  v.ctx.view.SetFirstLine(c.first_line);
+  EXPECT_EQ(SectionFirstLine(v.ctx), c.expected_first);
+  EXPECT_EQ(SectionLastLine(v.ctx), c.expected_last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, SectionTest,

@@ -12,6 +12,8 @@
 namespace bv::testing {
 namespace {
 
+using enum console::Colour;
+
 TEST(TitleRow, OffersTheMenuFromOneEntryOn) {
   struct Case {
     int entries;
@@ -130,7 +132,7 @@ TEST(CentreText, OddSpareColumnFallsRightAndLongTextRunsOn) {
     TestBook book;
     HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
-    v.con.FillRect(1, 3, 80, 3, 7, 0, ' ');
+    v.con.FillRect({1, 3, 80, 3}, {kLightGrey, kBlack}, ' ');
     viewer::CentreText(v.ctx, 23, 64, 3, 0x4F,
                        std::string(static_cast<std::size_t>(c.length), 'x'));
     const std::string row = v.Bytes(3);

@@ -3,7 +3,6 @@
 // sees in the new height, and that the dialogue still does its job afterwards.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -16,12 +15,13 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "core/context.h"
-#include "tests/output/output_fixture.h"
+#include "runner/launch_services.h"
+#include "tests/launch/fakes.h"
+#include "tests/output/fake_printer.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_book.h"
-#include "viewer/command_loop.h"
-#include "viewer/start_up.h"
+#include "tests/viewer/headless_viewer.h"
 
 namespace bv::testing {
 namespace {
@@ -29,64 +29,7 @@ namespace {
 namespace scan = console::scan;
 
 // What the terminal shows once a resize has been handled: the first frame after it.
-struct Shot {
-  std::vector<console::Cell> cells;
-  int rows = 0;
-  int cursor_col = 0, cursor_row = 0;
-  bool cursor_visible = false;
-
-  std::string Row(int row) const {
-    std::string text;
-    for (int col = 1; col <= console::kColumns; ++col) {
-      text += static_cast<char>(Cell(col, row).ch);
-    }
-    return text;
-  }
-  console::Cell Cell(int col, int row) const {
-    return cells[static_cast<std::size_t>((row - 1) * console::kColumns + col - 1)];
-  }
-};
-
-class ResizeWatcher final : public console::Backend {
- public:
-  explicit ResizeWatcher(int rows) : inner(rows) {}
-
-  int Rows() const override { return inner.Rows(); }
-  bool HasColour() const override { return inner.HasColour(); }
-  void Present(const console::Frame& frame, bool settled) override {
-    if (resized_) {
-      shot = Shot{{frame.cells.begin(), frame.cells.end()},
-                  frame.rows,
-                  frame.cursor_col,
-                  frame.cursor_row,
-                  !frame.cursor.Hidden()};
-      resized_ = false;
-    }
-    inner.Present(frame, settled);
-  }
-  std::optional<console::InputEvent> Wait(
-      std::optional<std::chrono::milliseconds> timeout) override {
-    auto event = inner.Wait(timeout);
-    if (event && event->type == console::InputEvent::Type::kResize) resized_ = true;
-    return event;
-  }
-  console::FdWait WaitFor(int fd, short events,
-                          std::optional<std::chrono::milliseconds> timeout) override {
-    console::FdWait result = inner.WaitFor(fd, events, timeout);
-    if (result.event && result.event->type == console::InputEvent::Type::kResize) resized_ = true;
-    return result;
-  }
-  void Sleep(std::chrono::milliseconds duration) override { inner.Sleep(duration); }
-  void Bell() override { inner.Bell(); }
-  void Release() override { inner.Release(); }
-  void Acquire() override { inner.Acquire(); }
-
-  console::HeadlessBackend inner;
-  std::optional<Shot> shot;
-
- private:
-  bool resized_ = false;
-};
+using Shot = RecordingBackend::Shown;
 
 // Two program links on the first page, two sections, a credit line; printing and T allowed.
 TestBook& DialogueBook(TestBook& book) {
@@ -100,34 +43,31 @@ TestBook& DialogueBook(TestBook& book) {
 class Session {
  public:
   Session(TestBook& book, const std::string& keys, int resize_to)
-      : old_dir_(std::filesystem::current_path()), backend_(25), con_(backend_) {
-    std::filesystem::current_path(dir.Path());
-    ctx.emplace(book.Image(), con_);
-    ctx->printer = &printer;
-    // Out of the contents menu, for a book that opens in it.
-    if (ctx->book.EntryCount() >= 2) backend_.inner.Keys("\x1B");
-    viewer::StartUp(*ctx);
-    backend_.inner.Keys(keys).Resize(resize_to);
+      : in_dir_(dir.Path()), viewer_(book, {.printer = &printer, .recording = true}) {
+    viewer_.StartOnPage();
+    viewer_.backend.Keys(keys).Resize(resize_to);
   }
-  ~Session() { std::filesystem::current_path(old_dir_); }
 
-  void Then(const std::string& keys) { backend_.inner.Keys(keys); }
-  void Extended(std::uint8_t code) { backend_.inner.Extended(code); }
+  void Then(const std::string& keys) { viewer_.Keys(keys); }
+  void Extended(std::uint8_t code) { viewer_.Ext(code); }
   // The loop until the keys run out.
-  void Run() { EXPECT_THROW(viewer::CommandLoop(*ctx), console::InputClosed); }
-  const std::optional<Shot>& AfterResize() const { return backend_.shot; }
-  std::string Row(int row) const { return RowText(con_, row); }
-  std::uint8_t AttrAt(int col, int row) const { return con_.CellAt(col, row).attr; }
+  void Run() { EXPECT_FALSE(viewer_.Loop()); }
+  const std::optional<Shot>& AfterResize() const { return viewer_.recorder.after_resize; }
+  std::string Row(int row) const { return viewer_.Bytes(row); }
+  std::uint8_t AttrAt(int col, int row) const { return viewer_.AttrAt(col, row); }
   std::string Legend() const { return Row(ctx->view.screen_rows).substr(0, 4); }
 
   TempDir dir;
   FakePrinter printer;
-  std::optional<viewer::Context> ctx;
+  FakeLauncher launcher;  // programs run, once a test hands the viewer its services
+  std::string seen;       // what a test saw while the work went on
 
  private:
-  std::filesystem::path old_dir_;
-  ResizeWatcher backend_;
-  console::Console con_;
+  InDirectory in_dir_;
+  HeadlessViewer viewer_;
+
+ public:
+  viewer::Context* const ctx = &viewer_.ctx;
 };
 
 struct DialogueCase {
@@ -173,10 +113,11 @@ std::vector<DialogueCase> Cases() {
          EXPECT_FALSE(s.ctx->search.global);
          EXPECT_EQ(s.ctx->search.range_last, 19);  // the end of the first section
        }},
-      {"output_range", "T", kRangeQuestion, Answer(kRangeQuestion), "W\x1B",
+      {"output_range", "T", kRangeQuestion, Answer(kRangeQuestion), "Wall.txt\r",
        [](Session& s, const Shot&) {
-         EXPECT_EQ(s.ctx->search.range_first, 1);
-         EXPECT_EQ(s.ctx->search.range_last, s.ctx->view.line_count);
+         const std::string sent = ReadFile(s.dir / "all.txt");  // the whole book
+         EXPECT_NE(sent.find("the first program"), std::string::npos);
+         EXPECT_NE(sent.find("Line 34"), std::string::npos);
          EXPECT_EQ(s.Legend(), " L: ");
        }},
       {"file_name", "TWout.txt", " Filename to send to: out.txt", 30, "\r",
@@ -267,6 +208,80 @@ TEST_P(DialogueResize, IsDrawnAgainOnTheNewBottomRowAndStillDoesItsJob) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDialogue, DialogueResize,
                          ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values(Height{"taller", 40},
+                                                              Height{"shorter", 12})),
+                         [](const auto& test_info) {
+                           return std::get<0>(test_info.param).name + "_" +
+                                  std::get<1>(test_info.param).name;
+                         });
+
+// Work that holds the screen without waiting for an answer, with the terminal resized while it
+// goes on or while it waits for any key: its message stands in the new height, over the page
+// of that height or over what it stood on.
+struct BusyCase {
+  std::string name;
+  std::function<void(TestBook&)> book;
+  std::string keys;  // up to the work
+  std::function<void(Session&)> prepare;
+  std::function<void(Session&, const Shot&)> check;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<BusyCase> BusyCases() {
+  return {
+      // The progress is polled on line 80, where the resize is seen.
+      {"search_progress", [](TestBook& b) { b.Title("Dialogues").NumberedLines(200); },
+       "Fabsent\rG", nullptr,
+       [](Session&, const Shot& shot) {
+         EXPECT_EQ(shot.Row(shot.rows).substr(0, 18), " Searching ( 40%) ");
+         EXPECT_NE(shot.Row(shot.rows - 1).find("Line"), std::string::npos);
+       }},
+      {"printing", DialogueBook, "PE\r\r\r\r",
+       [](Session& s) {
+         s.printer.on_write = [&s] {
+           const int rows = s.ctx->view.screen_rows;
+           if (rows != 25 && s.seen.empty()) s.seen = s.Row(rows);
+         };
+       },
+       [](Session& s, const Shot&) {
+         EXPECT_EQ(s.seen.substr(0, 34), "  PRINTING (press Esc to cancel)  ");
+         EXPECT_EQ(s.printer.jobs, 1);
+       }},
+      {"run_failure", DialogueBook, "X\r", nullptr,
+       [](Session&, const Shot& shot) {
+         EXPECT_NE(shot.Row(10).find("Cannot execute FIRST   Press any key."), std::string::npos);
+         EXPECT_EQ(shot.Row(2), std::string(80, ' '));  // not the page
+       }},
+      {"pause_after_the_run", DialogueBook, "X\r",
+       [](Session& s) { s.ctx->launch_services = &s.launcher.services; },
+       [](Session&, const Shot& shot) {
+         EXPECT_NE(shot.Row(shot.rows - 1).find("Press any key to return to text viewer"),
+                   std::string::npos);
+         EXPECT_EQ(shot.Row(1).substr(0, 15), "Executing FIRST");
+         EXPECT_EQ(shot.Row(2), std::string(80, ' '));  // what the run left, not the page
+       }},
+  };
+}
+
+class BusyResize : public ::testing::TestWithParam<std::tuple<BusyCase, Height>> {};
+
+TEST_P(BusyResize, ItsMessageStandsInTheNewHeight) {
+  const auto& [c, height] = GetParam();
+  TestBook book;
+  c.book(book);
+  Session s(book, c.keys, height.rows);
+  if (c.prepare) c.prepare(s);
+  s.Run();
+  ASSERT_TRUE(s.AfterResize().has_value());
+  ASSERT_EQ(s.AfterResize()->rows, height.rows);
+  c.check(s, *s.AfterResize());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfWork, BusyResize,
+                         ::testing::Combine(::testing::ValuesIn(BusyCases()),
                                             ::testing::Values(Height{"taller", 40},
                                                               Height{"shorter", 12})),
                          [](const auto& test_info) {

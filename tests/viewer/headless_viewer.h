@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A viewer on the plain headless console: a test book, scripted keys through start-up and the
-// command loop, then the cells of the last frame and the standard output read back. (Where the
-// frames between matter, tests/search/recording_viewer.h keeps each one's bottom row.)
+// The one harness for a viewer in the tests: a test book on the plain headless console, scripted
+// keys through start-up and the command loop (or a page opened as the command loop leaves it,
+// for a single command), then the cells of the last frame and the standard output read back.
+// Options put a fake printer and fake program runs behind the context, and a back end in front
+// that keeps the bottom row of every frame shown.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,14 @@
 #include "base/utf8.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "core/bars.h"
 #include "core/context.h"
+#include "core/renderer.h"
+#include "core/screen.h"
+#include "dialogue/prompt.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_book.h"
+#include "tests/viewer/recording_backend.h"
 #include "viewer/command_loop.h"
 
 namespace bv::testing {
@@ -26,6 +33,13 @@ struct ViewerOptions {
   int rows = 25;
   bool colour = true;
   std::vector<std::string> args = {};
+  // What stands behind P and X: a FakePrinter (tests/output/fake_printer.h) and launch services
+  // with a FakeStarter (tests/launch/fakes.h, FakeLauncher). None: no printer is ready and no
+  // program runs.
+  output::Printer* printer = nullptr;
+  launch::LaunchServices* launcher = nullptr;
+  // Every frame's bottom row and cursor kept in `recorder`.
+  bool recording = false;
 };
 
 class HeadlessViewer {
@@ -36,9 +50,12 @@ class HeadlessViewer {
   // sanitizer sees every read past either end.
   explicit HeadlessViewer(book::BookImage image, ViewerOptions options = {})
       : backend(options.rows, options.colour),
-        con(backend),
+        recorder(backend),
+        con(options.recording ? static_cast<console::Backend&>(recorder) : backend),
         ctx(image, con, std::move(options.args)) {
     ctx.standard_error = out_.get();
+    ctx.printer = options.printer;
+    ctx.launch_services = options.launcher;
   }
 
   // What the viewer wrote to its standard error (the refusal of a colour number).
@@ -54,11 +71,37 @@ class HeadlessViewer {
     if (ctx.book.EntryCount() >= 2) backend.Keys("\x1B");
     return Start();
   }
+  // Without start-up: the state of a fresh viewer, and the page from `first_line` on as the
+  // command loop leaves it, in the default colours, ready for one command.
+  viewer::Context& Open(int first_line = 1) {
+    ctx.view = {};
+    ctx.scheme = {};
+    ctx.search = {};
+    ctx.output = {};
+    ctx.print = {};
+    ctx.launch = {};
+    ctx.jumps = {};
+    ctx.view.SetFirstLine(first_line);
+    return ShowPage();
+  }
+  // The screen taken and the page drawn for the state as it is.
+  viewer::Context& ShowPage() {
+    viewer::SetupScreen(ctx);
+    ctx.view.line_count = ctx.book.LineCount();
+    ctx.view.margin.assign(ctx.book.LeftMargin(), ' ');
+    viewer::UseTextColour(ctx);
+    viewer::DrawBars(ctx);
+    viewer::DrawPage(ctx);
+    return ctx;
+  }
   // Runs the command loop over the keys queued so far; returns true when it ended by itself
   // (a quit) and false when the keys ran out, with the screen as the reader last saw it.
-  bool Loop() {
+  bool Loop() { return Run(viewer::CommandLoop); }
+  // One command (or any step) on the keys queued so far, in the same way.
+  template <typename Command>
+  bool Run(Command command) {
     try {
-      viewer::CommandLoop(ctx);
+      command(ctx);
       return true;
     } catch (const console::InputClosed&) {
       return false;
@@ -100,9 +143,11 @@ class HeadlessViewer {
   }
   // Row r as its code page 437 bytes.
   std::string Bytes(int row) const { return RowText(con, row); }
+  std::string BottomRow() const { return Bytes(ctx.view.screen_rows); }
   std::uint8_t AttrAt(int col, int row) const { return con.CellAt(col, row).attr; }
 
   console::HeadlessBackend backend;
+  RecordingBackend recorder;  // in front of `backend` when the options ask for recording
   console::Console con;
   viewer::Context ctx;
 
@@ -125,6 +170,15 @@ inline std::string Row(std::string_view text) {
   int chars = 0;
   for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
   return std::string(text) + std::string(static_cast<std::size_t>(std::max(0, 80 - chars)), ' ');
+}
+
+// The columns of `row` whose attribute is `attr`.
+inline std::vector<int> ColumnsWithAttr(const console::Console& con, int row, std::uint8_t attr) {
+  std::vector<int> columns;
+  for (int col = 1; col <= console::kColumns; ++col) {
+    if (con.CellAt(col, row).attr == attr) columns.push_back(col);
+  }
+  return columns;
 }
 
 }  // namespace bv::testing
