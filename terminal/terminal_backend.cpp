@@ -100,16 +100,19 @@ TerminalBackend::Impl::Impl(TerminalOptions opts) : options(std::move(opts)) {
     FreeTerminfo();
     throw std::runtime_error(refusal + ": it cannot place the cursor");
   }
+  caps.direct_colour = caps.has_colour && DirectColourWanted();
   if (!caps.has_colour || NoColourWanted()) {
     palette = Palette::kMonochrome;
   } else {
-    palette = caps.colors >= 16 ? Palette::kSixteen : Palette::kEight;
+    palette = caps.colors >= 16 || caps.direct_colour ? Palette::kSixteen : Palette::kEight;
   }
+  const KeyOptions keys{EscDelayWanted().value_or(kDefaultEscWait),
+                        caps.km || TypeNamesXterm(term)};
   // Every colour is sent as it is, grey on black too: the terminal's default colours may be
   // black on white, and the page and its emphasis must share one background.
   writer.emplace(std::move(caps), palette, utf8, false);
   writer->ReportMouse(mouse);
-  decoder.emplace(utf8, LoadTerminfoKeys());
+  decoder.emplace(utf8, LoadTerminfoKeys(), keys);
   ReadSize();
   writer->Resize(rows, columns);
   tcgetattr(options.output_fd, &shell);
