@@ -398,13 +398,9 @@ void TerminalBackend::Pause(std::string_view text, bool colour) {
   if (!isatty(m.options.input_fd)) return;
   m.ReadSize();
   constexpr std::uint8_t kYellowOnBlack = 0x0e;
-  const int length = static_cast<int>(text.size());
-  const int left = std::max(0, (m.columns - kColumns) / 2);
-  const int col = left + (length >= kColumns ? 0 : (kColumns - length) / 2);
-  const int row = std::max(0, m.rows - 2);
   const bool coloured = colour && m.palette != Palette::kMonochrome;
-  m.out += m.writer->TextAt(row, col, text,
-                            coloured ? std::optional<std::uint8_t>(kYellowOnBlack) : std::nullopt);
+  m.out += m.writer->CentredOnFreshLine(
+      m.columns, text, coloured ? std::optional<std::uint8_t>(kYellowOnBlack) : std::nullopt);
   m.WriteOut();
   // One key, read byte by byte without echo; the terminal's own modes come back after it.
   tcsetattr(m.options.output_fd, TCSANOW, &m.raw);
