@@ -174,7 +174,8 @@ void FindText(viewer::Context& ctx, SearchKind kind) {
     case Outcome::kNoHit:
       ClearBottomRow(ctx);
       ReportNotFound(ctx, kind);
-      ctx.con.Delay(kFailurePause);
+      // A key cuts the message short and then does what it does.
+      ctx.con.DelayUntilKey(kFailurePause);
       break;
     case Outcome::kHit:
       ShowHit(ctx, hit_pos);

@@ -36,6 +36,7 @@ class RecordingBackend final : public console::Backend {
   }
   std::optional<console::InputEvent> Wait(
       std::optional<std::chrono::milliseconds> timeout) override {
+    if (timeout && timeout->count() > 0 && on_sleep) on_sleep();  // a pause that a key may end
     return inner.Wait(timeout);
   }
   console::FdWait WaitFor(int fd, short events,
