@@ -38,6 +38,8 @@ constexpr Entry kSettings[] = {
     {"TERM", "the terminal's terminfo entry"},
     {"LC_ALL, LC_CTYPE, LANG", "a UTF-8 locale: characters as Unicode"},
     {"NO_COLOR", "set to anything: the monochrome rendering"},
+    {"COLORTERM", "truecolor or 24bit: the PC's colours exactly"},
+    {"ESCDELAY", "how many milliseconds a lone Esc waits for the rest of a key (100)"},
     {"BOOKVIEW_PRINTER", "where P prints: a device, a file or |command"},
     {"BOOKVIEW_SWAPDIR", "the directory for the swap file"},
     {"BOOKVIEW_EMS_PAGES", "pages of expanded memory for the swapper"},
@@ -59,12 +61,30 @@ std::string_view GroupName(KeyGroup group) {
   return "";
 }
 
-HelpLine KeyLine(std::string_view keys, std::string_view help) {
+// The keys, then their explanation word by word, going on below in the same column where the
+// line is full (a word longer than a whole line is cut there).
+void AddKeyLine(std::vector<HelpLine>& lines, std::string_view keys, std::string_view help) {
+  constexpr auto kWidth = static_cast<std::size_t>(kHelpWidth);
   std::string text = "  ";
   text += keys;
   text.resize(std::max(text.size() + 1, kKeysWidth), ' ');
-  text += help;
-  return {text};
+  const std::size_t indent = std::min(text.size(), kKeysWidth);
+  bool first_word = true;
+  for (std::size_t at = help.find_first_not_of(' '); at != std::string_view::npos;
+       at = help.find_first_not_of(' ', at)) {
+    const std::size_t end = std::min(help.find(' ', at), help.size());
+    std::string_view word = help.substr(at, end - at);
+    at = end;
+    if (!first_word && text.size() + 1 + word.size() > kWidth) {
+      lines.push_back({text});
+      text.assign(indent, ' ');
+      first_word = true;
+    }
+    if (!first_word) text += ' ';
+    text += word.substr(0, kWidth - std::min(kWidth, text.size()));
+    first_word = false;
+  }
+  lines.push_back({text.substr(0, kWidth)});
 }
 
 void AddHeading(std::vector<HelpLine>& lines, std::string_view heading) {
@@ -75,14 +95,14 @@ void AddHeading(std::vector<HelpLine>& lines, std::string_view heading) {
 void AddEntries(std::vector<HelpLine>& lines, std::string_view heading,
                 std::span<const Entry> entries) {
   AddHeading(lines, heading);
-  for (const Entry& entry : entries) lines.push_back(KeyLine(entry.keys, entry.help));
+  for (const Entry& entry : entries) AddKeyLine(lines, entry.keys, entry.help);
 }
 
 void AddPageKeys(std::vector<HelpLine>& lines, const Context& ctx) {
   const Command* previous = nullptr;
   std::string keys;
   auto flush = [&] {
-    if (previous != nullptr) lines.push_back(KeyLine(keys, previous->help));
+    if (previous != nullptr) AddKeyLine(lines, keys, previous->help);
   };
   for (const Command& command : CommandTable()) {
     if (!Offered(command.when, ctx)) continue;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "tests/support/golden.h"
@@ -36,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    .keys = {Chars{"?"}}},
                       GoldenScreen{.golden = "help_window_scrolled",
                                    .book = [] { return HelpBook(); },
-                                   .keys = {Chars{"h"}, Scan{scan::kPgDn}, Chars{"j"}}}),
+                                   .keys = {Chars{"h"}, Scan{scan::kPgDn}, Chars{"j"}}},
+                      GoldenScreen{.golden = "help_window_end",
+                                   .book = [] { return HelpBook(); },
+                                   .keys = {Chars{"h"}, Scan{scan::kEnd}}}),
     GoldenName);
 
 std::string ScreenAfter(TestBook& book, int rows, std::string_view keys,
@@ -61,6 +66,8 @@ TEST(HelpWindow, ClosingGivesThePageBack) {
   const Case cases[] = {
       {"esc", "h\x1B", {}},
       {"h", "hh", {}},
+      {"q", "hq", {}},
+      {"capital_q", "?Q", {}},
       {"question_mark", "H?", {}},
       {"f1", "?", {scan::kF1}},
       {"scrolled_first", "hjjjJKB ", {scan::kEnd, scan::kF1}},
@@ -85,7 +92,7 @@ TEST(HelpWindow, OtherKeysLeaveItOpen) {
   TestBook book = HelpBook();
   HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
-  v.Keys("h").Keys("xqQ\rmM\t").Ext(scan::kRight).Ext(scan::kF10).Ext(scan::kAltC);
+  v.Keys("h").Keys("x\rmM\tcG<>12%").Ext(scan::kRight).Ext(scan::kF10).Ext(scan::kAltC);
   EXPECT_FALSE(v.Loop());
   EXPECT_EQ(v.con.WindowDepth(), 1);
   EXPECT_EQ(v.ctx.view.first_line, 1);
@@ -176,6 +183,57 @@ TEST(HelpWindow, ListsThePageKeysOfTheTable) {
   }
 }
 
+// Every line of the help fits its window at 80 columns: what each explanation says stands
+// whole on the rows, going on below where a line is full, and scrolling through the window
+// shows every line as it is.
+TEST(HelpWindow, EveryRowFitsTheWindow) {
+  TestBook book = HelpBook();
+  HeadlessViewer v(book);
+  ASSERT_TRUE(v.StartOnPage());
+  const std::vector<viewer::HelpLine> lines = viewer::HelpLines(v.ctx);
+  std::string words;  // the whole text, one blank between words
+  for (const viewer::HelpLine& line : lines) {
+    EXPECT_LE(line.text.size(), static_cast<std::size_t>(viewer::kHelpWidth)) << line.text;
+    std::istringstream in(line.text);
+    for (std::string word; in >> word;) words += word + " ";
+  }
+  for (const char* said : {"where P prints: a device, a file or |command ",
+                           "0: never ask the terminal for the mouse "}) {
+    EXPECT_NE(words.find(said), std::string::npos) << said;
+  }
+  std::vector<std::string> shown;
+  const int page = 21;  // text rows 3 to 23
+  for (int pages = 0; pages * page < static_cast<int>(lines.size()); ++pages) {
+    HeadlessViewer w(book);
+    ASSERT_TRUE(w.StartOnPage());
+    w.Keys("h").Ext(scan::kPgDn, pages);
+    EXPECT_FALSE(w.Loop());
+    for (int row = 3; row <= 23; ++row) shown.push_back(w.Bytes(row).substr(3, 74));
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string want = lines[i].text;
+    want.resize(74, ' ');
+    const auto at = std::find(shown.begin(), shown.end(), want);
+    EXPECT_NE(at, shown.end()) << "not shown whole: " << lines[i].text;
+  }
+}
+
+// The window takes the whole width over the text rows: nothing of the page shows beside it.
+TEST(HelpWindow, CoversThePageBesideItsFrame) {
+  TestBook book;
+  book.Margin(0);
+  for (int i = 0; i < 40; ++i) book.Line(std::string(80, '\xB1'));
+  HeadlessViewer v(book);
+  ASSERT_TRUE(v.Start());
+  v.Keys("h");
+  EXPECT_FALSE(v.Loop());
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(v.Bytes(row).find('\xB1'), std::string::npos) << v.Text(row);
+    EXPECT_EQ(v.Bytes(row)[0], ' ');
+    EXPECT_EQ(v.Bytes(row)[79], ' ');
+  }
+}
+
 // A resize while the window is open: the page of the new height beneath, the window over it,
 // and closing it leaves that page.
 TEST(HelpWindow, FollowsAResize) {
@@ -191,7 +249,7 @@ TEST(HelpWindow, FollowsAResize) {
   open.backend.Resize(30);
   EXPECT_FALSE(open.Loop());
   EXPECT_EQ(open.con.WindowDepth(), 1);
-  EXPECT_EQ(open.Bytes(29).substr(3, 1), "\xC0");  // the frame's corner on the new row 29
+  EXPECT_EQ(open.Bytes(29).substr(1, 1), "\xC0");  // the frame's corner on the new row 29
   EXPECT_EQ(open.Bytes(30), plain.Bytes(30));
 
   HeadlessViewer closed(book);

@@ -114,8 +114,8 @@ TEST(ViewerEndToEnd, HelpComesAndGoes) {
   r.s.Send(keys::kF1);
   ASSERT_TRUE(r.s.WaitForText("Moving through the book"));
   ASSERT_TRUE(r.s.WaitQuiet());
-  EXPECT_EQ(r.s.CellAt(4, 2).text, "┌");
-  EXPECT_EQ(r.s.CellAt(77, 24).text, "┘");
+  EXPECT_EQ(r.s.CellAt(2, 2).text, "┌");
+  EXPECT_EQ(r.s.CellAt(79, 24).text, "┘");
   EXPECT_EQ(r.s.Row(1), page.substr(0, page.find('\n')));  // the title row stays in view
   r.s.Send(keys::kEsc);
   ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
@@ -126,6 +126,13 @@ TEST(ViewerEndToEnd, HelpComesAndGoes) {
   ASSERT_TRUE(r.s.WaitForText("In the contents menu"));
   r.s.Send("?");
   ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
+
+  // q closes the window as a pager's help closes; it does not end the viewer.
+  r.s.Send("h");
+  ASSERT_TRUE(r.s.WaitForText("Moving through the book"));
+  r.s.Send("q");
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
+  EXPECT_FALSE(r.s.Exited());
   EXPECT_TRUE(r.Quit());
 }
 
