@@ -16,6 +16,7 @@ constexpr std::string_view kKeysWithMenu = " <I>nfo, <M>enu ";
 constexpr std::string_view kKeysWithoutMenu = "         <I>nfo ";
 constexpr int kRightsWidth = 19;
 constexpr int kIndicatorColumn = 4;
+constexpr std::size_t kIndicatorWidth = 10;
 constexpr int kSectionLeft = 23;
 constexpr int kSectionRight = 64;
 constexpr std::string_view kSectionMark = "\x15-";
@@ -115,11 +116,19 @@ void DrawBars(Context& ctx) {
 }
 
 void ShowPosition(Context& ctx) {
-  const Position p = PositionOf(ctx.view);
-  std::array<char, 16> text{};
-  const int n = std::snprintf(text.data(), text.size(), "%5d%4d%%", p.last, p.percent);
-  ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
-                    std::string_view(text.data(), static_cast<std::size_t>(n)));
+  if (ctx.view.typed_number.empty()) {
+    const Position p = PositionOf(ctx.view);
+    std::array<char, 16> text{};
+    const int n = std::snprintf(text.data(), text.size(), "%5d%4d%%", p.last, p.percent);
+    ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
+                      std::string_view(text.data(), static_cast<std::size_t>(n)));
+  } else {
+    // The number being typed before G or % stands in the indicator's place, in the prompts'
+    // colours.
+    std::string typed = " " + ctx.view.typed_number;
+    typed.resize(kIndicatorWidth, ' ');
+    ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.status, typed);
+  }
   KeepQuitKeyInView(ctx);  // after the indicator: on the narrowest terminals it wins
   if (ctx.book.EntryCount() == 0) return;
   std::string name(kSectionMark);

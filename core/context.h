@@ -40,6 +40,8 @@ struct ViewState {
   int current_entry = 1;
   int entry_width = 0;
   bool enter_repeats = false;
+  // Digits typed before G or %, shown on the bottom row until a key uses or drops them.
+  std::string typed_number;
 
   // Whether the viewer holds the terminal: back ends take it over when they are made, ShutDown
   // gives it back and SetupScreen takes it again.

@@ -7,6 +7,7 @@
 #include "core/bars.h"
 #include "core/screen.h"
 #include "viewer/command_table.h"
+#include "viewer/typed_number.h"
 
 namespace bv::viewer {
 
@@ -51,7 +52,10 @@ console::Key ReadCommandKey(Context& ctx) {
 
 void CommandLoop(Context& ctx) {
   for (;;) {
-    if (const Command* command = FindCommand(ctx, ReadCommandKey(ctx))) {
+    const console::Key key = ReadCommandKey(ctx);
+    if (TakeNumberKey(ctx, key)) {
+      // a digit, or a key that used or dropped the digits typed
+    } else if (const Command* command = FindCommand(ctx, key)) {
       if (command->run(ctx) == Next::kQuit) return;
     }
     if (ctx.view.redraw_pending) RedrawScreen(ctx);

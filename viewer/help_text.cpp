@@ -18,6 +18,11 @@ struct Entry {
   std::string_view help;
 };
 
+constexpr Entry kNumberKeys[] = {
+    {"A number, then G", "the page from that line"},
+    {"A number, then %", "that many per cent into the book (Esc drops the number)"},
+};
+
 constexpr Entry kMenuKeys[] = {
     {"Arrows, Home, End", "move the bar"},
     {"Enter", "go to the section under the bar"},
@@ -98,11 +103,21 @@ void AddEntries(std::vector<HelpLine>& lines, std::string_view heading,
   for (const Entry& entry : entries) AddKeyLine(lines, entry.keys, entry.help);
 }
 
+// The keys that the command loop takes before its table, at the end of their group.
+std::span<const Entry> LoopKeys(KeyGroup group) {
+  if (group == KeyGroup::kMoving) return kNumberKeys;
+  return {};
+}
+
 void AddPageKeys(std::vector<HelpLine>& lines, const Context& ctx) {
   const Command* previous = nullptr;
   std::string keys;
   auto flush = [&] {
     if (previous != nullptr) AddKeyLine(lines, keys, previous->help);
+  };
+  auto end_group = [&] {
+    if (previous == nullptr) return;
+    for (const Entry& entry : LoopKeys(previous->group)) AddKeyLine(lines, entry.keys, entry.help);
   };
   for (const Command& command : CommandTable()) {
     if (!Offered(command.when, ctx)) continue;
@@ -113,12 +128,14 @@ void AddPageKeys(std::vector<HelpLine>& lines, const Context& ctx) {
     }
     flush();
     if (previous == nullptr || previous->group != command.group) {
+      end_group();
       AddHeading(lines, GroupName(command.group));
     }
     previous = &command;
     keys = command.keys;
   }
   flush();
+  end_group();
 }
 
 }  // namespace

@@ -132,6 +132,21 @@ TEST_F(TerminalViewer, AWideTerminalShowsThePageInTheMiddle) {
   EXPECT_TRUE(Quit());
 }
 
+// A click on a link line of the page runs it, as X does; a click on any other line does
+// nothing.
+TEST_F(TerminalViewer, AClickOnALinkLineRunsIt) {
+  Start();
+  ASSERT_TRUE(Started());
+  const std::string page = s().Text();
+  s().Send(SgrPress(0, 30, RowOf(5)));
+  s().Send(SgrPress(0, 30, 3));
+  ASSERT_TRUE(s().WaitForText("GONE not found"));
+  EXPECT_EQ(s().Row(25).find("Select program"), std::string::npos);
+  s().Send(" ");
+  ASSERT_TRUE(s().WaitUntil([&] { return s().Text() == page; }));
+  EXPECT_TRUE(Quit());
+}
+
 // TERM=xterm has eight colours: grey on black is sent as such, so that the page and its
 // emphasis share one background on a light terminal too.
 TEST_F(TerminalViewer, EightColoursAreSentExplicitly) {

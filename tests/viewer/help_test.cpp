@@ -164,11 +164,15 @@ TEST(HelpWindow, ListsThePageKeysOfTheTable) {
   for (int rights : {0, 3}) {
     TestBook book = HelpBook(rights);
     HeadlessViewer v(book);
-    std::string all;
-    for (const viewer::HelpLine& line : viewer::HelpLines(v.ctx)) all += line.text + "\n";
+    std::string all, words;  // the lines; the words, an explanation going on below joined up
+    for (const viewer::HelpLine& line : viewer::HelpLines(v.ctx)) {
+      all += line.text + "\n";
+      std::istringstream in(line.text);
+      for (std::string word; in >> word;) words += word + " ";
+    }
     for (const viewer::Command& row : viewer::CommandTable()) {
       const bool offered = viewer::Offered(row.when, v.ctx);
-      EXPECT_EQ(all.find(std::string(row.help)) != std::string::npos,
+      EXPECT_EQ(words.find(std::string(row.help) + " ") != std::string::npos,
                 offered || row.help == "the contents menu")
           << row.help << " with rights " << rights;
     }
@@ -176,6 +180,11 @@ TEST(HelpWindow, ListsThePageKeysOfTheTable) {
          {"  Down, Space, J             one line forward", "  F, /                       find text",
           "  R, N, Enter after a find   find the same text again",
           "  M, F10, Esc                the contents menu",
+          "  Home, Ctrl-PgUp, <         the first page",
+          "  End, Ctrl-PgDn, >, G       the last page",
+          "  A number, then G           the page from that line",
+          "  Alt-C, C                   the next colour scheme",
+          "  A click on a link          run the program of that line",
           "  F1, ?, H                   this help", "In the contents menu", "In an input field",
           "Settings", "BOOKVIEW_PRINTER"}) {
       EXPECT_NE(all.find(line), std::string::npos) << line;

@@ -89,6 +89,22 @@ TEST(ViewerEndToEnd, AltCStepsTheScheme) {
   EXPECT_TRUE(r.Quit());
 }
 
+// Alt-C as xterm's Meta key sends it (U+00E3, the eighth bit of "c" set), and C, in either
+// case, step the scheme as Alt-C does: the bars of schemes 2, 3 and 4 are on red, dark grey and
+// blue.
+TEST(ViewerEndToEnd, MetaCAndCStepTheSchemeToo) {
+  Reader r;
+  ASSERT_TRUE(r.Started());
+  const std::pair<std::string_view, int> steps[] = {
+      {kAltC, 8}, {"\xc3\xa3", 4}, {"c", 8}, {"C", 1}};
+  for (const auto& [key, bar] : steps) {
+    r.s.Send(key);
+    EXPECT_TRUE(r.s.WaitUntil([&] { return PtySession::PcColour(r.s.CellAt(1, 25).bg) == bar; }))
+        << bar;
+  }
+  EXPECT_TRUE(r.Quit());
+}
+
 TEST(ViewerEndToEnd, InfoWindowComesAndGoes) {
   Reader r;
   ASSERT_TRUE(r.Started());
