@@ -22,6 +22,8 @@ class LaunchServices;
 
 namespace bv::viewer {
 
+class PositionFile;
+
 // Thrown after ShutDown when a command ends the program at once (Q in the contents menu);
 // the program entry returns `code`.
 struct ProgramExit {
@@ -133,6 +135,8 @@ struct Context {
   // Platform layers, owned by the program entry (or a test's fakes).
   output::Printer* printer = nullptr;
   launch::LaunchServices* launch_services = nullptr;
+  // Where the reading position is kept between runs; null: nowhere.
+  const PositionFile* positions = nullptr;
 };
 
 }  // namespace bv::viewer

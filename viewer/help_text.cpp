@@ -50,6 +50,8 @@ constexpr Entry kSettings[] = {
     {"BOOKVIEW_EMS_PAGES", "pages of expanded memory for the swapper"},
     {"BOOKVIEW_MOUSE", "0: never ask the terminal for the mouse"},
     {"BOOKVIEW_FILE_CODES", "pc: T writes code page 437 with CR LF"},
+    {"BOOKVIEW_RESUME", "0: where each book was left is not kept"},
+    {"XDG_STATE_HOME", "where it is kept: bookview/positions there, else in ~/.local/state"},
 };
 
 std::string_view GroupName(KeyGroup group) {

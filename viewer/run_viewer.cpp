@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "core/position_file.h"
 #include "core/screen.h"
 #include "viewer/command_loop.h"
 
@@ -11,8 +12,10 @@ int RunViewer(Context& ctx) {
     ~ResizeHandlerReset() { con.SetResizeHandler(nullptr); }
   } reset{ctx.con};
   int code = 0;
+  bool started = false;
   try {
-    if (StartUp(ctx)) CommandLoop(ctx);
+    started = StartUp(ctx);
+    if (started) CommandLoop(ctx);
   } catch (const ProgramExit& exit) {
     code = exit.code;  // the command has given the terminal back already
   } catch (const console::InputClosed& closed) {
@@ -24,6 +27,8 @@ int RunViewer(Context& ctx) {
     throw;
   }
   if (ctx.view.screen_taken) ShutDown(ctx);
+  // Kept once the terminal is the shell's again: where the reader stopped, however they left.
+  if (started && ctx.positions != nullptr) ctx.positions->Save(ctx.view.first_line);
   return code;
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::e2e {
 namespace {
@@ -77,6 +79,38 @@ TEST(ViewerEndToEnd, PagesAndScrolls) {
   ASSERT_TRUE(r.s.WaitQuiet());
   EXPECT_EQ(Trimmed(r.s.Row(24)), "     Line 60 of the reader.");
   EXPECT_TRUE(r.Quit());
+}
+
+// Where the reader quit is kept for the next run: the book opens on its first page as always,
+// and Backspace goes back to that place; with BOOKVIEW_RESUME=0 nothing is kept.
+TEST(ViewerEndToEnd, BackspaceGoesBackToWhereTheLastRunQuit) {
+  for (const bool resume : {true, false}) {
+    SCOPED_TRACE(resume ? "kept" : "BOOKVIEW_RESUME=0");
+    testing::TempDir state;
+    PtyOptions options = Options();
+    options.env.push_back("XDG_STATE_HOME=" + state.Path());
+    if (!resume) options.env.push_back("BOOKVIEW_RESUME=0");
+    {
+      Reader first(options);
+      ASSERT_TRUE(first.Started());
+      first.s.Send(std::string(kPgDn) + std::string(kDown));
+      ASSERT_TRUE(first.s.WaitForText("L:   46  77%"));
+      EXPECT_TRUE(first.Quit());
+    }
+    EXPECT_EQ(std::filesystem::exists(state / "bookview/positions"), resume);
+    Reader next(options);
+    ASSERT_TRUE(next.Started());
+    EXPECT_EQ(Trimmed(next.s.Row(3)), "     Chapter one of the reader");
+    next.s.Send(keys::kBackspace);
+    if (resume) {
+      ASSERT_TRUE(next.s.WaitForText("L:   46  77%"));
+      EXPECT_EQ(Trimmed(next.s.Row(2)), "     Line 24 of the reader.");
+    } else {
+      ASSERT_TRUE(next.s.WaitQuiet());
+      EXPECT_EQ(Trimmed(next.s.Row(3)), "     Chapter one of the reader");
+    }
+    EXPECT_TRUE(next.Quit());
+  }
 }
 
 TEST(ViewerEndToEnd, AltCStepsTheScheme) {
