@@ -20,7 +20,7 @@ struct Entry {
 
 constexpr Entry kNumberKeys[] = {
     {"A number, then G", "the page from that line"},
-    {"A number, then %", "that many per cent into the book (Esc drops the number)"},
+    {"A number, then %", "that many per cent into the book (Backspace takes a digit back)"},
 };
 
 constexpr Entry kMenuKeys[] = {

@@ -42,9 +42,6 @@ bool TakeNumberKey(Context& ctx, console::Key key) {
     case console::kKeyBackspace:
       digits.pop_back();
       return true;
-    case console::kKeyEsc:
-      digits.clear();
-      return true;
     case 'G': {
       const int line = Value(std::exchange(digits, {}));
       JumpWith(ctx, [&] { GoToLine(ctx, line); });

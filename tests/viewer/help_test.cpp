@@ -219,11 +219,11 @@ TEST(HelpWindow, EveryRowFitsTheWindow) {
     EXPECT_FALSE(w.Loop());
     for (int row = 3; row <= 23; ++row) shown.push_back(w.Bytes(row).substr(3, 74));
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string want = lines[i].text;
+  for (const viewer::HelpLine& line : lines) {
+    std::string want = line.text;
     want.resize(74, ' ');
     const auto at = std::find(shown.begin(), shown.end(), want);
-    EXPECT_NE(at, shown.end()) << "not shown whole: " << lines[i].text;
+    EXPECT_NE(at, shown.end()) << "not shown whole: " << line.text;
   }
 }
 

@@ -84,7 +84,6 @@ std::vector<KeyCase> KeyCases() {
       {"0_per_cent", 30, 0, {Keys("0%")}, 1, 0},
       {"per_cent_alone_does_nothing", 30, 0, {Keys("%")}, 30, 0},
       {"a_number_alone_does_nothing", 30, 0, {Keys("12")}, 30, 0},
-      {"esc_drops_the_number", 30, 0, {Keys("12\x1BG")}, 78, 0},
       {"backspace_takes_a_digit_back", 30, 0, {Keys("123\b\bG")}, 1, 0},
       {"another_key_drops_the_number_and_acts",
        30,
@@ -221,7 +220,7 @@ TEST(Backspace, ComesBackFromThePagerKeys) {
 }
 
 // While a number is typed its digits stand in the indicator's place, in the prompts' colours;
-// Esc gives the indicator back, and so does the key that uses them; the legend never moves.
+// the key that uses or drops them gives the indicator back; the legend never moves.
 TEST(TypedNumber, StandsOnTheBottomRowWhileTyped) {
   struct Case {
     const char* keys;
@@ -229,9 +228,8 @@ TEST(TypedNumber, StandsOnTheBottomRowWhileTyped) {
     bool typed;
   };
   const Case cases[] = {
-      {"4", " 4        ", true},       {"1234567", " 12345    ", true},
-      {"12\b", " 1        ", true},    {"12\x1B", "   23  23%", false},
-      {"12\b\b", "   23  23%", false}, {"50G", "   72  72%", false},
+      {"4", " 4        ", true},    {"1234567", " 12345    ", true}, {"12\b", " 1        ", true},
+      {"12j", "   24  24%", false}, {"12\b\b", "   23  23%", false}, {"50G", "   72  72%", false},
   };
   TestBook book;
   book.NumberedLines(100);
@@ -253,6 +251,27 @@ TEST(TypedNumber, StandsOnTheBottomRowWhileTyped) {
 }
 
 // C steps the colour scheme as Alt-C does, in either case; not on a screen without colours.
+// Esc after a number is still Esc: the number is dropped and Esc does what it does after any
+// key, the contents menu, or the quit question in a book without one.
+TEST(TypedNumber, EscAfterItIsStillEsc) {
+  TestBook plain;
+  plain.NumberedLines(100);
+  HeadlessViewer v(plain);
+  ASSERT_TRUE(v.Start());
+  v.Keys("12\x1B");
+  EXPECT_FALSE(v.Loop());
+  EXPECT_EQ(v.Bytes(25).substr(0, 17), "  Quit? (Y/N) Y  ");
+  EXPECT_TRUE(v.ctx.view.typed_number.empty());
+
+  TestBook sections;
+  sections.NumberedLines(100).Section("First", 1).Section("Second", 50);
+  HeadlessViewer m(sections);
+  ASSERT_TRUE(m.StartOnPage());
+  m.Keys("12\x1B").Ext(scan::kDown).Keys("\r");
+  EXPECT_FALSE(m.Loop());
+  EXPECT_EQ(m.ctx.view.first_line, 50);
+}
+
 TEST(SchemeKeys, CIsTheNextScheme) {
   for (const char* keys : {"C", "c", "cC"}) {
     TestBook book;

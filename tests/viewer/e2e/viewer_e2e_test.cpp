@@ -131,8 +131,9 @@ TEST(ViewerEndToEnd, MetaCAndCStepTheSchemeToo) {
   ASSERT_TRUE(r.Started());
   const std::pair<std::string_view, int> steps[] = {
       {kAltC, 8}, {"\xc3\xa3", 4}, {"c", 8}, {"C", 1}};
-  for (const auto& [key, bar] : steps) {
-    r.s.Send(key);
+  for (const auto& step : steps) {
+    const int bar = step.second;
+    r.s.Send(step.first);
     EXPECT_TRUE(r.s.WaitUntil([&] { return PtySession::PcColour(r.s.CellAt(1, 25).bg) == bar; }))
         << bar;
   }
