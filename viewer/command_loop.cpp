@@ -54,7 +54,7 @@ void CommandLoop(Context& ctx) {
   for (;;) {
     const console::Key key = ReadCommandKey(ctx);
     if (TakeNumberKey(ctx, key)) {
-      // a digit, or a key that used or dropped the digits typed
+      // a digit, or Backspace, G or % on the digits typed
     } else if (const Command* command = FindCommand(ctx, key)) {
       if (command->run(ctx) == Next::kQuit) return;
     }
