@@ -73,19 +73,29 @@ std::optional<ReadingPosition> ParseRecord(std::string_view record) {
 
 }  // namespace
 
-// 64 bits a time (the last few bytes alone), each step a bijection of the state, so that texts
-// that differ in a single word always differ in their checksums; a final mixing spreads every
-// bit over the result.
+// Four lanes of 64 bits a time (the last few bytes in the first lane alone), each step a
+// bijection of its lane, and the lanes joined by bijections too: texts that differ in a single
+// word always differ in their checksums. Four lanes take little more than half the instructions
+// of one, for the whole text block is read at every start; a final mixing spreads every bit over
+// the result.
 std::uint64_t TextChecksum(std::span<const std::uint8_t> text) {
   constexpr std::uint64_t kPrime = 0x100000001b3;
-  std::uint64_t h = 0xcbf29ce484222325;
+  const auto word = [&](std::size_t at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + at, sizeof w);
+    return w;
+  };
+  std::uint64_t a = 0xcbf29ce484222325, b = 0x84222325cbf29ce4, c = 0x9ce484222325cbf2,
+                d = 0x2325cbf29ce48422;
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    h = (h ^ word) * kPrime;
+  for (; i + 32 <= text.size(); i += 32) {
+    a = (a ^ word(i)) * kPrime;
+    b = (b ^ word(i + 8)) * kPrime;
+    c = (c ^ word(i + 16)) * kPrime;
+    d = (d ^ word(i + 24)) * kPrime;
   }
-  for (; i < text.size(); ++i) h = (h ^ text[i]) * kPrime;
+  for (; i < text.size(); ++i) a = (a ^ text[i]) * kPrime;
+  std::uint64_t h = (((a * kPrime) ^ b) * kPrime ^ c) * kPrime ^ d;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccd;
   h ^= h >> 33;
