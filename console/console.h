@@ -187,6 +187,9 @@ class Console {
   // or the timeout passed (false; KeyPressed tells which). Resizes are handled meanwhile.
   bool WaitFor(int fd, short events, std::optional<std::chrono::milliseconds> timeout);
   void Delay(std::chrono::milliseconds duration);
+  // The same, ended early by a key, which is left to be read: true when a key (or the end of the
+  // input) ended it. Resizes are handled meanwhile.
+  bool DelayUntilKey(std::chrono::milliseconds duration);
 
   // Shows the grid now (GetKey and Delay do this themselves before they wait, when something
   // changed since the last time).

@@ -215,6 +215,20 @@ void Console::Delay(std::chrono::milliseconds duration) {
   backend_.Sleep(duration);
 }
 
+bool Console::DelayUntilKey(std::chrono::milliseconds duration) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + duration;
+  for (;;) {
+    if (!pending_keys_.empty() || closed_) return true;
+    if (dirty_) Present(true);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+    if (left <= std::chrono::milliseconds::zero()) return false;
+    const auto event = backend_.Wait(left);
+    if (!event) return false;
+    TakeEvent(*event);
+  }
+}
+
 void Console::Present(bool settled) {
   const Frame frame{cells_, rows_, cursor_col_, cursor_row_, cursor_, bright_backgrounds_};
   backend_.Present(frame, settled);

@@ -13,9 +13,10 @@ class GivenBackTerminal {
   virtual ~GivenBackTerminal() = default;
   // Code page 437 text at the cursor, then the start of the next line.
   virtual void WriteLine(std::string_view text) = 0;
-  // Code page 437 text centred on the row above the bottom, in yellow on black when `colour`
-  // and the terminal has colours; waits for one key (Ctrl-C counts as one), then clears the row,
-  // for what stays on the terminal after the viewer ends is the program's own output.
+  // Code page 437 text centred on a line of its own below what the program left (the terminal
+  // scrolls where it must), in yellow on black when `colour` and the terminal has colours; waits
+  // for one key (Ctrl-C counts as one), then clears that line, for what stays on the terminal
+  // after the viewer ends is the program's own output.
   virtual void Pause(std::string_view text, bool colour) = 0;
 };
 

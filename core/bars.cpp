@@ -16,6 +16,7 @@ constexpr std::string_view kKeysWithMenu = " <I>nfo, <M>enu ";
 constexpr std::string_view kKeysWithoutMenu = "         <I>nfo ";
 constexpr int kRightsWidth = 19;
 constexpr int kIndicatorColumn = 4;
+constexpr std::size_t kIndicatorWidth = 10;
 constexpr int kSectionLeft = 23;
 constexpr int kSectionRight = 64;
 constexpr std::string_view kSectionMark = "\x15-";
@@ -48,12 +49,35 @@ std::string LegendRow(const Context& ctx) {
          "PgUp/Dn,Hm,End, <F>ind, <R>epeat, " + rights + std::string(kQuitKey);
 }
 
+// Where the legend's key that the first hidden column `hidden` (0-based) cuts in two begins, or
+// `hidden` when it cuts none: keys end at their commas, and the indicator before the first key
+// always stays.
+std::size_t CutKeyStart(std::string_view legend, std::size_t hidden) {
+  constexpr std::size_t kFirstKey = 14;  // the arrows
+  if (hidden <= kFirstKey || hidden >= legend.size()) return hidden;
+  const std::size_t comma = legend.find_last_of(',', hidden - 1);
+  const std::size_t begin =
+      comma == std::string_view::npos ? kFirstKey : std::max(comma + 1, kFirstKey);
+  const std::size_t end = std::min(legend.find(',', hidden), legend.size());
+  const auto blank = [](std::string_view part) { return part.find_first_not_of(' ') == part.npos; };
+  const bool cut =
+      !blank(legend.substr(begin, hidden - begin)) && !blank(legend.substr(hidden, end - hidden));
+  return cut ? begin : hidden;
+}
+
 // A terminal narrower than the grid shows its left part; the way out stays at its right edge,
-// over whatever of the legend and the indicator would stand there.
+// over whatever of the legend and the indicator would stand there, and a key it cuts in two is
+// not shown at all.
 void KeepQuitKeyInView(Context& ctx) {
   const int columns = ctx.con.TerminalColumns();
   if (columns >= console::kColumns) return;
   const int col = std::max(1, columns - static_cast<int>(kQuitKey.size()) + 1);
+  const auto hidden = static_cast<std::size_t>(col - 1);
+  const std::size_t cut = CutKeyStart(LegendRow(ctx), hidden);
+  if (cut < hidden) {
+    ctx.con.FastWrite(static_cast<int>(cut) + 1, ctx.view.screen_rows, ctx.scheme.bar,
+                      std::string(hidden - cut, ' '));
+  }
   ctx.con.FastWrite(col, ctx.view.screen_rows, ctx.scheme.bar, kQuitKey);
 }
 
@@ -92,11 +116,19 @@ void DrawBars(Context& ctx) {
 }
 
 void ShowPosition(Context& ctx) {
-  const Position p = PositionOf(ctx.view);
-  std::array<char, 16> text{};
-  const int n = std::snprintf(text.data(), text.size(), "%5d%4d%%", p.last, p.percent);
-  ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
-                    std::string_view(text.data(), static_cast<std::size_t>(n)));
+  if (ctx.view.typed_number.empty()) {
+    const Position p = PositionOf(ctx.view);
+    std::array<char, 16> text{};
+    const int n = std::snprintf(text.data(), text.size(), "%5d%4d%%", p.last, p.percent);
+    ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
+                      std::string_view(text.data(), static_cast<std::size_t>(n)));
+  } else {
+    // The number being typed before G or % stands in the indicator's place, in the prompts'
+    // colours.
+    std::string typed = " " + ctx.view.typed_number;
+    typed.resize(kIndicatorWidth, ' ');
+    ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.status, typed);
+  }
   KeepQuitKeyInView(ctx);  // after the indicator: on the narrowest terminals it wins
   if (ctx.book.EntryCount() == 0) return;
   std::string name(kSectionMark);

@@ -22,6 +22,8 @@ class LaunchServices;
 
 namespace bv::viewer {
 
+class PositionFile;
+
 // Thrown after ShutDown when a command ends the program at once (Q in the contents menu);
 // the program entry returns `code`.
 struct ProgramExit {
@@ -40,6 +42,8 @@ struct ViewState {
   int current_entry = 1;
   int entry_width = 0;
   bool enter_repeats = false;
+  // Digits typed before G or %, shown on the bottom row until a key uses or drops them.
+  std::string typed_number;
 
   // Whether the viewer holds the terminal: back ends take it over when they are made, ShutDown
   // gives it back and SetupScreen takes it again.
@@ -128,6 +132,8 @@ struct Context {
   // Platform layers, owned by the program entry (or a test's fakes).
   output::Printer* printer = nullptr;
   launch::LaunchServices* launch_services = nullptr;
+  // Where the reading position is kept between runs; null: nowhere.
+  const PositionFile* positions = nullptr;
 };
 
 }  // namespace bv::viewer

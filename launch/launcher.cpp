@@ -34,6 +34,14 @@ int ScreenRowOf(const PageLines& page, int line) {
   return line - page.top + 1;
 }
 
+// The program link on the clicked row of the page, 0 for none.
+int LinkAt(const viewer::Context& ctx, const PageLines& page, console::Console::CellPos click) {
+  const int line = page.top + click.row - 1;
+  const bool on_page =
+      click.col >= 1 && click.col <= console::kColumns && line >= page.first && line <= page.last;
+  return on_page && IsProgramLink(ctx.book, line) ? line : 0;
+}
+
 bool HasLink(const viewer::Context& ctx, const PageLines& page) {
   for (int line = page.first; line <= page.last; ++line) {
     if (IsProgramLink(ctx.book, line)) return true;
@@ -60,7 +68,7 @@ class LinkMenu {
       const std::uint8_t code = key.code;
       const bool extended = key.extended;
       if (extended && code == console::scan::kClick) {
-        if (const int line = LinkAt(ctx_.con.LastClick()); line > 0) return line;
+        if (const int line = LinkAt(ctx_, page_, ctx_.con.LastClick()); line > 0) return line;
       }
       if (extended && (code == console::scan::kUp || code == console::scan::kLeft)) Move(-1);
       if (extended && (code == console::scan::kDown || code == console::scan::kRight)) Move(+1);
@@ -90,14 +98,6 @@ class LinkMenu {
       current_ = page_.top;
       if (HasLink(ctx_, page_)) Move(+1);
     }
-  }
-
-  // The program link on the clicked row of the page, 0 for none.
-  int LinkAt(console::Console::CellPos click) const {
-    const int line = page_.top + click.row - 1;
-    const bool on_page = click.col >= 1 && click.col <= console::kColumns && line >= page_.first &&
-                         line <= page_.last;
-    return on_page && IsProgramLink(ctx_.book, line) ? line : 0;
   }
 
   void Move(int direction) {
@@ -140,13 +140,23 @@ int ChooseLink(viewer::Context& ctx) {
   return LinkMenu(ctx, page).Choose();
 }
 
+void RunLink(viewer::Context& ctx, int line) {
+  std::string text = book::LineText(ctx.book, line, true);
+  RunLinkedProgram(ctx, text);
+}
+
 }  // namespace
 
 void OpenLauncher(viewer::Context& ctx) {
-  if (const int line = ChooseLink(ctx); line > 0) {
-    std::string text = book::LineText(ctx.book, line, true);
-    RunLinkedProgram(ctx, text);
-  }
+  if (const int line = ChooseLink(ctx); line > 0) RunLink(ctx, line);
+  viewer::DrawBars(ctx);
+  viewer::DrawPage(ctx);
+}
+
+void RunClickedLink(viewer::Context& ctx) {
+  const int line = LinkAt(ctx, LinesOnScreen(ctx), ctx.con.LastClick());
+  if (line == 0) return;
+  RunLink(ctx, line);
   viewer::DrawBars(ctx);
   viewer::DrawPage(ctx);
 }

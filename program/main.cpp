@@ -17,6 +17,7 @@
 #include "book/image.h"
 #include "console/console.h"
 #include "core/context.h"
+#include "core/position_file.h"
 #include "core/schemes.h"
 #include "data/embedded_book.h"
 #include "launch/book_arena.h"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
     const auto printer = bv::output::PrinterFromEnvironment();
     ctx.printer = printer.get();
     ctx.output.codes = bv::output::FileCodesFromEnvironment(terminal.Utf8());
+    const auto positions = bv::viewer::PositionFileFromEnvironment(ctx.book);
+    if (positions) ctx.positions = &*positions;
     return bv::viewer::RunViewer(ctx);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bookview: %s\n", e.what());

@@ -182,11 +182,18 @@ void FindText(viewer::Context& ctx, SearchKind kind) {
       viewer::DrawBars(ctx);
       viewer::DrawPage(ctx);
       return;
-    case Outcome::kNoHit:
-      ClearBottomRow(ctx);
-      ReportNotFound(ctx, kind);
-      ctx.con.Delay(kFailurePause);
+    case Outcome::kNoHit: {
+      const auto show = [&ctx, kind] {
+        ClearBottomRow(ctx);
+        ReportNotFound(ctx, kind);
+      };
+      show();
+      // A key cuts the message short and then does what it does; a resize meanwhile draws it
+      // again on the new bottom row.
+      const console::Layer message(ctx.con, show);
+      ctx.con.DelayUntilKey(kFailurePause);
       break;
+    }
     case Outcome::kHit:
       ShowHit(ctx, hit_pos);
       break;

@@ -15,6 +15,8 @@ constexpr char kEsc = static_cast<char>(kKeyEsc);
 constexpr std::uint8_t kCtrlC = 0x03;
 constexpr std::uint8_t kDelete = 0x7f;
 constexpr std::size_t kLongestSequence = 32;
+// Meta with "@", the letters and the rest of that column of ASCII (40h-7Fh).
+constexpr unsigned kFirstMetaCharacter = 0xc0;
 
 // The cursor and function keys, and what the PC keyboard gives for each with a modifier.
 enum class Key : std::uint8_t {
@@ -323,8 +325,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   return std::nullopt;
 }
 
-KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> terminal_keys)
-    : utf8_(utf8), terminal_keys_(std::move(terminal_keys)) {
+KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> terminal_keys, KeyOptions options)
+    : utf8_(utf8), options_(options), terminal_keys_(std::move(terminal_keys)) {
   std::erase_if(terminal_keys_,
                 [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes.front() != kEsc; });
 }
@@ -337,11 +339,11 @@ void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now) {
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
-  return last_feed_ + kEscWait;
+  return last_feed_ + options_.esc_wait;
 }
 
 std::optional<InputEvent> KeyDecoder::Next(Clock::time_point now) {
-  const bool timed_out = now - last_feed_ >= kEscWait;
+  const bool timed_out = now - last_feed_ >= options_.esc_wait;
   while (!pending_.empty()) {
     const Result r =
         pending_.front() == kEsc ? DecodeEscape(timed_out) : DecodeCharacter(timed_out);
@@ -428,6 +430,9 @@ KeyDecoder::Result KeyDecoder::DecodeCharacter(bool timed_out) const {
   const auto lead = static_cast<unsigned char>(pending_.front());
   if (lead == kCtrlC) return {Match::kClosed, 1, {}};
   if (lead == kDelete) return Result::Found(1, {kKeyBackspace, false});
+  if (!utf8_ && lead >= kFirstMetaCharacter && options_.meta_sets_eighth_bit) {
+    return MetaKey(1, lead);
+  }
   if (!utf8_ || lead < 0x80) return Result::Found(1, {lead, false});
   const std::size_t length = Utf8Length(lead);
   if (length < 2) return Result::Skip(1);
@@ -438,8 +443,17 @@ KeyDecoder::Result KeyDecoder::DecodeCharacter(bool timed_out) const {
     if ((next & 0xc0) != 0x80) return Result::Skip(i);
     c = (c << 6) | (next & 0x3f);
   }
+  if (c >= kFirstMetaCharacter && c <= 0xff && options_.meta_sets_eighth_bit) {
+    return MetaKey(length, static_cast<std::uint8_t>(c));
+  }
   if (const auto b = UnicodeToCp437(c)) return Result::Found(length, {*b, false});
   return Result::Skip(length);
+}
+
+// Alt and the character without its eighth bit; what has no Alt scan code means nothing.
+KeyDecoder::Result KeyDecoder::MetaKey(std::size_t length, std::uint8_t with_eighth_bit) const {
+  const auto alt = AltScanCode(static_cast<char>(with_eighth_bit & 0x7f));
+  return alt ? Result::Found(length, {*alt, true}) : Result::Skip(length);
 }
 
 }  // namespace bv::console

@@ -8,6 +8,11 @@
 // reports (X10 "ESC [ M b x y" and SGR "ESC [ < b ; x ; y M") are taken whole, so that their
 // bytes never read as keys: wheel notches and left-button presses come out as kMouse events at
 // the terminal's cell (1-based), every other report is dropped.
+//
+// Alt reaches a program as an Esc before the key, or, where the terminal's Meta key sets the
+// eighth bit (xterm's own default), as the character with that bit set: U+00C0..U+00FF in
+// UTF-8, the bytes C0h..FFh otherwise. With `meta_sets_eighth_bit` those are read as Alt and
+// the character with the bit cleared; none of them can be typed anywhere in the viewer.
 #pragma once
 
 #include <chrono>
@@ -34,14 +39,22 @@ struct KeySequence {
   PcKey key;
 };
 
+// How long a lone Esc (or an unfinished sequence) waits for the rest before it stands alone:
+// long enough for a key whose bytes a slow line (ssh, a serial port) delivers apart.
+inline constexpr std::chrono::milliseconds kDefaultEscWait{100};
+
+struct KeyOptions {
+  std::chrono::milliseconds esc_wait = kDefaultEscWait;
+  bool meta_sets_eighth_bit = false;
+};
+
 class KeyDecoder {
  public:
   using Clock = std::chrono::steady_clock;
-  // How long a lone Esc (or an unfinished sequence) waits for the rest before it stands alone.
-  static constexpr std::chrono::milliseconds kEscWait{25};
 
   // `utf8`: the input is UTF-8 and is turned into code page 437; otherwise bytes pass as they are.
-  explicit KeyDecoder(bool utf8 = true, std::vector<KeySequence> terminal_keys = {});
+  explicit KeyDecoder(bool utf8 = true, std::vector<KeySequence> terminal_keys = {},
+                      KeyOptions options = {});
 
   void Feed(std::string_view bytes, Clock::time_point now);
   // The next key or mouse report, or kClosed for Ctrl-C; nullopt when nothing is complete yet at
@@ -67,8 +80,10 @@ class KeyDecoder {
   Result DecodeX10Mouse(bool timed_out) const;
   Result DecodeCharacter(bool timed_out) const;
   Result MatchTerminalKeys(bool timed_out) const;
+  Result MetaKey(std::size_t length, std::uint8_t with_eighth_bit) const;
 
   bool utf8_;
+  KeyOptions options_;
   std::vector<KeySequence> terminal_keys_;
   std::string pending_;
   Clock::time_point last_feed_{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/pen_colours.h"
 #include "terminal/screen_writer.h"
 
 namespace bv::console {
@@ -43,7 +44,7 @@ void ScreenWriter::SetPen(std::uint8_t attr, std::string& out) {
 const std::string& ScreenWriter::Colour(bool background, int colour) {
   const auto i = static_cast<std::size_t>(colour + (background ? 16 : 0));
   if (!colour_made_[i]) {
-    colours_[i] = ColourString(background ? caps_.setab : caps_.setaf, colour, caps_.pc_colours);
+    colours_[i] = PenColourString(caps_, background, colour);
     colour_made_[i] = true;
   }
   return colours_[i];

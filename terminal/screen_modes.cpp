@@ -3,6 +3,8 @@
 // written outside the grid.
 #include "terminal/screen_writer.h"
 
+#include <algorithm>
+
 namespace bv::console {
 namespace {
 
@@ -76,6 +78,39 @@ std::string ScreenWriter::TextAt(int row, int col, std::string_view text,
   std::string out;
   sgr_end_ = std::string::npos;
   caps_.cup.Append(out, row, col);
+  if (attr) {
+    if (!pens_.Made()) SetLooks(false);
+    SetPen(*attr, out);
+  }
+  out += Text(text);
+  if (attr) ResetPen(out);
+  Forget();
+  return out;
+}
+
+std::string ScreenWriter::CentredOnFreshLine(int columns, std::string_view text,
+                                             std::optional<std::uint8_t> attr) {
+  std::string out;
+  sgr_end_ = std::string::npos;
+  if (caps_.am) {
+    // A line of blanks from the first column only reaches the last one; from any other it wraps
+    // onto the next line, scrolling at the bottom. Either way the return that follows leaves
+    // the cursor at the start of a line of its own.
+    out.append(static_cast<std::size_t>(std::max(columns, 1)), ' ');
+    out += caps_.cr;
+  } else {
+    out += "\r\n";
+  }
+  const int left = std::max(0, (columns - kColumns) / 2);
+  const int length = static_cast<int>(text.size());
+  const int col = left + (length >= kColumns ? 0 : (kColumns - length) / 2);
+  if (col > 0) {
+    if (caps_.cuf.Present()) {
+      caps_.cuf.Append(out, col);
+    } else {
+      out.append(static_cast<std::size_t>(col), ' ');
+    }
+  }
   if (attr) {
     if (!pens_.Made()) SetLooks(false);
     SetPen(*attr, out);

@@ -73,6 +73,10 @@ class ScreenWriter {
   // `text` at the cell (row, col), 0-based on the terminal, in the pen of `attr` or the
   // terminal's plain one; the pen is reset afterwards.
   std::string TextAt(int row, int col, std::string_view text, std::optional<std::uint8_t> attr);
+  // `text` centred over the grid's columns on a line of its own below whatever a program left
+  // on a terminal `columns` wide, as TextAt writes it.
+  std::string CentredOnFreshLine(int columns, std::string_view text,
+                                 std::optional<std::uint8_t> attr);
   std::string EraseLine() const { return caps_.cr + caps_.el; }
   // The terminal columns left of the grid: a wider terminal shows it in the middle.
   int Left() const { return left_; }

@@ -100,16 +100,19 @@ TerminalBackend::Impl::Impl(TerminalOptions opts) : options(std::move(opts)) {
     FreeTerminfo();
     throw std::runtime_error(refusal + ": it cannot place the cursor");
   }
+  caps.direct_colour = caps.has_colour && DirectColourWanted();
   if (!caps.has_colour || NoColourWanted()) {
     palette = Palette::kMonochrome;
   } else {
-    palette = caps.colors >= 16 ? Palette::kSixteen : Palette::kEight;
+    palette = caps.colors >= 16 || caps.direct_colour ? Palette::kSixteen : Palette::kEight;
   }
+  const KeyOptions keys{EscDelayWanted().value_or(kDefaultEscWait),
+                        caps.km || TypeNamesXterm(term)};
   // Every colour is sent as it is, grey on black too: the terminal's default colours may be
   // black on white, and the page and its emphasis must share one background.
   writer.emplace(std::move(caps), palette, utf8, false);
   writer->ReportMouse(mouse);
-  decoder.emplace(utf8, LoadTerminfoKeys());
+  decoder.emplace(utf8, LoadTerminfoKeys(), keys);
   ReadSize();
   writer->Resize(rows, columns);
   tcgetattr(options.output_fd, &shell);
@@ -395,13 +398,9 @@ void TerminalBackend::Pause(std::string_view text, bool colour) {
   if (!isatty(m.options.input_fd)) return;
   m.ReadSize();
   constexpr std::uint8_t kYellowOnBlack = 0x0e;
-  const int length = static_cast<int>(text.size());
-  const int left = std::max(0, (m.columns - kColumns) / 2);
-  const int col = left + (length >= kColumns ? 0 : (kColumns - length) / 2);
-  const int row = std::max(0, m.rows - 2);
   const bool coloured = colour && m.palette != Palette::kMonochrome;
-  m.out += m.writer->TextAt(row, col, text,
-                            coloured ? std::optional<std::uint8_t>(kYellowOnBlack) : std::nullopt);
+  m.out += m.writer->CentredOnFreshLine(
+      m.columns, text, coloured ? std::optional<std::uint8_t>(kYellowOnBlack) : std::nullopt);
   m.WriteOut();
   // One key, read byte by byte without echo; the terminal's own modes come back after it.
   tcsetattr(m.options.output_fd, TCSANOW, &m.raw);

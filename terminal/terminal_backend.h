@@ -9,8 +9,11 @@
 // Only the cells that changed since the last frame reach the terminal, in one write, and a
 // Scrolled hint (or rows found to have moved) turns a scroll of the page into a terminal scroll.
 // Code page 437 is shown as Unicode in a UTF-8 locale, as the terminal's line drawing and ASCII
-// look-alikes otherwise. Colours follow the terminal's 16 colours; without colours, or with
+// look-alikes otherwise. Colours follow the terminal's 16 colours, or the PC's own where the
+// terminal has 256 or takes red, green and blue (pen_colours.h); without colours, or with
 // NO_COLOR set, attributes are shown as a monochrome display shows them and HasColour() is false.
+// A lone Esc waits ESCDELAY milliseconds (100 unless set) for the rest of a key; where terminfo
+// or the terminal's type tells of a Meta key, characters with the eighth bit read as Alt keys.
 //
 // The grid stands in the middle of a terminal wider than it, the columns beside it in the look
 // of each row's edge cells. Where terminfo (kmous, XM) or the terminal's type says the terminal

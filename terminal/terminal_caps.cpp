@@ -233,6 +233,7 @@ TerminalCaps LoadTerminalCaps() {
   caps.xenl = eat_newline_glitch != 0;
   caps.bce = back_color_erase != 0;
   caps.msgr = move_standout_mode != 0;
+  caps.km = has_meta_key != 0;
   caps.colors = max_colors >= 0 ? max_colors : -1;
   caps.pairs = max_pairs >= 0 ? max_pairs : -1;
 

@@ -56,8 +56,11 @@ struct TerminalCaps {
   std::string rmkx;    // the keypad's normal mode
   bool mouse = false;  // the entry tells how the terminal reports the mouse (kmous, XM)
   bool am = false, xenl = false, bce = false, msgr = false;
+  bool km = false;  // a Meta key, which may set the eighth bit of what it sends
   int colors = -1, pairs = -1;
   bool has_colour = false;  // colour strings the writer can use
+  // Colours may be sent as red, green and blue (the environment tells, not terminfo).
+  bool direct_colour = false;
 };
 
 // Reads the terminfo entry of `term` for the terminal on `fd` and makes it the current one.

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,37 @@ bool TypeReportsMouse(std::string_view term) {
 bool MouseRefused() {
   const char* v = std::getenv("BOOKVIEW_MOUSE");
   return v != nullptr && std::strcmp(v, "0") == 0;
+}
+
+bool DirectColourFrom(const char* colorterm) {
+  if (colorterm == nullptr) return false;
+  const std::string_view v(colorterm);
+  return v == "truecolor" || v == "24bit";
+}
+
+bool DirectColourWanted() {
+  return DirectColourFrom(std::getenv("COLORTERM"));
+}
+
+bool TypeNamesXterm(std::string_view term) {
+  return term.starts_with("xterm");
+}
+
+std::optional<std::chrono::milliseconds> EscDelayFrom(const char* value) {
+  constexpr int kLongest = 10000;
+  if (value == nullptr) return std::nullopt;
+  const std::string_view text(value);
+  int ms = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || ms < 0 ||
+      ms > kLongest) {
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(ms);
+}
+
+std::optional<std::chrono::milliseconds> EscDelayWanted() {
+  return EscDelayFrom(std::getenv("ESCDELAY"));
 }
 
 }  // namespace bv::console

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the environment asks of the terminal's screen: Unicode or not, colours or not, the
-// mouse or not.
+// mouse or not; and of its keyboard: how long a lone Esc waits.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -21,5 +22,14 @@ bool NoColourWanted();
 bool TypeReportsMouse(std::string_view term);
 // BOOKVIEW_MOUSE=0.
 bool MouseRefused();
+// COLORTERM=truecolor or 24bit: the terminal takes colours as red, green and blue.
+bool DirectColourFrom(const char* colorterm);
+bool DirectColourWanted();
+// Terminal types of the xterm family, whose Meta key sets the eighth bit by default.
+bool TypeNamesXterm(std::string_view term);
+// ESCDELAY, as curses programs read it: how many milliseconds a lone Esc waits for the rest of
+// a key. Nothing when unset, or when it is not a whole number from 0 to 10000.
+std::optional<std::chrono::milliseconds> EscDelayFrom(const char* value);
+std::optional<std::chrono::milliseconds> EscDelayWanted();
 
 }  // namespace bv::console

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "terminal/pen_colours.h"
+
 namespace bv::console {
 namespace {
 
@@ -94,6 +96,7 @@ TerminalLook LookOf(std::uint8_t attr, bool bright_backgrounds, Palette palette)
       look.fg = TerminalColour(fg & 7);
       look.bold = (fg & 8) != 0;
       look.bg = TerminalColour(bg & 7);
+      KeepTextVisible(look, fg, bg);
       break;
     case Palette::kSixteen:
       look.fg = TerminalColour(fg);

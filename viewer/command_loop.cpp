@@ -6,6 +6,7 @@
 #include "console/mouse_wanted.h"
 #include "core/bars.h"
 #include "viewer/command_table.h"
+#include "viewer/typed_number.h"
 
 namespace bv::viewer {
 
@@ -37,7 +38,10 @@ console::Key ReadCommandKey(Context& ctx) {
 
 void CommandLoop(Context& ctx) {
   for (;;) {
-    if (const Command* command = FindCommand(ctx, ReadCommandKey(ctx))) {
+    const console::Key key = ReadCommandKey(ctx);
+    if (TakeNumberKey(ctx, key)) {
+      // a digit, or Backspace, G or % on the digits typed
+    } else if (const Command* command = FindCommand(ctx, key)) {
       if (command->run(ctx) == Next::kQuit) return;
     }
     ShowPosition(ctx);

@@ -76,6 +76,7 @@ Next QuitQuestion(Context& ctx) {
 constexpr bool kExt = true, kPlain = false;
 constexpr auto kSearch = search::SearchKind::kSearch, kRepeat = search::SearchKind::kRepeat;
 using launch::OpenLauncher;
+using launch::RunClickedLink;
 using menu::ContentsMenu;
 using output::PrintText;
 using output::SendToFile;
@@ -86,7 +87,8 @@ using enum KeyGroup;
 // Scan codes in 61h-7Ah arrive upper-cased, 20h lower: Alt-F9 (70h) reaches the Down row,
 // Ctrl-Right (74h) the Shift-F1 row, Ctrl-Left (73h) the Del row, Ctrl-PgDn (76h) the Shift-F3
 // row, Alt-F1/F2/F4/F6/F8/F10 and Ctrl-F10 the rows of Up, PgUp, Left, Right, End, PgDn and
-// Home. F10 and Ctrl-F7 (64h) are read as "M", and Enter right after a search as "R".
+// Home. F10 and Ctrl-F7 (64h) are read as "M", and Enter right after a search as "R". Digits,
+// and G, % and Backspace after them, are a number the loop takes first (typed_number.h).
 constexpr std::array kTable{
     Command{scan::kDown, kExt, kAlways, LineForward, kMoving, "Down", "one line forward"},
     Command{' ', kPlain, kAlways, LineForward, kMoving, "Space", "one line forward"},
@@ -102,10 +104,13 @@ constexpr std::array kTable{
     Command{scan::kHome, kExt, kAlways, Jump<FirstPage>, kMoving, "Home", "the first page"},
     Command{scan::kCtrlPgUp, kExt, kAlways, Jump<FirstPage>, kMoving, "Ctrl-PgUp",
             "the first page"},
+    Command{'<', kPlain, kAlways, Jump<FirstPage>, kMoving, "<", "the first page"},
     Command{scan::kEnd, kExt, kAlways, Jump<LastPage>, kMoving, "End", "the last page"},
     Command{scan::kShiftF3, kExt, kAlways, Jump<LastPage>, kMoving, "Ctrl-PgDn", "the last page"},
+    Command{'>', kPlain, kAlways, Jump<LastPage>, kMoving, ">", "the last page"},
+    Command{'G', kPlain, kAlways, Jump<LastPage>, kMoving, "G", "the last page"},
     Command{console::kKeyBackspace, kPlain, kAlways, GoBack, kMoving, "Backspace",
-            "back to before the last jump"},
+            "back to before the last jump; at first, to where the book was left last time"},
 
     Command{scan::kRight, kExt, kAlways, OneRight, kSideways, "Right", "one column right"},
     Command{scan::kLeft, kExt, kAlways, Do<ColumnLeft>, kSideways, "Left", "one column left"},
@@ -134,6 +139,9 @@ constexpr std::array kTable{
     Command{'I', kPlain, kAlways, Do<ShowInfo>, kCommands, "I", "the book's credits"},
     Command{scan::kAltC, kExt, kAlways, Do<NextScheme>, kCommands, "Alt-C",
             "the next colour scheme"},
+    Command{'C', kPlain, kAlways, Do<NextScheme>, kCommands, "C", "the next colour scheme"},
+    Command{scan::kClick, kExt, kAlways, Do<RunClickedLink>, kCommands, "A click on a link",
+            "run the program of that line"},
     Command{scan::kF1, kExt, kAlways, Do<ShowHelp>, kCommands, "F1", "this help"},
     Command{'?', kPlain, kAlways, Do<ShowHelp>, kCommands, "?", "this help"},
     Command{'H', kPlain, kAlways, Do<ShowHelp>, kCommands, "H", "this help"},

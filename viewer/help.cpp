@@ -17,8 +17,11 @@ namespace {
 
 namespace scan = console::scan;
 
-constexpr int kLeft = 3, kRight = 78;  // the frame stands one column inside
-constexpr int kTextLeft = kLeft + 3, kTextWidth = kRight - kLeft - 5;  // a blank either side
+// The whole width, so that no letter of the page shows beside it; the frame stands one column
+// inside, the text one more, a blank either side.
+constexpr int kLeft = 1, kRight = console::kColumns;
+constexpr int kTextLeft = kLeft + 3, kTextWidth = kRight - kLeft - 5;
+static_assert(kTextWidth == kHelpWidth);
 constexpr std::string_view kTitle = " Help ";
 constexpr std::string_view kCloseHint = " Esc closes ";
 constexpr std::string_view kScrollHint = " \x18/\x19, PgUp/PgDn scroll; Esc closes ";
@@ -91,7 +94,7 @@ class HelpWindow {
  private:
   static bool Closes(console::Key key) {
     return key == console::Extended(scan::kF1) || key == console::Plain(console::kKeyEsc) ||
-           key == console::Plain('?') || key == console::Plain('H');
+           key == console::Plain('?') || key == console::Plain('H') || key == console::Plain('Q');
   }
 
   console::Rect Box() const { return {kLeft, frame_.top, kRight, frame_.bottom}; }
@@ -131,7 +134,7 @@ class HelpWindow {
     for (int i = 0; i < frame_.TextRows(); ++i) {
       const std::size_t index = static_cast<std::size_t>(top_ + i);
       const HelpLine line = index < lines_.size() ? lines_[index] : HelpLine{};
-      std::string text = line.text.substr(0, kTextWidth);
+      std::string text = line.text;
       text.resize(kTextWidth, ' ');
       const std::uint8_t attr = line.heading ? ctx_.scheme.emphasis1 : ctx_.scheme.page;
       ctx_.con.FastWrite(kTextLeft, frame_.top + 1 + i, attr, text);

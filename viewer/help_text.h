@@ -10,13 +10,16 @@
 
 namespace bv::viewer {
 
+// The columns of the help window's text.
+inline constexpr int kHelpWidth = 74;
+
 struct HelpLine {
-  std::string text;
+  std::string text;  // at most kHelpWidth characters
   bool heading = false;
 };
 
 // Rows of the command table that the book offers, neighbours with the same help text on one
-// line; then the fixed parts.
+// line; then the fixed parts. An explanation too long for its line goes on below it.
 std::vector<HelpLine> HelpLines(const Context& ctx);
 
 }  // namespace bv::viewer

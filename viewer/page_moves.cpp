@@ -2,6 +2,7 @@
 #include "viewer/page_moves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "core/bars.h"
@@ -51,10 +52,24 @@ void FirstPage(Context& ctx) {
   MoveTo(ctx, 1);
 }
 
+// The first line of the page that ends with the book's last line.
+int LastPageStart(const ViewState& v) {
+  return std::max(1, v.line_count - std::max(1, v.TextRows()) + 1);
+}
+
 void LastPage(Context& ctx) {
   const ViewState& v = ctx.view;
-  const int text_rows = std::max(1, v.TextRows());
-  if (text_rows < v.line_count) MoveTo(ctx, v.line_count - text_rows + 1);
+  if (std::max(1, v.TextRows()) < v.line_count) MoveTo(ctx, LastPageStart(v));
+}
+
+void GoToLine(Context& ctx, int line) {
+  const int first = std::clamp(line, 1, LastPageStart(ctx.view));
+  if (first != ctx.view.first_line) MoveTo(ctx, first);
+}
+
+void GoToPerCent(Context& ctx, int per_cent) {
+  const long share = std::lround(std::min(per_cent, 100) * ctx.view.line_count / 100.0);
+  GoToLine(ctx, static_cast<int>(share));
 }
 
 void ColumnLeft(Context& ctx) {

@@ -15,6 +15,10 @@ void FirstPage(Context& ctx);
 void LastPage(Context& ctx);  // the last line on the bottom text row
 // Any line, as a jump back puts it.
 void MoveTo(Context& ctx, int first_line);
+// The page from `line` on, or the last page where the book ends before a whole page from there.
+void GoToLine(Context& ctx, int line);
+// The page from the line that far into the book, in per cent.
+void GoToPerCent(Context& ctx, int per_cent);
 
 void ColumnLeft(Context& ctx);
 void ColumnsRight(Context& ctx, int columns);

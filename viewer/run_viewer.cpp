@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "core/position_file.h"
 #include "core/schemes.h"
 #include "core/screen.h"
 #include "viewer/command_loop.h"
@@ -12,8 +13,10 @@ int RunViewer(Context& ctx) {
     ~ResizeHandlerReset() { con.SetResizeHandler(nullptr); }
   } reset{ctx.con};
   int code = 0;
+  bool started = false;
   try {
-    if (StartUp(ctx)) {
+    started = StartUp(ctx);
+    if (started) {
       CommandLoop(ctx);
     } else {
       code = kRefusalStatus;
@@ -29,6 +32,8 @@ int RunViewer(Context& ctx) {
     throw;
   }
   if (ctx.view.screen_taken) ShutDown(ctx);
+  // Kept once the terminal is the shell's again: where the reader stopped, however they left.
+  if (started && ctx.positions != nullptr) ctx.positions->Save(ctx.view.first_line);
   return code;
 }
 

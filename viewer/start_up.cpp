@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/start_up.h"
 
+#include <optional>
 #include <string>
 
 #include "core/bars.h"
+#include "core/position_file.h"
 #include "core/renderer.h"
 #include "core/schemes.h"
 #include "core/screen.h"
@@ -16,6 +18,14 @@ namespace bv::viewer {
 namespace {
 
 constexpr std::size_t kMaxMargin = console::kColumns;
+
+// The book opens as it always does; where it was left last time is the oldest place Backspace
+// goes back to.
+void RecallReadingPosition(Context& ctx) {
+  if (ctx.positions == nullptr) return;
+  const std::optional<int> line = ctx.positions->Load();
+  if (line && *line > 1 && *line <= ctx.view.line_count) ctx.jumps.Remember(*line);
+}
 
 // The page of the new height, beneath whatever windows and dialogues are open: the console
 // draws those over it. While the terminal is another program's, only the height is kept.
@@ -66,6 +76,7 @@ bool StartUp(Context& ctx) {
   con.HideCursor();
   ctx.view.SetFirstLine(1);
   ctx.view.current_entry = 1;
+  RecallReadingPosition(ctx);
   ctx.view.margin.assign(std::min<std::size_t>(ctx.book.LeftMargin(), kMaxMargin), ' ');
   PadEntries(ctx);
   con.SetResizeHandler([&ctx] { OnResize(ctx); });

@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_STATE_HOME="$work/state"  # where the viewer keeps its reading positions
 count=10
 
 python3 "$here/make_blocks.py" "$work/header.bin" "$work/text.bin"

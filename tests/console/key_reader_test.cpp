@@ -154,6 +154,20 @@ TEST(Delay, ShowsTheScreenThenWaitsOnTheVirtualClock) {
   EXPECT_EQ(backend.LastFrame().cells[11 * 80 + 29].ch, 'N');
 }
 
+TEST(Delay, AKeyEndsTheDelayThatWaitsForOneAndStaysToBeRead) {
+  HeadlessBackend backend;
+  Console con(backend);
+  con.FastWrite(30, 12, 0x0E, "Not found");
+  EXPECT_FALSE(con.DelayUntilKey(milliseconds(1500)));
+  EXPECT_EQ(backend.Now(), milliseconds(1500));
+  EXPECT_EQ(backend.LastFrame().cells[11 * 80 + 29].ch, 'N');
+  backend.Resize(30).Keys("x");
+  EXPECT_TRUE(con.DelayUntilKey(milliseconds(1500)));
+  EXPECT_EQ(backend.Now(), milliseconds(1500));
+  EXPECT_EQ(con.Rows(), 30);
+  EXPECT_EQ(con.GetKey(), Plain('x'));
+}
+
 TEST(Headless, TimedWaitsOnAnEmptyScriptPassVirtualTime) {
   HeadlessBackend backend(0);
   EXPECT_EQ(backend.Rows(), 1);

@@ -39,6 +39,8 @@ class LaunchE2eTest : public ::testing::Test {
         0755);
     // Waits for a line from the terminal: only an interrupt ends it.
     bin_.File("wait.sh", "#!/bin/sh\necho started\nread line\n", 0755);
+    bin_.File("lines.sh", "#!/bin/sh\nseq 1 30\n", 0755);
+    bin_.File("partial.sh", "#!/bin/sh\nprintf 'the last line goes on without its end'\n", 0755);
   }
 
   void Start(const std::string& binary, std::vector<std::string> env = {}) {
@@ -89,7 +91,7 @@ TEST_F(LaunchE2eTest, RunsThroughTheSwapFileWithTheTerminalGivenBack) {
   // The pause stands on the terminal as the program left it, its output still to be read.
   EXPECT_EQ(s().Row(1).substr(0, 18), "Executing CHECK.SH");
   EXPECT_EQ(s().Row(2).substr(0, 22), "what the program wrote");
-  EXPECT_EQ(s().Row(24).find(kPause), 21u);
+  EXPECT_EQ(s().Row(3).find(kPause), 21u);
   EXPECT_FALSE(s().AlternateScreen());
   EXPECT_EQ(ReadReport(), "present cooked");
   // Whatever the viewer ignores (SIGXFSZ always, SIGINT and SIGQUIT while the program runs) or
@@ -114,6 +116,38 @@ TEST_F(LaunchE2eTest, RunsThroughExpandedMemory) {
   s().Send("\r");
   ASSERT_TRUE(s().WaitForText(kPause));
   EXPECT_EQ(ReadReport(), "absent cooked");
+}
+
+// The pause stands on a line of its own below what the program left, the screen scrolled where
+// that takes it: the program's last line is never written over, whether it fills the screen or
+// ends without its line end.
+TEST_F(LaunchE2eTest, ThePauseStandsOnAFreshLineBelowTheOutput) {
+  struct Case {
+    const char* name;
+    std::string downs;
+    std::string last_line;
+    int last_row;
+  };
+  const Case cases[] = {
+      {"many lines", "\x1b[B\x1b[B\x1b[B", "30", 24},
+      {"no line end", "\x1b[B\x1b[B\x1b[B\x1b[B", "the last line goes on without its end", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartLinksBook();
+    s().Send("x");
+    ASSERT_TRUE(s().WaitForText("Select program to execute"));
+    s().Send(c.downs);
+    ASSERT_TRUE(s().WaitQuiet());
+    s().Send("\r");
+    ASSERT_TRUE(s().WaitForText(kPause));
+    ASSERT_TRUE(s().WaitQuiet());
+    EXPECT_EQ(s().Row(c.last_row), c.last_line + std::string(80 - c.last_line.size(), ' '));
+    EXPECT_EQ(s().Row(c.last_row + 1).find(kPause), 21u) << s().Text();
+    s().Send(" ");
+    ASSERT_TRUE(s().WaitForText("Check the swap file"));
+    session_.reset();
+  }
 }
 
 TEST_F(LaunchE2eTest, NoPauseComesStraightBack) {
@@ -174,7 +208,7 @@ TEST_F(LaunchE2eTest, TheGuideRunsItsDateLink) {
   // The guide itself speaks of the pause, so the run screen is told by its first row.
   ASSERT_TRUE(s().WaitForText("Executing DATE"));
   ASSERT_TRUE(s().WaitQuiet());
-  EXPECT_EQ(s().Row(24).find(kPause), 21u);
+  EXPECT_EQ(s().Row(3).find(kPause), 21u);
   s().Send(" ");
   ASSERT_TRUE(s().WaitForText("Describe this system"));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/mouse_wanted.h"
 #include "tests/launch/launcher_fixture.h"
 
 namespace bv::testing {
@@ -95,6 +96,40 @@ TEST_F(LauncherMenuTest, AClickOnALinkRunsIt) {
   EXPECT_TRUE(Launch());
   EXPECT_EQ(Ran(), "THREE");
   EXPECT_FALSE(con_.MouseWanted());
+}
+
+// Outside the menu, on the page: a click on a link line runs that link, as X runs it once chosen;
+// a click anywhere else does nothing at all.
+TEST_F(LauncherMenuTest, AClickOnALinkLineOfThePageRunsIt) {
+  using Kind = console::MouseEvent::Kind;
+  struct Case {
+    int col, row;
+    std::string ran;
+  };
+  const Case cases[] = {
+      {30, 6, "TWO"}, {1, 10, "THREE"}, {80, 4, "ONE"}, {30, 5, ""},
+      {30, 1, ""},    {30, 25, ""},     {0, 4, ""},     {81, 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.col << "," << c.row);
+    starter_.paths.clear();
+    Open();
+    const std::string page = DumpScreen(con_);
+    const int releases = backend_.Releases();
+    backend_.Mouse(Kind::kPress, c.col, c.row);
+    if (!c.ran.empty()) backend_.Keys("\r");  // the key that ends the pause
+    {
+      const console::MouseWanted mouse(con_);
+      ASSERT_EQ(con_.GetKey(), console::Extended(scan::kClick));
+    }
+    launch::RunClickedLink(*ctx_);
+    EXPECT_EQ(Ran(), c.ran);
+    EXPECT_TRUE(backend_.ScriptDone());
+    EXPECT_EQ(backend_.Releases(), c.ran.empty() ? releases : releases + 1);
+    if (c.ran.empty()) {
+      EXPECT_EQ(DumpScreen(con_), page);
+    }
+  }
 }
 
 class LauncherLeaveTest : public LauncherMenuTest,

@@ -212,6 +212,46 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{true, true, "- Repeat (global) search unsuccessful -"},
                       FailureCase{false, true, "- Repeat (local) search unsuccessful -"}));
 
+// The message stands for its 1.5 s unless a key comes first: that key ends it at once and then
+// does what it does. A resize meanwhile does not end it.
+TEST(FindText, AKeyEndsTheFailureMessageEarlyAndThenActs) {
+  struct Case {
+    const char* name;
+    bool resize;
+    bool key;
+    std::chrono::milliseconds paused;
+    int first_line;
+  };
+  const Case cases[] = {
+      {"a key", false, true, 0ms, 2},
+      {"a resize, then a key", true, true, 0ms, 2},
+      {"a resize alone", true, false, 1500ms, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBook book;
+    book.NumberedLines(60);
+    HeadlessViewer viewer(book, {.recording = true});
+    viewer.Start();
+    viewer.Keys("fabsent\r\r");
+    if (c.resize) viewer.backend.Resize(30);
+    if (c.key) viewer.backend.Extended(console::scan::kDown);
+    const auto start = viewer.backend.Now();
+    try {
+      viewer::CommandLoop(viewer.ctx);
+    } catch (const console::InputClosed&) {
+    }
+    EXPECT_TRUE(Shown(viewer, Centred("- Global search unsuccessful -")));
+    if (c.resize) {  // drawn again on the new bottom row, over the page of the new height
+      ASSERT_TRUE(viewer.recorder.after_resize);
+      EXPECT_EQ(viewer.recorder.after_resize->Row(30), Centred("- Global search unsuccessful -"));
+    }
+    EXPECT_EQ(viewer.backend.Now() - start, c.paused);
+    EXPECT_EQ(viewer.ctx.view.first_line, c.first_line);
+    EXPECT_EQ(RowText(viewer.con, viewer.con.Rows()).substr(0, 4), " L: ");
+  }
+}
+
 TEST(FindText, EmptyTextIsNeverFound) {
   TestBook book;
   book.NumberedLines(30);

@@ -94,7 +94,10 @@ std::string DumpScreen(const console::Console& con) {
 }
 
 void ExpectScreen(const console::Console& con, const std::string& golden_path) {
-  const std::string actual = DumpScreen(con);
+  ExpectGolden(DumpScreen(con), golden_path);
+}
+
+void ExpectGolden(const std::string& actual, const std::string& golden_path) {
   const std::filesystem::path path = GoldenPath(golden_path);
   if (UpdateRequested()) {
     std::filesystem::create_directories(path.parent_path());

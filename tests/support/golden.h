@@ -20,5 +20,7 @@ std::string RowText(const console::Console& con, int row);
 // top of the source tree). With BOOKVIEW_UPDATE_GOLDEN=1 in the environment the file is
 // written instead.
 void ExpectScreen(const console::Console& con, const std::string& golden_path);
+// The same for any text that stands for a screen.
+void ExpectGolden(const std::string& actual, const std::string& golden_path);
 
 }  // namespace bv::testing

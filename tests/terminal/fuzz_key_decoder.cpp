@@ -11,13 +11,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using bv::console::KeyDecoder;
   if (size == 0) return 0;
-  KeyDecoder decoder((data[0] & 1) != 0, {{"\x1b[9z", {0x3b, true}}, {"\x1bOx", {0x48, true}}});
+  KeyDecoder decoder((data[0] & 1) != 0, {{"\x1b[9z", {0x3b, true}}, {"\x1bOx", {0x48, true}}},
+                     {.meta_sets_eighth_bit = (data[0] & 2) != 0});
   KeyDecoder::Clock::time_point now{};
   std::size_t i = 1;
   while (i < size) {
     // Each piece: a length byte, a delay byte in milliseconds, then the bytes.
     const std::size_t length = std::min<std::size_t>(data[i] % 16, size - i - 1);
-    const auto delay = std::chrono::milliseconds(i + 1 < size ? data[i + 1] % 40 : 0);
+    const auto delay = std::chrono::milliseconds(i + 1 < size ? data[i + 1] % 160 : 0);
     i += 2;
     if (i > size) break;
     now += delay;
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (event->type == bv::console::InputEvent::Type::kResize) std::abort();
     }
   }
-  now += KeyDecoder::kEscWait;
+  now += bv::console::kDefaultEscWait;
   while (decoder.Next(now)) {
   }
   if (decoder.Deadline()) std::abort();

@@ -33,7 +33,7 @@ std::vector<std::string> DecodeAll(KeyDecoder& decoder, std::string_view input) 
     }
   };
   drain(t0);
-  drain(t0 + KeyDecoder::kEscWait);
+  drain(t0 + kDefaultEscWait);
   return keys;
 }
 
@@ -140,6 +140,117 @@ TEST(KeyDecoder, TerminfoSequencesComeFirst) {
             (std::vector<std::string>{"ext 50", "ext 3B", "ext 50"}));
 }
 
+// xterm's Meta key sets the eighth bit: Alt-C arrives as U+00E3 (or the byte E3h outside UTF-8).
+// Where the terminal has such a key, the characters C0h-FFh are Alt and the character without
+// that bit; the others stay characters, and without a Meta key all of them do.
+TEST(KeyDecoder, TheEighthBitOfAMetaKeyIsAlt) {
+  struct MetaCase {
+    bool utf8, meta;
+    const char* input;
+    std::vector<std::string> keys;
+  };
+  const MetaCase cases[] = {
+      {true, true, "\xc3\xa3\xc3\x83\xc3\xa9", {"ext 2E", "ext 2E", "ext 17"}},  // ã Ã é
+      {true, true, "\xc3\xb1\xc3\xbf", {"ext 10"}},  // ñ is Alt-Q; ÿ (DEL) is no Alt key
+      {true,
+       true,
+       "\xc3\x80\xc3\x9b"
+       "a",
+       {"61"}},  // Alt-@, Alt-[: nothing
+      {true,
+       true,
+       "\xc2\xbf\xe2\x96\x91\x1b"
+       "c",
+       {"A8", "B0", "ext 2E"}},
+      {false, true, "\xe3\xc3\xb1\xbf", {"ext 2E", "ext 2E", "B1", "BF"}},
+      {true, false, "\xc3\xa3\xc3\xa4", {"84"}},  // ã has no code page 437 form
+      {false, false, "\xe3", {"E3"}},
+  };
+  for (const MetaCase& c : cases) {
+    KeyDecoder decoder(c.utf8, {}, {.meta_sets_eighth_bit = c.meta});
+    EXPECT_EQ(DecodeAll(decoder, c.input), c.keys)
+        << testing::PrintToString(std::string(c.input)) << " utf8 " << c.utf8 << " meta " << c.meta;
+  }
+}
+
+// A slow line delivers a key's bytes apart: any split within the Esc wait still gives the one
+// key, never an Esc and the characters of the rest.
+TEST(KeyDecoder, ASequenceSplitWithinTheWaitIsOneKey) {
+  const std::vector<Case> sequences = {
+      {"\x1b[6~", {"ext 51"}},
+      {"\x1b[5~", {"ext 49"}},
+      {"\x1b[B", {"ext 50"}},
+      {"\x1bOA", {"ext 48"}},
+      {"\x1bOP", {"ext 3B"}},
+      {"\x1b[21~", {"ext 44"}},
+      {"\x1b[1;5C", {"ext 74"}},
+      {"\x1b[6;5~", {"ext 76"}},
+      {"\x1b[[A", {"ext 3B"}},
+      {"\x1b"
+       "c",
+       {"ext 2E"}},
+      {"\x1b[Z", {"ext 0F"}},
+      {"\x1b[<0;9;4M", {"press 9,4"}},
+      {"\x1b[M Q!", {"press 49,1"}},
+      {"\x1b[9z", {"ext 3B"}},
+      {"\xc3\xa9", {"82"}},
+  };
+  for (const Case& c : sequences) {
+    const std::string_view all = c.input;
+    for (std::size_t at = 1; at < all.size(); ++at) {
+      for (const auto gap : {0ms, 50ms, 90ms}) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(all)) << " split at "
+                                        << at << " by " << gap.count() << " ms");
+        KeyDecoder decoder(true, {{"\x1b[9z", {0x3b, true}}});
+        const Clock::time_point t0{};
+        decoder.Feed(all.substr(0, at), t0);
+        EXPECT_FALSE(decoder.Next(t0 + gap));
+        decoder.Feed(all.substr(at), t0 + gap);
+        std::vector<std::string> keys;
+        for (const auto when : {t0 + gap, t0 + gap + kDefaultEscWait}) {
+          while (auto e = decoder.Next(when)) {
+            char text[32];
+            if (e->type == InputEvent::Type::kMouse) {
+              std::snprintf(text, sizeof text, "press %d,%d", e->mouse.col, e->mouse.row);
+            } else {
+              std::snprintf(text, sizeof text, e->extended ? "ext %02X" : "%02X", e->code);
+            }
+            keys.emplace_back(text);
+          }
+        }
+        EXPECT_EQ(keys, c.keys);
+      }
+    }
+  }
+}
+
+// ESCDELAY shortens or lengthens the wait: the same split is one key within it and Esc and a
+// character after it.
+TEST(KeyDecoder, TheEscWaitIsTheOneAskedFor) {
+  for (const auto wait : {0ms, 30ms, 100ms, 400ms}) {
+    SCOPED_TRACE(wait.count());
+    KeyDecoder decoder(true, {}, {.esc_wait = wait});
+    const Clock::time_point t0{};
+    decoder.Feed("\x1b", t0);
+    EXPECT_EQ(decoder.Deadline(), t0 + wait);
+    const auto gap = std::chrono::milliseconds(50);
+    const auto early = decoder.Next(t0 + gap);
+    decoder.Feed("[B", t0 + gap);
+    const auto late = decoder.Next(t0 + gap);
+    ASSERT_TRUE(late);
+    if (wait > gap) {
+      EXPECT_FALSE(early);
+      EXPECT_EQ(late->code, 0x50);
+      EXPECT_TRUE(late->extended);
+    } else {
+      ASSERT_TRUE(early);
+      EXPECT_EQ(early->code, 0x1b);
+      EXPECT_EQ(late->code, '[');
+      EXPECT_FALSE(late->extended);
+    }
+  }
+}
+
 TEST(KeyDecoder, BytesPassAsTheyAreOutsideUtf8) {
   KeyDecoder decoder(false);
   EXPECT_EQ(DecodeAll(decoder, "\x82\xb0"), (std::vector<std::string>{"82", "B0"}));
@@ -150,7 +261,7 @@ TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
   const Clock::time_point t0{};
   decoder.Feed("\x1b", t0);
   EXPECT_FALSE(decoder.Next(t0 + 10ms));
-  EXPECT_EQ(decoder.Deadline(), t0 + KeyDecoder::kEscWait);
+  EXPECT_EQ(decoder.Deadline(), t0 + kDefaultEscWait);
   // The rest arrives within the wait: one key, not Esc and characters.
   decoder.Feed("[1;5", t0 + 10ms);
   EXPECT_FALSE(decoder.Next(t0 + 20ms));
@@ -163,8 +274,8 @@ TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
 
   // Esc alone: nothing before the wait is over, Esc when it is.
   decoder.Feed("\x1b", t0 + 100ms);
-  EXPECT_FALSE(decoder.Next(t0 + 100ms + KeyDecoder::kEscWait - 1ms));
-  const auto esc = decoder.Next(t0 + 100ms + KeyDecoder::kEscWait);
+  EXPECT_FALSE(decoder.Next(t0 + 100ms + kDefaultEscWait - 1ms));
+  const auto esc = decoder.Next(t0 + 100ms + kDefaultEscWait);
   ASSERT_TRUE(esc);
   EXPECT_EQ(esc->code, 0x1b);
   EXPECT_FALSE(esc->extended);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "terminal/pen_colours.h"
 #include "terminal/terminal_caps.h"
 
 namespace bv::console {
@@ -213,9 +214,17 @@ class Emulator {
   VTermScreen* screen_;
 };
 
+// A terminal colour (0-15) as the emulator shows it: itself, or on a terminal of 256 colours the
+// entry that stands for it.
 int Colour(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
-  return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -2;
+  if (!VTERM_COLOR_IS_INDEXED(&c)) return -2;
+  const int index = c.indexed.idx;
+  if (index < 16) return index;
+  for (int pc = 0; pc < 16; ++pc) {
+    if (Nearest256(pc) == index) return TerminalColour(pc);
+  }
+  return -3;
 }
 
 // The characters the frames use without Unicode, and what the line-drawing set shows for them.

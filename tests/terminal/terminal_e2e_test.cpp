@@ -153,20 +153,36 @@ TEST_F(Demo, CursorHiddenShownAndPlaced) {
   EXPECT_FALSE(s().CursorVisible());
 }
 
+// Keys as the terminals send them. Where the terminal's Meta key sets the eighth bit (terminfo
+// says km, or it is an xterm), Alt-C may arrive as U+00E3, or as the byte E3h outside UTF-8, and
+// é is Alt-I; elsewhere é is the character.
 TEST_F(Demo, KeysArriveAsPcKeys) {
-  Start({kUtf8});
-  const std::vector<std::pair<std::string, std::string>> keys = {
-      {"\x1b[1;5D", "key ext 73"},
-      {"\x1bOP", "key ext 3B"},
-      {"\x1b", "key 1B"},
-      {"\xc3\xa9", "key 82"},
-      {"\x1b"
-       "c",
-       "key ext 2E"},
+  struct Case {
+    std::string term, locale;
+    std::vector<std::pair<std::string, std::string>> keys;
   };
-  for (const auto& [bytes, shown] : keys) {
-    Key(bytes);
-    EXPECT_NE(s().Row(25).find(shown), std::string::npos) << shown;
+  const Case cases[] = {
+      {"xterm-256color",
+       kUtf8,
+       {{"\x1b[1;5D", "key ext 73"},
+        {"\x1bOP", "key ext 3B"},
+        {"\x1b", "key 1B"},
+        {"\xc3\xa3", "key ext 2E"},
+        {"\xc3\xa9", "key ext 17"},
+        {"\x1b"
+         "c",
+         "key ext 2E"}}},
+      {"xterm", "LC_ALL=C", {{"\xe3", "key ext 2E"}, {"\x82", "key 82"}}},
+      {"linux", kUtf8, {{"\xc3\xa9", "key 82"}, {"\x1b[[A", "key ext 3B"}}},
+  };
+  for (const Case& c : cases) {
+    PtyOptions options;
+    options.term = c.term;
+    Start({c.locale}, {}, options);
+    for (const auto& [bytes, shown] : c.keys) {
+      Key(bytes);
+      EXPECT_NE(s().Row(25).find(shown), std::string::npos) << c.term << ": " << shown;
+    }
   }
 }
 

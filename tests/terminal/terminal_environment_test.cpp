@@ -34,5 +34,35 @@ TEST(Utf8FromLocaleName, TheCodesetTellsWhereTheNameHasOne) {
   }
 }
 
+TEST(EscDelayFrom, MillisecondsFromZeroToTenSeconds) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* value;
+    std::optional<milliseconds> delay;
+  } cases[] = {
+      {nullptr, std::nullopt},        {"", std::nullopt},
+      {"0", milliseconds(0)},         {"25", milliseconds(25)},
+      {"10000", milliseconds(10000)}, {"10001", std::nullopt},
+      {"-5", std::nullopt},           {"12ms", std::nullopt},
+      {" 5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    EXPECT_EQ(EscDelayFrom(c.value), c.delay);
+  }
+}
+
+TEST(TerminalTypes, ColoursAsRedGreenBlueAndTheXtermFamily) {
+  EXPECT_TRUE(DirectColourFrom("truecolor"));
+  EXPECT_TRUE(DirectColourFrom("24bit"));
+  EXPECT_FALSE(DirectColourFrom("yes"));
+  EXPECT_FALSE(DirectColourFrom(""));
+  EXPECT_FALSE(DirectColourFrom(nullptr));
+  for (const char* term : {"xterm", "xterm-256color", "xterm-kitty"})
+    EXPECT_TRUE(TypeNamesXterm(term));
+  for (const char* term : {"linux", "tmux-256color", "vt100", "rxvt"})
+    EXPECT_FALSE(TypeNamesXterm(term));
+}
+
 }  // namespace
 }  // namespace bv::console

@@ -132,6 +132,21 @@ TEST_F(TerminalViewer, AWideTerminalShowsThePageInTheMiddle) {
   EXPECT_TRUE(Quit());
 }
 
+// A click on a link line of the page runs it, as X does; a click on any other line does
+// nothing.
+TEST_F(TerminalViewer, AClickOnALinkLineRunsIt) {
+  Start();
+  ASSERT_TRUE(Started());
+  const std::string page = s().Text();
+  s().Send(SgrPress(0, 30, RowOf(5)));
+  s().Send(SgrPress(0, 30, 3));
+  ASSERT_TRUE(s().WaitForText("GONE not found"));
+  EXPECT_EQ(s().Row(25).find("Select program"), std::string::npos);
+  s().Send(" ");
+  ASSERT_TRUE(s().WaitUntil([&] { return s().Text() == page; }));
+  EXPECT_TRUE(Quit());
+}
+
 // TERM=xterm has eight colours: grey on black is sent as such, so that the page and its
 // emphasis share one background on a light terminal too.
 TEST_F(TerminalViewer, EightColoursAreSentExplicitly) {
@@ -143,6 +158,70 @@ TEST_F(TerminalViewer, EightColoursAreSentExplicitly) {
   EXPECT_EQ(PtySession::PcColour(cell.bg), 0);
   EXPECT_EQ(PtySession::PcColour(cell.fg), 7);
   EXPECT_TRUE(Quit());
+}
+
+// Eight colours fold the bright ones onto the dark: no text may then stand in its background's
+// colour, on the page, the bars or in the help window (the dark grey bar of schemes 1, 3 and 6
+// under black text, scheme 18's yellow on brown).
+TEST_F(TerminalViewer, EightColoursKeepEveryTextApartFromItsBackground) {
+  for (const char* term : {"xterm", "linux"}) {
+    for (const char* scheme : {"1", "3", "6", "18"}) {
+      SCOPED_TRACE(::testing::Message() << term << ", scheme " << scheme);
+      PtyOptions options;
+      options.term = term;
+      Start(options, {TERMINAL_VIEWER, scheme});
+      ASSERT_TRUE(Started());
+      const auto expect_apart = [&] {
+        for (int r = 1; r <= s().Rows(); ++r) {
+          for (int c = 1; c <= s().Columns(); ++c) {
+            const ScreenCell cell = s().CellAt(c, r);
+            if (cell.text == " ") continue;
+            EXPECT_NE(cell.fg, cell.bg) << "column " << c << ", row " << r << ": " << s().Row(r);
+          }
+        }
+      };
+      expect_apart();
+      s().Send(keys::kF1);
+      ASSERT_TRUE(s().WaitForText(" Help ") && s().WaitQuiet());
+      expect_apart();
+      s().Send(keys::kEsc);
+      ASSERT_TRUE(s().WaitUntil([&] { return s().Row(2).find("Help") == std::string::npos; }));
+      EXPECT_TRUE(Quit());
+    }
+  }
+}
+
+// Where the terminal has 256 colours the PC's own are sent from the part of the palette that
+// themes leave alone, and where it takes red, green and blue they are sent exactly: scheme 18's
+// yellow on brown is #FFFF55 on #AA5500, not the terminal's yellow on its dark yellow.
+TEST_F(TerminalViewer, ThePcColoursWhereTheTerminalCanShowThem) {
+  struct Case {
+    const char* term;
+    std::vector<std::string> env;
+    int fg, bg, fg_rgb, bg_rgb;
+  };
+  const Case cases[] = {
+      {"xterm-256color", {}, 227, 130, -1, -1},
+      {"tmux-256color", {}, 227, 130, -1, -1},
+      {"xterm-256color", {"COLORTERM=truecolor"}, -2, -2, 0xFFFF55, 0xAA5500},
+      {"xterm", {"COLORTERM=24bit"}, -2, -2, 0xFFFF55, 0xAA5500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.term << (c.env.empty() ? "" : " " + c.env.front()));
+    PtyOptions options;
+    options.term = c.term;
+    options.env = c.env;
+    Start(options, {TERMINAL_VIEWER, "18"});
+    ASSERT_TRUE(Started());
+    const ScreenCell cell = s().CellAt(6, RowOf(1));
+    EXPECT_EQ(cell.text, "L");
+    EXPECT_EQ(cell.fg, c.fg);
+    EXPECT_EQ(cell.bg, c.bg);
+    EXPECT_EQ(cell.fg_rgb, c.fg_rgb);
+    EXPECT_EQ(cell.bg_rgb, c.bg_rgb);
+    EXPECT_FALSE(cell.bold);
+    EXPECT_TRUE(Quit());
+  }
 }
 
 TEST_F(TerminalViewer, TakingTheTerminalBackEndsWhatAProgramLeftOn) {

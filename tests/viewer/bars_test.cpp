@@ -147,26 +147,43 @@ TEST(CentreText, OddSpareColumnFallsRightAndLongTextRunsOn) {
 }
 
 // A terminal narrower than 80 columns shows the legend's left part with the quit key moved to
-// its right edge; 80 columns and more show the legend as it stands.
-TEST(Legend, KeepsTheQuitKeyOnNarrowTerminals) {
+// its right edge, and only whole keys before it: one the quit key would cut in two is blanked,
+// the indicator never; 80 columns and more show the legend as it stands.
+TEST(Legend, KeepsTheQuitKeyAndWholeKeysOnNarrowTerminals) {
   TestBook book;
   book.NumberedLines(30);
   HeadlessViewer wide(book);
   ASSERT_TRUE(wide.Start());
   const std::string legend = wide.Bytes(25);
-  for (int columns : {79, 60, 40, 21, 8, 3, 80, 120}) {
+  const std::string keys =
+      " L:   23  77% \x18/\x19, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file";
+  struct Case {
+    int columns;
+    std::string shown;  // what stands before the quit key
+  };
+  const Case cases[] = {
+      {79, keys},                          // "<T>o file" is whole; only its comma is gone
+      {60, keys.substr(0, 52)},            // up to "<R>epeat,"
+      {55, keys.substr(0, 42) + "     "},  // not "<R>e"
+      {40, keys.substr(0, 30) + "  "},     // not "En"
+      {21, keys.substr(0, 13)},            // the indicator alone
+      {8, ""},
+      {3, ""},
+  };
+  for (const Case& c : cases) {
+    HeadlessViewer v(book);
+    v.backend.SetColumns(c.columns);
+    ASSERT_TRUE(v.Start());
+    const std::string row = v.Bytes(25);
+    EXPECT_EQ(row.substr(0, c.shown.size()), c.shown) << c.columns;
+    EXPECT_EQ(row.substr(c.shown.size(), 8), " <Q>uit ") << c.columns;
+    EXPECT_EQ(v.Attrs(25), "70*80") << c.columns;
+  }
+  for (int columns : {80, 120}) {
     HeadlessViewer v(book);
     v.backend.SetColumns(columns);
     ASSERT_TRUE(v.Start());
-    const std::string row = v.Bytes(25);
-    if (columns >= 80) {
-      EXPECT_EQ(row, legend) << columns;
-      continue;
-    }
-    const std::size_t quit = static_cast<std::size_t>(std::max(0, columns - 8));
-    EXPECT_EQ(row.substr(quit, 8), " <Q>uit ") << columns;
-    EXPECT_EQ(row.substr(0, quit), legend.substr(0, quit)) << columns;
-    EXPECT_EQ(v.Attrs(25), "70*80") << columns;
+    EXPECT_EQ(v.Bytes(25), legend) << columns;
   }
 }
 

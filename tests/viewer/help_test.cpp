@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "tests/support/golden.h"
@@ -36,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    .keys = {Chars{"?"}}},
                       GoldenScreen{.golden = "help_window_scrolled",
                                    .book = [] { return HelpBook(); },
-                                   .keys = {Chars{"h"}, Scan{scan::kPgDn}, Chars{"j"}}}),
+                                   .keys = {Chars{"h"}, Scan{scan::kPgDn}, Chars{"j"}}},
+                      GoldenScreen{.golden = "help_window_end",
+                                   .book = [] { return HelpBook(); },
+                                   .keys = {Chars{"h"}, Scan{scan::kEnd}}}),
     GoldenName);
 
 std::string ScreenAfter(TestBook& book, int rows, std::string_view keys,
@@ -61,6 +66,8 @@ TEST(HelpWindow, ClosingGivesThePageBack) {
   const Case cases[] = {
       {"esc", "h\x1B", {}},
       {"h", "hh", {}},
+      {"q", "hq", {}},
+      {"capital_q", "?Q", {}},
       {"question_mark", "H?", {}},
       {"f1", "?", {scan::kF1}},
       {"scrolled_first", "hjjjJKB ", {scan::kEnd, scan::kF1}},
@@ -85,7 +92,7 @@ TEST(HelpWindow, OtherKeysLeaveItOpen) {
   TestBook book = HelpBook();
   HeadlessViewer v(book);
   ASSERT_TRUE(v.StartOnPage());
-  v.Keys("h").Keys("xqQ\rmM\t").Ext(scan::kRight).Ext(scan::kF10).Ext(scan::kAltC);
+  v.Keys("h").Keys("x\rmM\tcG<>12%").Ext(scan::kRight).Ext(scan::kF10).Ext(scan::kAltC);
   EXPECT_FALSE(v.Loop());
   EXPECT_EQ(v.con.WindowDepth(), 1);
   EXPECT_EQ(v.ctx.view.first_line, 1);
@@ -157,11 +164,15 @@ TEST(HelpWindow, ListsThePageKeysOfTheTable) {
   for (int rights : {0, 3}) {
     TestBook book = HelpBook(rights);
     HeadlessViewer v(book);
-    std::string all;
-    for (const viewer::HelpLine& line : viewer::HelpLines(v.ctx)) all += line.text + "\n";
+    std::string all, words;  // the lines; the words, an explanation going on below joined up
+    for (const viewer::HelpLine& line : viewer::HelpLines(v.ctx)) {
+      all += line.text + "\n";
+      std::istringstream in(line.text);
+      for (std::string word; in >> word;) words += word + " ";
+    }
     for (const viewer::Command& row : viewer::CommandTable()) {
       const bool offered = viewer::Offered(row.when, v.ctx);
-      EXPECT_EQ(all.find(std::string(row.help)) != std::string::npos,
+      EXPECT_EQ(words.find(std::string(row.help) + " ") != std::string::npos,
                 offered || row.help == "the contents menu")
           << row.help << " with rights " << rights;
     }
@@ -169,10 +180,66 @@ TEST(HelpWindow, ListsThePageKeysOfTheTable) {
          {"  Down, Space, J             one line forward", "  F, /                       find text",
           "  R, N, Enter after a find   find the same text again",
           "  M, F10, Esc                the contents menu",
+          "  Home, Ctrl-PgUp, <         the first page",
+          "  End, Ctrl-PgDn, >, G       the last page",
+          "  A number, then G           the page from that line",
+          "  Alt-C, C                   the next colour scheme",
+          "  A click on a link          run the program of that line",
           "  F1, ?, H                   this help", "In the contents menu", "In an input field",
           "Settings", "BOOKVIEW_PRINTER"}) {
       EXPECT_NE(all.find(line), std::string::npos) << line;
     }
+  }
+}
+
+// Every line of the help fits its window at 80 columns: what each explanation says stands
+// whole on the rows, going on below where a line is full, and scrolling through the window
+// shows every line as it is.
+TEST(HelpWindow, EveryRowFitsTheWindow) {
+  TestBook book = HelpBook();
+  HeadlessViewer v(book);
+  ASSERT_TRUE(v.StartOnPage());
+  const std::vector<viewer::HelpLine> lines = viewer::HelpLines(v.ctx);
+  std::string words;  // the whole text, one blank between words
+  for (const viewer::HelpLine& line : lines) {
+    EXPECT_LE(line.text.size(), static_cast<std::size_t>(viewer::kHelpWidth)) << line.text;
+    std::istringstream in(line.text);
+    for (std::string word; in >> word;) words += word + " ";
+  }
+  for (const char* said : {"where P prints: a device, a file or |command ",
+                           "0: never ask the terminal for the mouse "}) {
+    EXPECT_NE(words.find(said), std::string::npos) << said;
+  }
+  std::vector<std::string> shown;
+  const int page = 21;  // text rows 3 to 23
+  for (int pages = 0; pages * page < static_cast<int>(lines.size()); ++pages) {
+    HeadlessViewer w(book);
+    ASSERT_TRUE(w.StartOnPage());
+    w.Keys("h").Ext(scan::kPgDn, pages);
+    EXPECT_FALSE(w.Loop());
+    for (int row = 3; row <= 23; ++row) shown.push_back(w.Bytes(row).substr(3, 74));
+  }
+  for (const viewer::HelpLine& line : lines) {
+    std::string want = line.text;
+    want.resize(74, ' ');
+    const auto at = std::find(shown.begin(), shown.end(), want);
+    EXPECT_NE(at, shown.end()) << "not shown whole: " << line.text;
+  }
+}
+
+// The window takes the whole width over the text rows: nothing of the page shows beside it.
+TEST(HelpWindow, CoversThePageBesideItsFrame) {
+  TestBook book;
+  book.Margin(0);
+  for (int i = 0; i < 40; ++i) book.Line(std::string(80, '\xB1'));
+  HeadlessViewer v(book);
+  ASSERT_TRUE(v.Start());
+  v.Keys("h");
+  EXPECT_FALSE(v.Loop());
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(v.Bytes(row).find('\xB1'), std::string::npos) << v.Text(row);
+    EXPECT_EQ(v.Bytes(row)[0], ' ');
+    EXPECT_EQ(v.Bytes(row)[79], ' ');
   }
 }
 
@@ -191,7 +258,7 @@ TEST(HelpWindow, FollowsAResize) {
   open.backend.Resize(30);
   EXPECT_FALSE(open.Loop());
   EXPECT_EQ(open.con.WindowDepth(), 1);
-  EXPECT_EQ(open.Bytes(29).substr(3, 1), "\xC0");  // the frame's corner on the new row 29
+  EXPECT_EQ(open.Bytes(29).substr(1, 1), "\xC0");  // the frame's corner on the new row 29
   EXPECT_EQ(open.Bytes(30), plain.Bytes(30));
 
   HeadlessViewer closed(book);

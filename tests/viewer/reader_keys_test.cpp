@@ -70,6 +70,28 @@ std::vector<KeyCase> KeyCases() {
       {"wheel_up_stops_at_the_top", 2, 0, {Notch(Wheel::kWheelUp)}, 1, 0},
       {"wheel_down_stops_at_the_end", 77, 0, {Notch(Wheel::kWheelDown)}, 78, 0},
       {"a_click_on_the_page_does_nothing", 30, 0, {}, 30, 0},
+      {"less_than_the_first_page", 30, 5, {Keys("<")}, 1, 5},
+      {"greater_than_the_last_page", 30, 0, {Keys(">")}, 78, 0},
+      {"g_in_either_case_the_last_page", 30, 0, {Keys("g")}, 78, 0},
+      {"a_number_then_g_that_line", 30, 0, {Keys("50G")}, 50, 0},
+      {"a_number_then_small_g", 30, 0, {Keys("7g")}, 7, 0},
+      {"line_0_is_line_1", 30, 0, {Keys("0G")}, 1, 0},
+      {"past_the_last_page_the_last_page", 30, 0, {Keys("90G")}, 78, 0},
+      {"the_most_digits", 30, 0, {Keys("0000012G")}, 1, 0},  // 00000, then 1 and 2 dropped
+      {"a_number_then_per_cent", 30, 0, {Keys("25%")}, 25, 0},
+      {"per_cent_past_the_last_page", 30, 0, {Keys("99%")}, 78, 0},
+      {"past_100_per_cent", 30, 0, {Keys("250%")}, 78, 0},
+      {"0_per_cent", 30, 0, {Keys("0%")}, 1, 0},
+      {"per_cent_alone_does_nothing", 30, 0, {Keys("%")}, 30, 0},
+      {"a_number_alone_does_nothing", 30, 0, {Keys("12")}, 30, 0},
+      {"backspace_takes_a_digit_back", 30, 0, {Keys("123\b\bG")}, 1, 0},
+      {"another_key_drops_the_number_and_acts",
+       30,
+       0,
+       {Keys("12"), Ext(scan::kDown), Keys("G")},
+       78,
+       0},
+      {"a_space_after_a_number_is_a_line", 30, 0, {Keys("12 ")}, 31, 0},
   };
 }
 
@@ -181,6 +203,92 @@ TEST(Backspace, GoesBackBeforeTheLastJumps) {
     EXPECT_EQ(v.ctx.view.first_line, c.first_line) << c.name;
     EXPECT_EQ(v.Text(2), Row("     Line " + std::to_string(c.first_line))) << c.name;
   }
+}
+
+// G, < and > are jumps, so Backspace comes back from them, and so from a number before G or %.
+TEST(Backspace, ComesBackFromThePagerKeys) {
+  for (const char* keys : {"<", ">", "G", "60G", "40%", "5g"}) {
+    TestBook book;
+    book.NumberedLines(100);
+    HeadlessViewer v(book);
+    ASSERT_TRUE(v.Start());
+    v.ctx.view.SetFirstLine(30);
+    v.Keys(keys).Keys("\b");
+    EXPECT_FALSE(v.Loop());
+    EXPECT_EQ(v.ctx.view.first_line, 30) << keys;
+  }
+}
+
+// While a number is typed its digits stand in the indicator's place, in the prompts' colours;
+// the key that uses or drops them gives the indicator back; the legend never moves.
+TEST(TypedNumber, StandsOnTheBottomRowWhileTyped) {
+  struct Case {
+    const char* keys;
+    std::string indicator;  // columns 4 to 13
+    bool typed;
+  };
+  const Case cases[] = {
+      {"4", " 4        ", true},    {"1234567", " 12345    ", true}, {"12\b", " 1        ", true},
+      {"12j", "   24  24%", false}, {"12\b\b", "   23  23%", false}, {"50G", "   72  72%", false},
+  };
+  TestBook book;
+  book.NumberedLines(100);
+  HeadlessViewer fresh(book);
+  ASSERT_TRUE(fresh.Start());
+  const std::string legend = fresh.Bytes(25);
+  for (const Case& c : cases) {
+    HeadlessViewer v(book);
+    ASSERT_TRUE(v.Start());
+    v.Keys(c.keys);
+    EXPECT_FALSE(v.Loop());
+    const std::string row = v.Bytes(25);
+    EXPECT_EQ(row.substr(3, 10), c.indicator) << c.keys;
+    EXPECT_EQ(row.substr(0, 3), legend.substr(0, 3)) << c.keys;
+    EXPECT_EQ(row.substr(13), legend.substr(13)) << c.keys;
+    EXPECT_EQ(v.AttrAt(5, 25), c.typed ? v.ctx.scheme.status : v.ctx.scheme.bar) << c.keys;
+    EXPECT_EQ(v.con.WindowDepth(), 0) << c.keys;
+  }
+}
+
+// C steps the colour scheme as Alt-C does, in either case; not on a screen without colours.
+// Esc after a number is still Esc: the number is dropped and Esc does what it does after any
+// key, the contents menu, or the quit question in a book without one.
+TEST(TypedNumber, EscAfterItIsStillEsc) {
+  TestBook plain;
+  plain.NumberedLines(100);
+  HeadlessViewer v(plain);
+  ASSERT_TRUE(v.Start());
+  v.Keys("12\x1B");
+  EXPECT_FALSE(v.Loop());
+  EXPECT_EQ(v.Bytes(25).substr(0, 17), "  Quit? (Y/N) Y  ");
+  EXPECT_TRUE(v.ctx.view.typed_number.empty());
+
+  TestBook sections;
+  sections.NumberedLines(100).Section("First", 1).Section("Second", 50);
+  HeadlessViewer m(sections);
+  ASSERT_TRUE(m.StartOnPage());
+  m.Keys("12\x1B").Ext(scan::kDown).Keys("\r");
+  EXPECT_FALSE(m.Loop());
+  EXPECT_EQ(m.ctx.view.first_line, 50);
+}
+
+TEST(SchemeKeys, CIsTheNextScheme) {
+  for (const char* keys : {"C", "c", "cC"}) {
+    TestBook book;
+    book.Scheme(17).NumberedLines(10);
+    HeadlessViewer v(book);
+    ASSERT_TRUE(v.Start());
+    v.Keys(keys);
+    EXPECT_FALSE(v.Loop());
+    EXPECT_EQ(v.ctx.book.ColourScheme(), std::string(keys).size() == 1 ? 18 : 0) << keys;
+  }
+  TestBook book;
+  book.Scheme(3).NumberedLines(10);
+  HeadlessViewer mono(book, {.colour = false});
+  ASSERT_TRUE(mono.Start());
+  mono.Keys("c");
+  EXPECT_FALSE(mono.Loop());
+  EXPECT_EQ(mono.ctx.book.ColourScheme(), 3);
 }
 
 TEST(JumpHistory, KeepsTheNewestSixteen) {

@@ -44,6 +44,7 @@ class RecordingBackend final : public console::Backend {
   void Scrolled(int top, int bottom, int lines) override { inner_.Scrolled(top, bottom, lines); }
   std::optional<console::InputEvent> Wait(
       std::optional<std::chrono::milliseconds> timeout) override {
+    if (timeout && timeout->count() > 0 && on_sleep) on_sleep();  // a pause that a key may end
     auto event = inner_.Wait(timeout);
     if (event) Saw(*event);
     return event;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -67,16 +68,33 @@ struct VTermCallbacks {
 
 namespace {
 
-std::vector<std::string> Environment(const PtyOptions& options) {
+bool Names(const std::string& entry, std::string_view name) {
+  return entry.starts_with(name) && (entry.size() == name.size() || entry[name.size()] == '=');
+}
+
+bool TestSets(const PtyOptions& options, std::string_view name) {
+  return std::any_of(options.env.begin(), options.env.end(),
+                     [&](const std::string& e) { return Names(e, name); });
+}
+
+std::string ScratchStateHome(const PtyOptions& options) {
+  if (TestSets(options, "XDG_STATE_HOME")) return {};
+  std::string pattern = (std::filesystem::temp_directory_path() / "bookview-state-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::vector<std::string> Environment(const PtyOptions& options, const std::string& state_home) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   auto apply = [&env](const std::string& entry) {
     const std::string name = entry.substr(0, entry.find('='));
-    std::erase_if(
-        env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+    std::erase_if(env, [&](const std::string& e) { return Names(e, name); });
     if (entry.find('=') != std::string::npos) env.push_back(entry);
   };
   apply("TERM=" + options.term);
+  apply("COLORTERM");
+  if (!state_home.empty()) apply("XDG_STATE_HOME=" + state_home);
   for (const std::string& entry : options.env) apply(entry);
   return env;
 }
@@ -172,7 +190,12 @@ class RepeatExpander {
 int ColourIndex(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -2;  // a direct colour: no program of ours sends one
+  return -2;  // a direct colour
+}
+
+int ColourRgb(const VTermColor& c, int index) {
+  if (index != -2) return -1;
+  return (c.rgb.red << 16) | (c.rgb.green << 8) | c.rgb.blue;
 }
 
 // In the child before exec: async-signal-safe calls only.
@@ -194,7 +217,10 @@ struct PtySession::VTermParts {
 };
 
 PtySession::PtySession(const std::vector<std::string>& argv, PtyOptions options)
-    : options_(std::move(options)), columns_(options_.columns), rows_(options_.rows) {
+    : options_(std::move(options)),
+      state_home_(ScratchStateHome(options_)),
+      columns_(options_.columns),
+      rows_(options_.rows) {
   if (argv.empty()) throw std::invalid_argument("PtySession needs a program");
   struct winsize ws {};
   ws.ws_row = static_cast<unsigned short>(rows_);
@@ -205,7 +231,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, PtyOptions options)
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
   // Everything the child needs is made before the fork.
-  const std::vector<std::string> env = Environment(options_);
+  const std::vector<std::string> env = Environment(options_, state_home_);
   std::vector<char*> envp, args;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -245,6 +271,10 @@ PtySession::~PtySession() {
   delete vt_;
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
+  if (!state_home_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(state_home_, ignored);
+  }
 }
 
 void PtySession::Send(std::string_view bytes) {
@@ -371,6 +401,8 @@ ScreenCell PtySession::CellAt(int column, int row) const {
   if (out.text.empty()) out.text = " ";
   out.fg = ColourIndex(cell.fg, true);
   out.bg = ColourIndex(cell.bg, false);
+  out.fg_rgb = ColourRgb(cell.fg, out.fg);
+  out.bg_rgb = ColourRgb(cell.bg, out.bg);
   out.bold = cell.attrs.bold != 0;
   out.underline = cell.attrs.underline != 0;
   out.blink = cell.attrs.blink != 0;
@@ -401,6 +433,12 @@ bool PtySession::TerminalRestored() const {
 }
 
 int PtySession::PcColour(int terminal_colour) {
+  // The entries of a 256-colour palette nearest the VGA's sixteen colours, in the PC's order.
+  static constexpr int k256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                   240, 63, 83, 87, 203, 207, 227, 231};
+  for (int pc = 0; pc < 16; ++pc) {
+    if (terminal_colour == k256[pc]) return pc;
+  }
   if (terminal_colour < 0 || terminal_colour > 15) return terminal_colour;
   static constexpr int kPcOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kPcOrder[terminal_colour & 7] + (terminal_colour & 8);

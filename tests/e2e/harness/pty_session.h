@@ -17,8 +17,9 @@
 // key must change (WaitForText, WaitUntil) before WaitQuiet: a busy machine may answer later than
 // the quiet time, and the quiet wait then passes before anything has changed. Positions are
 // 1-based, column first. Colours are the terminal's palette numbers (0 black, 1 red, 2 green,
-// 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 bright), -1 for the default colour;
-// PcColour() turns one back into the PC's order.
+// 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 bright; on a terminal of 256 colours the
+// entries that stand for the PC's), -1 for the default colour; PcColour() turns one back into
+// the PC's order.
 #pragma once
 
 #include <sys/types.h>
@@ -39,7 +40,9 @@ struct PtyOptions {
   int columns = 80;
   int rows = 25;
   std::string term = "xterm-256color";
-  // Added to the environment: "NAME=value" sets, "NAME" alone removes.
+  // Added to the environment: "NAME=value" sets, "NAME" alone removes. The terminal is the one
+  // TERM names, so COLORTERM is removed unless set here; XDG_STATE_HOME is a scratch directory
+  // of the session's own unless set here, so that nothing reaches the home directory.
   std::vector<std::string> env;
   // How long a wait may take at most unless it is given a deadline of its own.
   milliseconds deadline{10000};
@@ -52,6 +55,9 @@ struct ScreenCell {
   std::string text;  // UTF-8; " " for an empty cell
   int fg = -1;
   int bg = -1;
+  // 0xRRGGBB for a colour sent as red, green and blue (fg and bg are -2 then), else -1.
+  int fg_rgb = -1;
+  int bg_rgb = -1;
   bool bold = false;
   bool underline = false;
   bool blink = false;
@@ -126,6 +132,8 @@ class PtySession {
   std::optional<int> ExitCode() const { return exit_code_; }  // exit status, or 128 + signal
   std::size_t BytesReceived() const { return bytes_received_; }
   pid_t Pid() const { return pid_; }
+  // The program's XDG_STATE_HOME when the session made it; empty when the test set its own.
+  const std::string& StateHome() const { return state_home_; }
 
   static int PcColour(int terminal_colour);
 
@@ -140,6 +148,7 @@ class PtySession {
   friend struct VTermCallbacks;
 
   PtyOptions options_;
+  std::string state_home_;  // the scratch XDG_STATE_HOME, removed afterwards; empty for none
   int columns_, rows_;
   int master_ = -1;
   int slave_ = -1;

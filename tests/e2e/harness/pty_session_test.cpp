@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace bv::e2e {
 namespace {
 
@@ -29,6 +31,26 @@ TEST(PtySession, TheProgramGetsItsSizeTermAndEnvironment) {
   EXPECT_EQ(s.Row(1).substr(0, 18), "30 90 vt100 yes []");
   EXPECT_TRUE(s.TerminalRestored());
   EXPECT_GT(s.BytesReceived(), 17u);
+}
+
+// What the program keeps between runs goes to a scratch directory of the session's, which goes
+// with it; the colours are those TERM names, whatever terminal runs the tests.
+TEST(PtySession, TheStateHomeIsScratchAndColourtermIsTheTestsOwn) {
+  std::string home;
+  {
+    PtySession s(Shell(R"sh(printf '[%s] [%s]' "$XDG_STATE_HOME" "$COLORTERM")sh"));
+    ASSERT_TRUE(s.WaitExit());
+    home = s.StateHome();
+    ASSERT_FALSE(home.empty());
+    EXPECT_EQ(s.Row(1).substr(0, home.size() + 5), "[" + home + "] []");
+    EXPECT_TRUE(std::filesystem::is_directory(home));
+  }
+  EXPECT_FALSE(std::filesystem::exists(home));
+  PtySession own(Shell(R"sh(printf '[%s] [%s]' "$XDG_STATE_HOME" "$COLORTERM")sh"),
+                 {.env = {"XDG_STATE_HOME=/nowhere", "COLORTERM=truecolor"}});
+  ASSERT_TRUE(own.WaitExit());
+  EXPECT_TRUE(own.StateHome().empty());
+  EXPECT_EQ(own.Row(1).substr(0, 22), "[/nowhere] [truecolor]");
 }
 
 TEST(PtySession, KeysReachTheProgramAndASignalEndsIt) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace bv::e2e {
 namespace {
@@ -79,6 +81,38 @@ TEST(ViewerEndToEnd, PagesAndScrolls) {
   EXPECT_TRUE(r.Quit());
 }
 
+// Where the reader quit is kept for the next run: the book opens on its first page as always,
+// and Backspace goes back to that place; with BOOKVIEW_RESUME=0 nothing is kept.
+TEST(ViewerEndToEnd, BackspaceGoesBackToWhereTheLastRunQuit) {
+  for (const bool resume : {true, false}) {
+    SCOPED_TRACE(resume ? "kept" : "BOOKVIEW_RESUME=0");
+    testing::TempDir state;
+    PtyOptions options = Options();
+    options.env.push_back("XDG_STATE_HOME=" + state.Path());
+    if (!resume) options.env.push_back("BOOKVIEW_RESUME=0");
+    {
+      Reader first(options);
+      ASSERT_TRUE(first.Started());
+      first.s.Send(std::string(kPgDn) + std::string(kDown));
+      ASSERT_TRUE(first.s.WaitForText("L:   46  77%"));
+      EXPECT_TRUE(first.Quit());
+    }
+    EXPECT_EQ(std::filesystem::exists(state / "bookview/positions"), resume);
+    Reader next(options);
+    ASSERT_TRUE(next.Started());
+    EXPECT_EQ(Trimmed(next.s.Row(3)), "     Chapter one of the reader");
+    next.s.Send(keys::kBackspace);
+    if (resume) {
+      ASSERT_TRUE(next.s.WaitForText("L:   46  77%"));
+      EXPECT_EQ(Trimmed(next.s.Row(2)), "     Line 24 of the reader.");
+    } else {
+      ASSERT_TRUE(next.s.WaitQuiet());
+      EXPECT_EQ(Trimmed(next.s.Row(3)), "     Chapter one of the reader");
+    }
+    EXPECT_TRUE(next.Quit());
+  }
+}
+
 TEST(ViewerEndToEnd, AltCStepsTheScheme) {
   Reader r;
   ASSERT_TRUE(r.Started());
@@ -86,6 +120,23 @@ TEST(ViewerEndToEnd, AltCStepsTheScheme) {
   ASSERT_TRUE(r.s.WaitQuiet());
   EXPECT_EQ(PtySession::PcColour(r.s.CellAt(1, 25).bg), 8);
   EXPECT_EQ(PtySession::PcColour(r.s.CellAt(6, 3).fg), 12);  // emphasis light red
+  EXPECT_TRUE(r.Quit());
+}
+
+// Alt-C as xterm's Meta key sends it (U+00E3, the eighth bit of "c" set), and C, in either
+// case, step the scheme as Alt-C does: the bars of schemes 2, 3 and 4 are on red, dark grey and
+// blue.
+TEST(ViewerEndToEnd, MetaCAndCStepTheSchemeToo) {
+  Reader r;
+  ASSERT_TRUE(r.Started());
+  const std::pair<std::string_view, int> steps[] = {
+      {kAltC, 8}, {"\xc3\xa3", 4}, {"c", 8}, {"C", 1}};
+  for (const auto& step : steps) {
+    const int bar = step.second;
+    r.s.Send(step.first);
+    EXPECT_TRUE(r.s.WaitUntil([&] { return PtySession::PcColour(r.s.CellAt(1, 25).bg) == bar; }))
+        << bar;
+  }
   EXPECT_TRUE(r.Quit());
 }
 
@@ -114,8 +165,8 @@ TEST(ViewerEndToEnd, HelpComesAndGoes) {
   r.s.Send(keys::kF1);
   ASSERT_TRUE(r.s.WaitForText("Moving through the book"));
   ASSERT_TRUE(r.s.WaitQuiet());
-  EXPECT_EQ(r.s.CellAt(4, 2).text, "┌");
-  EXPECT_EQ(r.s.CellAt(77, 24).text, "┘");
+  EXPECT_EQ(r.s.CellAt(2, 2).text, "┌");
+  EXPECT_EQ(r.s.CellAt(79, 24).text, "┘");
   EXPECT_EQ(r.s.Row(1), page.substr(0, page.find('\n')));  // the title row stays in view
   r.s.Send(keys::kEsc);
   ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
@@ -126,6 +177,13 @@ TEST(ViewerEndToEnd, HelpComesAndGoes) {
   ASSERT_TRUE(r.s.WaitForText("In the contents menu"));
   r.s.Send("?");
   ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
+
+  // q closes the window as a pager's help closes; it does not end the viewer.
+  r.s.Send("h");
+  ASSERT_TRUE(r.s.WaitForText("Moving through the book"));
+  r.s.Send("q");
+  ASSERT_TRUE(r.s.WaitUntil([&] { return r.s.Text() == page; }));
+  EXPECT_FALSE(r.s.Exited());
   EXPECT_TRUE(r.Quit());
 }
 
