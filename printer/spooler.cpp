@@ -35,10 +35,11 @@ class SpawnSetup {
   // screen, so its output goes to /dev/null and its errors to `errors_fd` (/dev/null too
   // where that is -1).
   bool Prepare(int job_fd, int errors_fd) {
+    // A program of its own: every signal at its default (the viewer ignores SIGPIPE and SIGXFSZ
+    // and catches others) and none blocked.
     sigset_t none, defaults;
     sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    sigfillset(&defaults);
     return posix_spawn_file_actions_adddup2(&actions_, job_fd, STDIN_FILENO) == 0 &&
            posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) ==
                0 &&

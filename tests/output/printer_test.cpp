@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -223,6 +224,31 @@ TEST(CommandPrinterTest, TheSpoolersMessagesStayOffTheScreen) {
   }
   EXPECT_EQ(ReadAll(dir / "job"), "text");
   EXPECT_EQ(ReadAll(dir / "screen"), "");
+}
+
+// The viewer ignores SIGXFSZ (a full file is an error it reports) and SIGPIPE; a spooler is a
+// program of its own and starts with every signal at its default and none blocked.
+TEST(CommandPrinterTest, ASpoolerStartsWithEverySignalAtItsDefault) {
+  TempDir dir;
+  WriteScript(dir / "spooler",
+              "cat > /dev/null; while read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; "
+              "esac; done < /proc/$$/status > " +
+                  dir / "signals");
+  auto printer = MakePrinter("|" + dir / "spooler", "/usr/bin:/bin");
+  struct sigaction ignore {
+  }, old_xfsz{}, old_usr1{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old_xfsz);
+  ::sigaction(SIGUSR1, &ignore, &old_usr1);
+  Print(*printer, "text");
+  ::sigaction(SIGXFSZ, &old_xfsz, nullptr);
+  ::sigaction(SIGUSR1, &old_usr1, nullptr);
+  const std::string report = ReadAll(dir / "signals");
+  ASSERT_EQ(report.substr(0, 33), "SigBlk:\t0000000000000000\nSigIgn:\t") << report;
+  // The two numbers below SIGRTMIN that the C library keeps for its threads are set aside by
+  // posix_spawn itself; every C program's start-up takes them over again.
+  const unsigned long long kLibraryOwn = (1ULL << 31) | (1ULL << 32);
+  EXPECT_EQ(std::stoull(report.substr(33), nullptr, 16) & ~kLibraryOwn, 0u) << report;
 }
 
 TEST(CommandPrinterTest, ASpoolerThatStopsReadingDoesNotEndTheViewer) {
