@@ -235,8 +235,9 @@ TEST(CommandPrinterTest, ASpoolerStartsWithEverySignalAtItsDefault) {
               "esac; done < /proc/$$/status > " +
                   dir / "signals");
   auto printer = MakePrinter("|" + dir / "spooler", "/usr/bin:/bin");
-  struct sigaction ignore {
-  }, old_xfsz{}, old_usr1{};
+  struct sigaction ignore = {};
+  struct sigaction old_xfsz = {};
+  struct sigaction old_usr1 = {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &old_xfsz);
   ::sigaction(SIGUSR1, &ignore, &old_usr1);
