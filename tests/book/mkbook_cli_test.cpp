@@ -399,24 +399,52 @@ TEST_F(MkbookCli, VolumesCarryADocumentTooLargeForOneBook) {
   EXPECT_EQ(bv::testing::SummaryNames(made.err), summaries) << made.err;
 }
 
-TEST_F(MkbookCli, UsageErrorsExitWithTwo) {
+// A command line mkbook cannot read says what was wrong, then how to use it, and writes nothing.
+TEST_F(MkbookCli, UsageErrorsNameTheFaultAndExitWithTwo) {
   Spit(Path("a.book"), "x\n");
   const std::string a = Path("a.book").string();
-  const std::string cases[] = {
-      a + " -o",
-      a + " --volumes",
-      "--lines " + a + " --volumes",
-      "--embed " + a + " " + Path("a.cpp").string() + " --volumes",
-      a + " --lines -o " + Path("out").string(),
-      "--bogus -o " + Path("out").string(),
-      a + " -z -o " + Path("out").string(),
+  const std::string out = " -o " + Path("out").string();
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {a + " -o", "option -o needs a value"},
+      {a + " --viewer", "option --viewer needs a value"},
+      {a, "no -o OUT given"},
+      {"-o " + Path("out").string(), "no SOURCE given"},
+      {"--markdwon" + out + " " + a, "unknown option --markdwon"},
+      {"--markdwon=yes" + out + " " + a, "unknown option --markdwon"},
+      {a + " -z" + out, "unknown option -z"},
+      {"--lines " + a + " --volumes",
+       "--volumes, --view, --force, --links and --sections are for making books"},
+      {"--embed " + a + " " + Path("a.cpp").string() + " --volumes",
+       "--volumes, --view, --force, --links and --sections are for making books"},
+      {a + " --lines" + out, "-o and --viewer are for making books"},
+      {"--lines", "--lines takes one VIEWER"},
+      {"--lines " + a + " --extract", "--extract cannot go with another mode"},
+      {a + " --links=all" + out, "--links takes inline, refs or none, not \"all\""},
+      {a + " --sections 7" + out, "--sections takes a heading level 1 to 6, not \"7\""},
+      {a + " --view" + out, "--view makes a book of its own; leave out -o"},
   };
-  for (const std::string& args : cases) {
-    const Result r = Mkbook(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_TRUE(r.err.starts_with("usage: mkbook SOURCE... -o OUT")) << args << "\n" << r.err;
+  for (const auto& c : cases) {
+    const Result r = Mkbook(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_TRUE(r.err.starts_with("mkbook: " + c.message + "\nusage: mkbook SOURCE... -o OUT"))
+        << c.args << "\n"
+        << r.err;
   }
   EXPECT_EQ(FilesIn(dir_), 3u);  // a.book, out.txt and err.txt
+}
+
+// Options in any order, "--opt=value" as well as "--opt value", and "--" before a source whose
+// name begins with "-".
+TEST_F(MkbookCli, OptionsAsGnuProgramsTakeThem) {
+  Spit(Path("-dash.book"), "@title Dash\nx\n");
+  const Result r =
+      Mkbook("-q --output=" + Path("v").string() + " --viewer=" + PROBE + " -- " + "-dash.book",
+             "cd " + dir_.string() + " && ");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(RunProbe(Path("v")), "Dash\nx\n");
 }
 
 }  // namespace
