@@ -4,6 +4,7 @@
 #include <string>
 
 #include "book/decoder.h"
+#include "book/sent_line.h"
 #include "core/bars.h"
 #include "dialogue/choice.h"
 #include "dialogue/line_dialogues.h"
@@ -118,7 +119,7 @@ bool PrintRange(viewer::Context& ctx) {
     }
     const book::LineFlags flags = book::LineText(ctx.book, line, true, text);
     if (!flags.IsRunLine() && text.starts_with(book::kScreenOnlyMark)) continue;
-    const std::string out = (ctx.view.margin + text).substr(0, book::kMaxLineText);
+    const std::string out = book::SentLine(ctx.view.margin, flags, text);
     for (char c : out) {
       if (!PrintChar(ctx, static_cast<std::uint8_t>(c), line)) return false;
     }

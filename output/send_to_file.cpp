@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book/decoder.h"
+#include "book/sent_line.h"
 #include "core/bars.h"
 #include "core/renderer.h"
 #include "dialogue/choice.h"
@@ -107,7 +108,7 @@ void SendToFile(viewer::Context& ctx) {
   for (int line = ctx.search.range_first; line <= ctx.search.range_last; ++line) {
     const book::LineFlags flags = book::LineText(ctx.book, line, true, text);
     if (!flags.IsRunLine() && text.starts_with(book::kScreenOnlyMark)) continue;
-    const std::string out = (ctx.view.margin + text).substr(0, book::kMaxLineText);
+    const std::string out = book::SentLine(ctx.view.margin, flags, text);
     const bool written = WriteLine(file, out);
     if (file.Stopped() || EscPressed(ctx)) return Cancel(ctx, file);
     if (!written) return ReportWriteError(ctx, file);

@@ -7,6 +7,7 @@
 #include "base/cp437.h"
 #include "base/utf8.h"
 #include "book/decoder.h"
+#include "book/sent_line.h"
 #include "console/cell.h"
 
 namespace bv::viewer {
@@ -29,10 +30,10 @@ std::string PlainText(const book::BookImage& book) {
   for (int line = 1; line <= book.LineCount(); ++line) {
     const book::LineFlags flags = book::LineText(book, line, false, text);
     if (!flags.IsRunLine() && text.starts_with(book::kScreenOnlyMark)) continue;
-    // The margin goes before run lines as well, and the line is cut as a text file's is; the
-    // blanks at its end are of no use in a pipe or a file.
+    // At the columns of the screen and of a text file; the blanks at its end are of no use in
+    // a pipe or a file.
     const std::size_t line_start = out.size();
-    for (char c : (margin + text).substr(0, book::kMaxLineText)) {
+    for (char c : book::SentLine(margin, flags, text)) {
       AppendCharacter(out, static_cast<std::uint8_t>(c));
     }
     const std::size_t last = out.find_last_not_of(' ');

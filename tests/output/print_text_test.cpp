@@ -59,6 +59,16 @@ TEST_F(PrintTextTest, EpsonStreamForASmallBook) {
   ExpectLegend();
 }
 
+// A run line is printed from the first column, where the screen draws it: its runs hold the
+// margin, which would otherwise be printed twice.
+TEST_F(PrintTextTest, RunLinesArePrintedInTheColumnsOfTheScreen) {
+  book.Margin(2).Line("Plain").Line("\x00 \x02\xC4\x03"s);
+  OpenBook();
+  backend->Keys("\r").Keys("W").Keys("\r").Keys("\r").Keys("\r");
+  ASSERT_TRUE(Run(PrintText));
+  EXPECT_EQ(printer.bytes, kEpson66 + Header(1) + "  Plain\r\n" + "  \xC4\xC4\xC4\r\n" + Ends(58));
+}
+
 TEST_F(PrintTextTest, LaserStreamWithPageLength13AndPlainLineDrawing) {
   SmallBook();
   OpenBook();

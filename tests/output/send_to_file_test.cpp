@@ -102,7 +102,7 @@ TEST_F(SendToFileTest, WritesTheTextLinesAsPlainText) {
             "\r\n\r\n"
             "     Hello\r\n"
             "     a <word> b <i> <u>\r\n"
-            "     -C-\xDA\xC4\xC4\xBF\r\n"
+            "-C-\xDA\xC4\xC4\xBF\r\n"
             "     x yz\r\n"
             "     [X:prog]Run it\r\n"
             "             tab\r\n"
@@ -110,6 +110,18 @@ TEST_F(SendToFileTest, WritesTheTextLinesAsPlainText) {
                 std::string(250, 'x') + "\r\n");
   EXPECT_EQ(Ctx().output.file_name, "out.txt");
   ExpectLegend();
+}
+
+// A frame made for the book's margin carries the margin in its runs, and the file puts it
+// where the screen does: text and frame begin in the same column in both.
+TEST_F(SendToFileTest, RunLinesStandInTheFileWhereTheScreenShowsThem) {
+  book.Margin(5).Line("Hello").Line("\x00 \x05\xDA\x01\xC4\x02\xBF\x01"s);
+  OpenBook();
+  EXPECT_EQ(Row(2).find('H'), 5u);
+  EXPECT_EQ(Row(3).find('\xDA'), 5u);
+  backend->Keys("W").Keys("out.txt\r");
+  ASSERT_TRUE(Run(SendToFile));
+  EXPECT_EQ(ReadAll("out.txt"), "\r\n\r\n     Hello\r\n     \xDA\xC4\xC4\xBF\r\n");
 }
 
 // The input ends after the first line is written, so the screen is left as it stands while

@@ -44,10 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MarkLaterInTheLineKept", "x -C-", "  x -C-\n"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(PlainText, RunLinesGiveTheirCharactersBehindTheMargin) {
+TEST(PlainText, RunLinesGiveTheirCharactersFromTheFirstColumnAsOnTheScreen) {
   TestBook book;
   // An escape run line (attribute, character, count): three double horizontal bars. A run line
-  // that starts with the screen-only mark is written all the same.
+  // that starts with the screen-only mark is written all the same. The screen draws run lines
+  // without the margin, so the text does too.
   book.Margin(3)
       .Line("Above")
       .Line("\x1b\x07\xcd\x03")
@@ -57,7 +58,7 @@ TEST(PlainText, RunLinesGiveTheirCharactersBehindTheMargin) {
       .Line("-C-hidden")
       .Line("Below");
   EXPECT_EQ(bv::viewer::PlainText(book.Image()),
-            "   Above\n   \xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\n   -C-\n   Below\n");
+            "   Above\n\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\n-C-\n   Below\n");
 }
 
 TEST(PlainText, EveryLineInOrder) {
