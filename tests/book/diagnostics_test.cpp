@@ -3,6 +3,7 @@
 // large goes past the image, and the faults a book may keep.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,34 @@ TEST(Diagnostics, TextNamesWhatItKnows) {
   EXPECT_EQ((Diagnostic{"a.md", 3, 0, "m"}).Text(), "a.md:3: m");
   EXPECT_EQ((Diagnostic{"a.md", 0, 0, "m"}).Text(), "a.md: m");
   EXPECT_EQ((Diagnostic{"", 0, 0, "a.md: cannot open"}).Text(), "a.md: cannot open");
+}
+
+// Warnings as compilers write them, after the program's name; past 10 of one kind (the same
+// message but for its numbers, characters and quoted words) one line counts the rest.
+TEST(Diagnostics, PrintsInGnuStyleAndCountsWarningsOfOneKindPastTen) {
+  Diagnostics d;
+  for (int line = 1; line <= 13; ++line) {
+    d.Warning({"k.md", line, 4, "character U+AC0" + std::to_string(line % 10) + " has no form"});
+  }
+  d.Warning({"k.md", 2, 0, "line is 90 columns wide"});
+  d.Warning({"", 0, 0, "no place"});
+  d.Error({"k.md", 7, 0, "bad"});
+  std::ostringstream out;
+  d.Print(out, "mkbook: ");
+  std::string expected;
+  for (int line = 1; line <= 10; ++line) {
+    expected += "mkbook: k.md:" + std::to_string(line) + ":4: warning: character U+AC0" +
+                std::to_string(line % 10) + " has no form\n";
+  }
+  expected +=
+      "mkbook: k.md:2: warning: line is 90 columns wide\n"
+      "mkbook: warning: no place\n"
+      "mkbook: k.md: warning: 3 more warnings like the one of line 1: character U+AC01 has no "
+      "form\n"
+      "mkbook: k.md:7: bad\n";
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_EQ(KindOf("a \"x\" of 12 at U+00E9"), KindOf("a \"yy\" of 3 at U+20AC"));
+  EXPECT_NE(KindOf("line is 90 columns wide"), KindOf("line is 90 rows high"));
 }
 
 TEST(Diagnostics, ReportsAWarningOnce) {

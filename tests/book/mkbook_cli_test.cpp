@@ -335,20 +335,21 @@ TEST_F(MkbookCli, EveryErrorOfEverySourceInOneRun) {
   const Result r =
       Mkbook(a + " " + gone + " " + b + " -o " + Path("out").string() + " --viewer " + PROBE);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "mkbook: warning: " + a +
-                       ":4: the line starts with \"[X\", so the viewer takes it for a program "
-                       "link; write @link for a link, or put a blank in front\n"
-                       "mkbook: " +
-                       a +
-                       ":1: scheme must be a number from 0 to 18, not \"99\"\n"
-                       "mkbook: " +
-                       a +
-                       ":3: unknown mark \\q\n"
-                       "mkbook: " +
-                       gone +
-                       ": cannot open: No such file or directory\n"
-                       "mkbook: " +
-                       b + ":2: @frame without @end\n");
+  EXPECT_EQ(r.err,
+            "mkbook: " + a +
+                ":4: warning: the line starts with \"[X\", so the viewer takes it for a program "
+                "link; write @link for a link, or put a blank in front\n"
+                "mkbook: " +
+                a +
+                ":1: scheme must be a number from 0 to 18, not \"99\"\n"
+                "mkbook: " +
+                a +
+                ":3: unknown mark \\q\n"
+                "mkbook: " +
+                gone +
+                ": cannot open: No such file or directory\n"
+                "mkbook: " +
+                b + ":2: @frame without @end\n");
   EXPECT_FALSE(fs::exists(Path("out")));
 }
 

@@ -82,9 +82,10 @@ TEST_F(MarkdownCli, StrictRefusesLookAlikesAndWritesNothing) {
   Spit(Path("a.md"), "It\xE2\x80\x99s \xE2\x80\x94 fine.\n");
   const Result warned = Mkbook(Path("a.md").string() + " -q -o " + Path("v").string());
   ASSERT_EQ(warned.status, 0);
-  EXPECT_EQ(warned.err, "mkbook: warning: " + Path("a.md").string() +
-                            ": 2 characters outside code page 437 written as look-alikes (such "
-                            "as \"--\" for a dash)\n");
+  EXPECT_EQ(warned.err,
+            "mkbook: " + Path("a.md").string() +
+                ": warning: 2 characters outside code page 437 written as look-alikes (such "
+                "as \"--\" for a dash)\n");
   EXPECT_EQ(Lines(Path("v")), "It's -- fine.\n");
   const Result strict = Mkbook(Path("a.md").string() + " --strict -o " + Path("w").string());
   EXPECT_EQ(strict.status, 1);
@@ -104,7 +105,8 @@ TEST_F(MarkdownCli, TransliterateOffersTheLookAlikesToBookSources) {
   const Result made = Mkbook(Path("a.book").string() + " --transliterate -o " + Path("v").string());
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(Lines(Path("v")), "-- \\x06dash\\x05 ?\n");
-  EXPECT_NE(made.err.find(Path("a.book").string() + ":2:14: character U+2603"), std::string::npos)
+  EXPECT_NE(made.err.find(Path("a.book").string() + ":2:14: warning: character U+2603"),
+            std::string::npos)
       << made.err;
   EXPECT_NE(made.err.find(": 3 characters outside code page 437"), std::string::npos) << made.err;
 }
@@ -149,11 +151,12 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
                            Path("3.md").string() + " -o " + Path("v").string();
   const Result r = Mkbook(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "mkbook: warning: " + Path("3.md").string() +
-                       ":3:7: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer hides "
-                       "the tilde; so is every later one\n" +
-                       Path("v").string() +
-                       ": 8 lines, 3 sections, 34 of 64,512 text bytes (0 %), packed\n");
+  EXPECT_EQ(r.err,
+            "mkbook: " + Path("3.md").string() +
+                ":3:7: warning: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer hides "
+                "the tilde; so is every later one\n" +
+                Path("v").string() +
+                ": 8 lines, 3 sections, 34 of 64,512 text bytes (0 %), packed\n");
   EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n\nfirst\nsecond\n\n\\x06Three\\x05\n\nthird \\xf7\n");
   // A document after a book source starts after a blank line, as after another document.
   ASSERT_EQ(
@@ -163,14 +166,16 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
   EXPECT_EQ(Lines(Path("w")), "second\n\n\\x06Three\\x05\n\nthird \\xf7\n");
   const Result quiet = Mkbook(args + " -q");
   EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.err, "mkbook: warning: " + Path("3.md").string() +
-                           ":3:7: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer "
-                           "hides the tilde; so is every later one\n");
+  EXPECT_EQ(quiet.err,
+            "mkbook: " + Path("3.md").string() +
+                ":3:7: warning: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer "
+                "hides the tilde; so is every later one\n");
   // A document after a book source leaves the book its settings, with a word if it has its own.
   const Result later = Mkbook(Path("2.book").string() + " " + Path("1.md").string() + " -q -o " +
                               Path("w").string());
   ASSERT_EQ(later.status, 0) << later.err;
-  EXPECT_NE(later.err.find(Path("1.md").string() + ": sets its own title;"), std::string::npos)
+  EXPECT_NE(later.err.find(Path("1.md").string() + ": warning: sets its own title;"),
+            std::string::npos)
       << later.err;
   // So does a second document with front matter of its own, whose faults are told as well.
   Spit(Path("4.md"), "---\ntitle: Fourth\nscheme: 3\nmargin: 99\n---\nfourth\n");
@@ -183,7 +188,7 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
   const Result unused =
       Mkbook(Path("1.md").string() + " " + Path("4.md").string() + " -q -o " + Path("w").string());
   ASSERT_EQ(unused.status, 0) << unused.err;
-  EXPECT_NE(unused.err.find(Path("4.md").string() + ": sets its own title, scheme;"),
+  EXPECT_NE(unused.err.find(Path("4.md").string() + ": warning: sets its own title, scheme;"),
             std::string::npos)
       << unused.err;
 }
