@@ -90,7 +90,7 @@ std::string BookSourceText(std::string text, const std::string& source, const Ar
   if (!args.transliterate && !args.strict) return text;
   bv::tools::Transliterator t(source, args.strict, bv::tools::Transliterator::Target::kBookSource);
   text = t.ApplyToSource(bv::tools::WithoutBom(text));
-  t.Report(d);
+  t.Report(d, args.force);
   return text;
 }
 
@@ -134,7 +134,8 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
   }
   const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
   bv::tools::MarkdownReader markdown(
-      documents, {.strict = args.strict, .title_from_heading = first_is_markdown});
+      documents,
+      {.strict = args.strict, .force = args.force, .title_from_heading = first_is_markdown});
   std::vector<std::optional<bv::tools::BookModel>> parts(texts.size());
   std::vector<std::size_t> document_at;
   bool book_lines = false;  // a book source before gave lines

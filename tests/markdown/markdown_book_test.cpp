@@ -258,14 +258,16 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Scheme", "---\nscheme: 19\n---\nx\n",
                   "doc.md:2: scheme must be a number from 0 to 18, not \"19\""},
         FaultCase{"Rights", "---\nrights: all\n---\nx\n",
-                  "doc.md:2: rights must be a number from 0 to 3, not \"all\""},
+                  "doc.md:2: rights must be none, print, file, both or a number from 0 to 3, not "
+                  "\"all\""},
         FaultCase{"Credits", "---\ncredits: [1,2,3,4,5,6,7,8,9,10,11]\n---\nx\n",
                   "doc.md:2: more than 10 credit lines"},
         FaultCase{"EveryFault",
                   "---\nscheme: 19\ncredits: {a: b}\nrights: all\n---\ntext [x](<run: >)\n",
                   "doc.md:3: credits takes one value\n"
                   "doc.md:2: scheme must be a number from 0 to 18, not \"19\"\n"
-                  "doc.md:4: rights must be a number from 0 to 3, not \"all\"\n"
+                  "doc.md:4: rights must be none, print, file, both or a number from 0 to 3, not "
+                  "\"all\"\n"
                   "doc.md:6: a run: link needs a program"},
         FaultCase{"NotKeys", "---\n- a list\n---\nx\n",
                   "doc.md:2: front matter must be keys with values"},
@@ -274,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"\"\")\n"
                   "doc.md:3:12: character U+201D has no form in code page 437 (its look-alike is "
                   "\"\"\")\n"
-                  "doc.md:3:20: character U+2603 has no form in code page 437; written as \"?\""},
+                  "doc.md:3:20: character U+2603 has no form in code page 437"},
         FaultCase{"Empty", "<!-- nothing -->\n", "doc.md: the document has no text"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 

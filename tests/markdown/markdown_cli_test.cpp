@@ -111,6 +111,29 @@ TEST_F(MarkdownCli, TransliterateOffersTheLookAlikesToBookSources) {
   EXPECT_NE(made.err.find(": 3 characters outside code page 437"), std::string::npos) << made.err;
 }
 
+// A document mostly in a script the screen cannot show is refused in one line, not thousands;
+// --force makes it all the same.
+TEST_F(MarkdownCli, ADocumentMostlyWithoutFormIsRefusedUnlessForced) {
+  const std::string hangul = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4";
+  std::string doc = "# FAQ\n\n";
+  for (int i = 0; i < 30; ++i) doc += hangul + " " + hangul + "?\n\n";
+  Spit(Path("ko.md"), doc);
+  const Result refused = Mkbook(Path("ko.md").string() + " -o " + Path("v").string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "mkbook: " + Path("ko.md").string() +
+                             ": 180 of its 183 letters (98 %) have no form in code page 437, the "
+                             "viewer's character set, and would each be shown as \"?\" (--force "
+                             "makes the book all the same)\n");
+  EXPECT_FALSE(fs::exists(Path("v")));
+  const Result forced = Mkbook(Path("ko.md").string() + " --force -q -o " + Path("v").string());
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(fs::exists(Path("v")));
+  // Ten warnings of the kind, then one line for the other 170.
+  EXPECT_NE(forced.err.find("warning: 170 more warnings like the one of line 3: character U+D55C"),
+            std::string::npos)
+      << forced.err;
+}
+
 TEST_F(MarkdownCli, AByteOrderMarkIsSkipped) {
   Spit(Path("a.md"), "\xEF\xBB\xBF---\ntitle: Marked\n---\ntext\n");
   ASSERT_EQ(Mkbook(Path("a.md").string() + " -o " + Path("v").string()).status, 0);

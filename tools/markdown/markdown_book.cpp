@@ -541,7 +541,7 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
   markdown::TextContext text{doc.file, &transliterator, &diagnostics, &s.shared.tilde_warned, {}};
   Converter(s.models[i], text, s.shared).Document(doc.tree.get());
   s.shared.has_text = had_text || !s.models[i].lines.empty();
-  transliterator.Report(diagnostics);
+  transliterator.Report(diagnostics, s.options.force);
 }
 
 std::vector<BookModel> MarkdownReader::Finish(Diagnostics& diagnostics) {

@@ -21,6 +21,7 @@ struct MarkdownSource {
 
 struct MarkdownOptions {
   bool strict = false;  // every character that needs a look-alike is an error
+  bool force = false;   // a book even of a document whose letters mostly have no form
   // Without front matter, the first level-1 heading names the book; not so when a .book
   // source before the documents gives the book its settings.
   bool title_from_heading = true;
