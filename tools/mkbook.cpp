@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // mkbook: compiles a book source into a new viewer, or moves raw blocks in and out of one.
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -123,6 +125,22 @@ bv::tools::BookModel JoinRead(std::vector<std::optional<bv::tools::BookModel>> p
   return bv::tools::JoinModels(std::move(models), d);
 }
 
+// The day the book is made, as YYYY-MM-DD; SOURCE_DATE_EPOCH gives it for a build that must
+// come out the same each time.
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long v = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && v >= 0) now = static_cast<std::time_t>(v);
+  }
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
+  return day;
+}
+
 // Every source in order as one book; a source that cannot be read is one more error. The
 // Markdown documents are read as a set, since their sections come from one heading level.
 bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const Args& args,
@@ -133,9 +151,15 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
     if (t.text && IsMarkdown(t.file, args)) documents.push_back({t.file, *t.text});
   }
   const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
-  bv::tools::MarkdownReader markdown(
-      documents,
-      {.strict = args.strict, .force = args.force, .title_from_heading = first_is_markdown});
+  bv::tools::MarkdownOptions options;
+  options.strict = args.strict;
+  options.force = args.force;
+  options.title_from_heading = first_is_markdown;
+  options.volumes = args.volumes;
+  options.section_level = args.section_level;
+  options.links = args.links;
+  options.made_on = Today();
+  bv::tools::MarkdownReader markdown(documents, options);
   std::vector<std::optional<bv::tools::BookModel>> parts(texts.size());
   std::vector<std::size_t> document_at;
   bool book_lines = false;  // a book source before gave lines

@@ -24,6 +24,12 @@ void Spit(const fs::path& p, const std::string& s) {
 }
 
 using Result = bv::testing::ShellResult;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
 using bv::testing::ReadWhole;
 
 class MarkdownCli : public ::testing::Test {
@@ -55,15 +61,17 @@ class MarkdownCli : public ::testing::Test {
 
 TEST_F(MarkdownCli, TheNameOrTheOptionChoosesMarkdown) {
   const std::string doc = "# Title\n\nSome *words*.\n";
+  const std::string kTitled =
+      "\\x06Title\\x05\n     " + Repeat("\\xcd", 5) + "\n\nSome \\x10words\\x11.\n";
   for (const std::string name : {"a.md", "a.markdown"}) {
     Spit(Path(name), doc);
     const Result r = Mkbook(Path(name).string() + " -o " + Path("v").string());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(Path("v")), "\\x06Title\\x05\n\nSome \\x10words\\x11.\n") << name;
+    EXPECT_EQ(Lines(Path("v")), kTitled) << name;
   }
   Spit(Path("notes.txt"), doc);
   ASSERT_EQ(Mkbook(Path("notes.txt").string() + " --markdown -o " + Path("v").string()).status, 0);
-  EXPECT_EQ(Lines(Path("v")), "\\x06Title\\x05\n\nSome \\x10words\\x11.\n");
+  EXPECT_EQ(Lines(Path("v")), kTitled);
   // Without the option the same file is a .book source, its lines as they stand.
   ASSERT_EQ(Mkbook(Path("notes.txt").string() + " -o " + Path("v").string()).status, 0);
   EXPECT_EQ(Lines(Path("v")), "# Title\n\nSome *words*.\n");
@@ -75,7 +83,9 @@ TEST_F(MarkdownCli, SeveralFilesInOrderMakeOneBook) {
   const Result r =
       Mkbook(Path("1.md").string() + " " + Path("2.md").string() + " -o " + Path("v").string());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n\nfirst\n\n\\x06Two\\x05\n\nsecond\n");
+  EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n     " + Repeat("\\xcd", 3) +
+                                  "\n\nfirst\n\n\n\\x06Two\\x05\n     " + Repeat("\\xcd", 3) +
+                                  "\n\nsecond\n");
 }
 
 TEST_F(MarkdownCli, StrictRefusesLookAlikesAndWritesNothing) {
@@ -151,7 +161,8 @@ TEST_F(MarkdownCli, EveryErrorOfTheDocumentsInOneRun) {
   const std::string c = Path("c.md").string();
   const Result r = Mkbook(a + " " + b + " " + c + " --strict -o " + Path("v").string());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "mkbook: " + a + ":2: title is longer than 30 characters\n" + "mkbook: " + a +
+  EXPECT_EQ(r.err, "mkbook: " + a + ":2: warning: title shortened to \"" + std::string(27, 't') +
+                       "...\", since the title row holds 30 characters\n" + "mkbook: " + a +
                        ":3: scheme must be a number from 0 to 18, not \"99\"\n" + "mkbook: " + a +
                        ":7: a run: link needs a program\n" + "mkbook: " + a +
                        ":7: a link command cannot hold \"]\"\n" + "mkbook: " + b +
@@ -179,14 +190,16 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
                 ":3:7: warning: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer hides "
                 "the tilde; so is every later one\n" +
                 Path("v").string() +
-                ": 8 lines, 3 sections, 34 of 64,512 text bytes (0 %), packed\n");
-  EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n\nfirst\nsecond\n\n\\x06Three\\x05\n\nthird \\xf7\n");
+                ": 11 lines, 3 sections, 47 of 64,512 text bytes (0 %), packed\n");
+  const std::string three = "\\x06Three\\x05\n     " + Repeat("\\xcd", 5) + "\n\nthird \\xf7\n";
+  EXPECT_EQ(Lines(Path("v")),
+            "\\x06One\\x05\n     " + Repeat("\\xcd", 3) + "\n\nfirst\nsecond\n\n\n" + three);
   // A document after a book source starts after a blank line, as after another document.
   ASSERT_EQ(
       Mkbook(Path("2.book").string() + " " + Path("3.md").string() + " -q -o " + Path("w").string())
           .status,
       0);
-  EXPECT_EQ(Lines(Path("w")), "second\n\n\\x06Three\\x05\n\nthird \\xf7\n");
+  EXPECT_EQ(Lines(Path("w")), "second\n\n\n" + three);
   const Result quiet = Mkbook(args + " -q");
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err,

@@ -9,8 +9,12 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "book/image.h"
 #include "tools/book_error.h"
@@ -44,9 +48,13 @@ struct ParserDeleter {
 
 Tree ParseMarkdown(const std::string& body) {
   cmark_gfm_core_extensions_ensure_registered();
-  const std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
-  if (cmark_syntax_extension* table = cmark_find_syntax_extension("table")) {
-    cmark_parser_attach_syntax_extension(parser.get(), table);
+  // Two tildes for a strikethrough, so that "~/a and ~/b" stays text.
+  const std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(
+      CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE));
+  for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
+    if (cmark_syntax_extension* e = cmark_find_syntax_extension(name)) {
+      cmark_parser_attach_syntax_extension(parser.get(), e);
+    }
   }
   cmark_parser_feed(parser.get(), body.data(), body.size());
   return Tree(cmark_parser_finish(parser.get()));
@@ -117,29 +125,66 @@ std::string HeaderText(const std::string& utf8, const std::string& file) {
 // What the documents of one book share while each becomes its own model.
 struct Shared {
   int margin = 5;
-  int section_level = markdown::kNoSections;
+  std::size_t section_cap = static_cast<std::size_t>(book::kMaxEntries);  // per book
   int sections = 0;
+  std::size_t documents = 1;
   bool warned_sections = false;
   bool tilde_warned = false;
   bool has_text = false;  // a document before gave lines, so the next starts after a blank
 };
 
+// How one document becomes sections: the level at and above which its headings start them,
+// its title heading (which starts none) and the name of the section its opening text gets.
+struct DocumentPlan {
+  int section_level = markdown::kNoSections;
+  int title = -1;  // index among the top-level headings
+  std::string intro;
+};
+
+constexpr std::uint8_t kDoubleRule = 0xCD;
+constexpr std::uint8_t kSingleRule = 0xC4;
+
 class Converter {
  public:
-  Converter(BookModel& book, TextContext& text, Shared& shared)
-      : book_(book), text_(text), d_(*text.diagnostics), shared_(shared) {}
+  Converter(BookModel& book, TextContext& text, Shared& shared, const DocumentPlan& plan)
+      : book_(book), text_(text), d_(*text.diagnostics), shared_(shared), plan_(plan) {}
 
   void Document(cmark_node* root) {
     Prefix top;
     const bool follows_text = shared_.has_text;
+    int heading = -1;           // index among the top-level headings
+    bool opening_text = false;  // lines before the first section, besides the title
+    std::optional<int> first_line;
+    std::vector<cmark_node*> notes;
     for (cmark_node* k = cmark_node_first_child(root); k; k = cmark_node_next(k)) {
-      if (!book_.lines.empty()) {
-        Blank(top);
-      } else if (follows_text) {
-        WaitingBlank(top, markdown::StartLine(k));
+      if (cmark_node_get_type(k) == CMARK_NODE_FOOTNOTE_DEFINITION) {
+        notes.push_back(k);
+        continue;
       }
-      if (cmark_node_get_type(k) == CMARK_NODE_HEADING) SectionAt(k);
+      const bool is_heading = cmark_node_get_type(k) == CMARK_NODE_HEADING;
+      if (is_heading) ++heading;
+      const bool starts = is_heading && StartsSection(k, heading);
+      if (starts) EmitReferences(top, notes);
+      // Two blank lines before the two highest levels, so that chapters stand apart.
+      const int blanks = is_heading && cmark_node_get_heading_level(k) <= 2 ? 2 : 1;
+      if (!book_.lines.empty()) {
+        Blank(top, blanks);
+      } else if (follows_text) {
+        WaitingBlank(top, markdown::StartLine(k), blanks);
+      }
+      if (!first_line) first_line = NextLineNumber();
+      if (starts) SectionAt(k);
+      const std::size_t before = book_.lines.size();
       Block(k, top);
+      if (book_.sections.empty() && !(is_heading && heading == plan_.title) &&
+          book_.lines.size() > before) {
+        opening_text = true;
+      }
+    }
+    EmitReferences(top, notes);
+    // One document alone with no sections needs no menu; among several, each is a chapter.
+    if (opening_text && first_line && (!book_.sections.empty() || shared_.documents > 1)) {
+      OpeningSection(*first_line);
     }
     if (!book_.lines.empty()) shared_.has_text = true;
   }
@@ -147,29 +192,94 @@ class Converter {
  private:
   int PageWidth() const { return kScreenColumns - shared_.margin; }
 
-  void SectionAt(cmark_node* heading) {
-    if (shared_.section_level == markdown::kNoSections ||
-        cmark_node_get_heading_level(heading) > shared_.section_level) {
-      return;
+  bool StartsSection(cmark_node* heading, int index) const {
+    return plan_.section_level != markdown::kNoSections && index != plan_.title &&
+           cmark_node_get_heading_level(heading) <= plan_.section_level;
+  }
+
+  bool RoomForASection(int source_line) {
+    if (static_cast<std::size_t>(shared_.sections) < shared_.section_cap) return true;
+    if (!shared_.warned_sections) {
+      shared_.warned_sections = true;
+      d_.Warning(text_.file, source_line,
+                 "more headings than the 56 contents entries of a book; this one and the later "
+                 "ones start no section (--volumes gives each volume 56)");
     }
+    return false;
+  }
+
+  void SectionAt(cmark_node* heading) {
     const std::string entry = markdown::Shortened(
         HeaderText(markdown::PlainUtf8(heading), text_.file), book::kMaxEntryLength);
-    if (entry.empty()) return;
-    if (shared_.sections == book::kMaxEntries) {
-      if (!shared_.warned_sections) {
-        shared_.warned_sections = true;
-        d_.Warning(text_.file, markdown::StartLine(heading),
-                   "more headings than the 56 contents entries of a book; this one and the later "
-                   "ones start no section");
-      }
-      return;
-    }
+    if (entry.empty() || !RoomForASection(markdown::StartLine(heading))) return;
     ++shared_.sections;
     book_.sections.push_back({.entry = entry,
                               .first_line = NextLineNumber(),
                               .file = 0,
                               .source_line = markdown::StartLine(heading)});
     text_.shown_addresses.clear();
+  }
+
+  // The text before the first section heading is a section of its own, so that the title row
+  // names it rather than the section after it.
+  void OpeningSection(int first_line) {
+    const int source_line = book_.lines[static_cast<std::size_t>(first_line - 1)].source_line;
+    if (plan_.intro.empty() || !RoomForASection(source_line)) return;
+    ++shared_.sections;
+    book_.sections.insert(
+        book_.sections.begin(),
+        {.entry = plan_.intro, .first_line = first_line, .file = 0, .source_line = source_line});
+  }
+
+  // A section ends in its notes and then its links, each numbered as the text refers to them.
+  void EmitReferences(Prefix& top, const std::vector<cmark_node*>& notes) {
+    markdown::References refs = std::move(text_.references);
+    text_.references.Clear();
+    std::size_t noted = 0;
+    for (std::size_t i = 0; i < refs.notes().size(); ++i) {
+      cmark_node* note = FindNote(notes, refs.notes()[i]);
+      if (!note) continue;
+      if (noted++ == 0) ListHeading(top, "Notes", markdown::StartLine(note));
+      EmitNote(top, note, "(" + std::to_string(i + 1) + ") ");
+    }
+    // Notes may hold links of their own; they join the list below.
+    for (const std::string& a : text_.references.addresses()) refs.Address(a);
+    text_.references.Clear();
+    if (refs.addresses().empty()) return;
+    ListHeading(top, "Links", book_.lines.back().source_line);
+    for (std::size_t i = 0; i < refs.addresses().size(); ++i) {
+      StyledText line;
+      markdown::AppendPlain(line, "[" + std::to_string(i + 1) + "] " + refs.addresses()[i]);
+      // An address is never cut: a long one is scrolled to sideways.
+      EmitText(line, top, book_.lines.back().source_line, false).may_be_wide = true;
+    }
+  }
+
+  // The parser numbers the references in the order of the text and puts the notes in that
+  // order; the label is that number.
+  static cmark_node* FindNote(const std::vector<cmark_node*>& notes, const std::string& label) {
+    std::size_t number = 0;
+    for (char c : label) {
+      if (c < '0' || c > '9') return nullptr;
+      number = number * 10 + static_cast<std::size_t>(c - '0');
+      if (number > notes.size()) return nullptr;
+    }
+    return number >= 1 ? notes[number - 1] : nullptr;
+  }
+
+  void ListHeading(Prefix& top, const char* name, int source_line) {
+    Blank(top);
+    StyledText text;
+    markdown::AppendPlain(text, name, markdown::kEmphasisColour);
+    EmitText(text, top, source_line, false);
+  }
+
+  void EmitNote(Prefix& top, cmark_node* note, const std::string& mark) {
+    StyledText first;
+    markdown::AppendPlain(first, mark);
+    Prefix p(&top, first, Spaces(static_cast<int>(mark.size())));
+    Children(note, p, false);
+    if (!p.used()) EmitText({}, p, markdown::StartLine(note), false);
   }
 
   // Lists and quotes nested deeper than a page could show give their words as one paragraph
@@ -246,11 +356,24 @@ class Converter {
     }
   }
 
+  // Levels 1 to 3 in the first emphasis colour, 4 to 6 in the second; under a chapter (level
+  // 1) a double rule, under level 2 a single one, as wide as the heading.
   void Heading(cmark_node* n, Prefix& p) {
-    const StyledText text = markdown::RenderFlat(n, text_, markdown::kStrongColour);
+    const int level = cmark_node_get_heading_level(n);
+    const std::uint8_t colour = level <= 3 ? markdown::kStrongColour : markdown::kEmphasisColour;
+    const StyledText text = markdown::RenderFlat(n, text_, colour);
     const std::vector<StyledText> lines = markdown::Wrap(text, PageWidth() - p.Width());
     if (lines.empty()) EmitText({}, p, markdown::StartLine(n), false);
-    for (const StyledText& l : lines) EmitText(l, p, markdown::StartLine(n), false);
+    int width = 0;
+    for (const StyledText& l : lines) {
+      EmitText(l, p, markdown::StartLine(n), false);
+      width = std::max(width, markdown::Width(l));
+    }
+    if (level <= 2 && width > 0) {
+      EmitRuns(std::string(static_cast<std::size_t>(width),
+                           static_cast<char>(level == 1 ? kDoubleRule : kSingleRule)),
+               p, n);
+    }
   }
 
   void CodeBlock(cmark_node* n, Prefix& parent) {
@@ -299,6 +422,9 @@ class Converter {
       std::string marker = ordered ? std::to_string(number++) + delim : std::string(1, bullet);
       if (ordered) marker.insert(0, last.size() + 1 - marker.size(), ' ');
       marker += ' ';
+      if (IsType(item, "tasklist")) {
+        marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? "[x] " : "[ ] ";
+      }
       StyledText first_prefix;
       markdown::AppendPlain(first_prefix, marker);
       Prefix item_prefix(&p, first_prefix, Spaces(static_cast<int>(marker.size())));
@@ -406,13 +532,13 @@ class Converter {
     return Push(std::move(line), source_line);
   }
 
-  // A blank line between blocks waits for the next line, so that a block that gives no line
+  // Blank lines between blocks wait for the next line, so that a block that gives no line
   // (HTML left out) leaves no second blank.
-  void Blank(Prefix& p) {
-    if (!book_.lines.empty()) WaitingBlank(p, book_.lines.back().source_line);
+  void Blank(Prefix& p, int count = 1) {
+    if (!book_.lines.empty()) WaitingBlank(p, book_.lines.back().source_line, count);
   }
 
-  void WaitingBlank(Prefix& p, int source_line) {
+  void WaitingBlank(Prefix& p, int source_line, int count = 1) {
     StyledText rest = p.Rest();
     while (!rest.empty() && rest.back().byte == ' ') rest.pop_back();
     BookLine line;
@@ -420,14 +546,16 @@ class Converter {
     line.text = markdown::ToMarkedText(rest);
     line.source_line = source_line;
     pending_blank_ = std::move(line);
+    pending_blanks_ = count;
   }
 
   int NextLineNumber() const {
-    return static_cast<int>(book_.lines.size()) + (pending_blank_ ? 2 : 1);
+    return static_cast<int>(book_.lines.size()) + (pending_blank_ ? pending_blanks_ : 0) + 1;
   }
 
   BookLine& Push(BookLine line, int source_line) {
-    if (pending_blank_) book_.lines.push_back(std::move(*pending_blank_));
+    for (int i = 0; pending_blank_ && i < pending_blanks_; ++i)
+      book_.lines.push_back(*pending_blank_);
     pending_blank_.reset();
     line.source_line = source_line;
     book_.lines.push_back(std::move(line));
@@ -438,19 +566,14 @@ class Converter {
   TextContext& text_;
   Diagnostics& d_;
   Shared& shared_;
+  const DocumentPlan& plan_;
   static constexpr int kMaxBlockDepth = 32;
+  int pending_blanks_ = 0;
 
   int list_depth_ = 0;
   int block_depth_ = 0;
   std::optional<BookLine> pending_blank_;
 };
-
-void CollectHeadingLevels(cmark_node* root, std::vector<int>& levels) {
-  for (cmark_node* k = cmark_node_first_child(root); k; k = cmark_node_next(k)) {
-    if (cmark_node_get_type(k) == CMARK_NODE_HEADING)
-      levels.push_back(cmark_node_get_heading_level(k));
-  }
-}
 
 cmark_node* FirstTitleHeading(cmark_node* root) {
   for (cmark_node* k = cmark_node_first_child(root); k; k = cmark_node_next(k)) {
@@ -461,11 +584,47 @@ cmark_node* FirstTitleHeading(cmark_node* root) {
   return nullptr;
 }
 
+// GitHub's anchor for a heading: lower case, blanks as "-", other punctuation left out.
+std::string Slug(const std::string& utf8) {
+  std::string slug;
+  for (char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || std::isalnum(u) || c == '-' || c == '_') {
+      slug += static_cast<char>(u < 0x80 ? std::tolower(u) : u);
+    } else if (c == ' ') {
+      slug += '-';
+    }
+  }
+  return slug;
+}
+
+std::string BaseName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 struct Document {
   std::string file;
   std::string yaml;
   Tree tree;
+  markdown::Outline outline;
+  std::vector<std::string> slugs;  // of the top-level headings
+  std::size_t body_bytes = 0;
 };
+
+void Outline(Document& doc) {
+  std::map<std::string, int> seen;
+  for (cmark_node* k = cmark_node_first_child(doc.tree.get()); k; k = cmark_node_next(k)) {
+    if (cmark_node_get_type(k) != CMARK_NODE_HEADING) continue;
+    const std::string text = markdown::PlainUtf8(k);
+    doc.outline.levels.push_back(cmark_node_get_heading_level(k));
+    doc.outline.entries.push_back(
+        markdown::Shortened(HeaderText(text, doc.file), book::kMaxEntryLength));
+    std::string slug = Slug(text);
+    if (const int n = seen[slug]++; n > 0) slug += "-" + std::to_string(n);
+    doc.slugs.push_back(std::move(slug));
+  }
+}
 
 void ApplySettings(const FrontMatter& fm, BookModel& book) {
   const BookModel& s = fm.settings;
@@ -474,6 +633,29 @@ void ApplySettings(const FrontMatter& fm, BookModel& book) {
     book.title_line = s.title_line;
   }
   CopySettings(s, book);
+}
+
+constexpr const char* kIntroduction = "Introduction";
+
+// Without front matter credits, the info window still says what the book is made of and when.
+std::vector<std::string> MadeFromCredits(const std::vector<Document>& documents,
+                                         const std::string& made_on) {
+  std::vector<std::string> credits;
+  std::string line = "Made from";
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    const std::string name = HeaderText(BaseName(documents[i].file), documents[i].file);
+    const std::string piece = (i == 0 ? " " : ", ") + name;
+    if (line.size() + piece.size() > static_cast<std::size_t>(book::kMaxCreditLength) &&
+        credits.size() + 2 < static_cast<std::size_t>(book::kMaxCredits)) {
+      credits.push_back(line + (i == 0 ? "" : ","));
+      line = " " + name;
+    } else {
+      line += piece;
+    }
+  }
+  credits.push_back(markdown::Shortened(line, book::kMaxCreditLength));
+  if (!made_on.empty()) credits.push_back("on " + made_on + " by mkbook");
+  return credits;
 }
 
 }  // namespace
@@ -487,8 +669,76 @@ struct MarkdownReader::State {
   std::vector<Document> documents;
   std::vector<Transliterator> transliterators;
   std::vector<BookModel> models;
+  std::vector<DocumentPlan> plans;
   Shared shared;
   bool title_set = false;
+  bool credits_set = false;
+
+  // Which headings of every document start sections, once the first document's front matter
+  // has said what it wants.
+  void Plan(const FrontMatter* first) {
+    std::vector<markdown::Outline> outlines;
+    std::size_t bytes = 0;
+    for (const Document& d : documents) {
+      outlines.push_back(d.outline);
+      bytes += d.body_bytes;
+    }
+    // Volumes share the sections out; a book of Markdown fills one with some 80 KB of source.
+    const std::size_t volumes = options.volumes ? std::max<std::size_t>(1, bytes / 80000 + 1) : 1;
+    const int forced = options.section_level > 0 ? options.section_level
+                       : first                   ? first->section_level
+                                                 : 0;
+    const std::vector<int> levels = markdown::SectionLevels(
+        outlines, forced, static_cast<std::size_t>(book::kMaxEntries) * volumes);
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+      DocumentPlan plan;
+      plan.section_level = levels[i];
+      plan.title = markdown::TitleHeading(documents[i].outline);
+      if (i == 0) {
+        plan.intro = first && !first->intro.empty()
+                         ? markdown::Shortened(HeaderText(first->intro, documents[0].file),
+                                               book::kMaxEntryLength)
+                         : kIntroduction;
+      } else {
+        plan.intro = plan.title >= 0
+                         ? documents[i].outline.entries[static_cast<std::size_t>(plan.title)]
+                         : kIntroduction;
+      }
+      plans.push_back(std::move(plan));
+    }
+  }
+
+  // The section a heading of document `d` falls in, as the plans have it.
+  std::optional<std::string> SectionOf(std::size_t d, std::size_t heading) const {
+    const Document& doc = documents[d];
+    const DocumentPlan& plan = plans[d];
+    std::optional<std::string> entry;
+    for (std::size_t i = 0; i <= heading && i < doc.outline.levels.size(); ++i) {
+      if (static_cast<int>(i) != plan.title && plan.section_level != markdown::kNoSections &&
+          doc.outline.levels[i] <= plan.section_level) {
+        entry = doc.outline.entries[i];
+      }
+    }
+    if (!entry && plan.section_level != markdown::kNoSections) entry = plan.intro;
+    return entry;
+  }
+
+  std::optional<std::string> FindSection(std::size_t current, std::string_view address) const {
+    const std::size_t hash = address.find('#');
+    const std::string file = BaseName(address.substr(0, hash));
+    const std::string anchor =
+        hash == std::string_view::npos ? std::string() : std::string(address.substr(hash + 1));
+    for (std::size_t d = 0; d < documents.size(); ++d) {
+      if (file.empty() ? d != current : BaseName(documents[d].file) != file) continue;
+      if (plans.size() <= d) return std::nullopt;
+      if (anchor.empty()) return SectionOf(d, 0);
+      const auto& slugs = documents[d].slugs;
+      const auto at = std::find(slugs.begin(), slugs.end(), anchor);
+      if (at == slugs.end()) return std::nullopt;
+      return SectionOf(d, static_cast<std::size_t>(at - slugs.begin()));
+    }
+    return std::nullopt;
+  }
 };
 
 MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
@@ -497,17 +747,20 @@ MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
   State& s = *state_;
   s.options = options;
   s.title_set = !options.title_from_heading;
+  s.credits_set = !options.title_from_heading;
+  if (options.volumes) s.shared.section_cap = std::numeric_limits<std::size_t>::max();
+  s.shared.documents = sources.size();
   s.models.resize(sources.size());
   s.transliterators.reserve(sources.size());
-  std::vector<int> levels;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     s.transliterators.emplace_back(sources[i].file, options.strict);
     SplitDocument split = SplitFrontMatter(WithoutBom(sources[i].text));
-    s.documents.push_back({sources[i].file, std::move(split.yaml), ParseMarkdown(split.body)});
-    CollectHeadingLevels(s.documents.back().tree.get(), levels);
+    const std::size_t bytes = split.body.size();
+    s.documents.push_back(
+        {sources[i].file, std::move(split.yaml), ParseMarkdown(split.body), {}, {}, bytes});
+    Outline(s.documents.back());
     s.models[i].files.push_back(sources[i].file);
   }
-  s.shared.section_level = markdown::SectionLevel(levels);
 }
 
 MarkdownReader::~MarkdownReader() = default;
@@ -520,14 +773,17 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
   Transliterator& transliterator = s.transliterators[i];
   // A later document's front matter is still read, for its faults, and lands on its own
   // model, where joining the models tells the author that the first source's settings hold.
+  std::optional<FrontMatter> fm;
   if (!doc.yaml.empty()) {
-    const FrontMatter fm = ReadFrontMatter(doc.yaml, doc.file, transliterator, diagnostics);
-    ApplySettings(fm, s.models[i]);
+    fm = ReadFrontMatter(doc.yaml, doc.file, transliterator, diagnostics);
+    ApplySettings(*fm, s.models[i]);
     if (i == 0) {
       s.shared.margin = s.models.front().margin;
-      s.title_set = s.title_set || fm.title_set;
+      s.title_set = s.title_set || fm->title_set;
+      s.credits_set = s.credits_set || !s.models.front().credits.empty();
     }
   }
+  if (s.plans.empty()) s.Plan(i == 0 && fm ? &*fm : nullptr);
   if (!s.title_set) {
     if (cmark_node* h = FirstTitleHeading(doc.tree.get())) {
       BookModel& first = s.models.front();
@@ -538,8 +794,16 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
       s.title_set = true;
     }
   }
-  markdown::TextContext text{doc.file, &transliterator, &diagnostics, &s.shared.tilde_warned, {}};
-  Converter(s.models[i], text, s.shared).Document(doc.tree.get());
+  markdown::TextContext text{
+      .file = doc.file,
+      .transliterator = &transliterator,
+      .diagnostics = &diagnostics,
+      .tilde_warned = &s.shared.tilde_warned,
+      .links = s.options.links,
+      .find_section = [&s, i](std::string_view address) { return s.FindSection(i, address); },
+      .shown_addresses = {},
+      .references = {}};
+  Converter(s.models[i], text, s.shared, s.plans[i]).Document(doc.tree.get());
   s.shared.has_text = had_text || !s.models[i].lines.empty();
   transliterator.Report(diagnostics, s.options.force);
 }
@@ -548,6 +812,9 @@ std::vector<BookModel> MarkdownReader::Finish(Diagnostics& diagnostics) {
   State& s = *state_;
   if (!s.shared.has_text && !s.documents.empty()) {
     diagnostics.Error(s.documents.front().file, 0, "the document has no text");
+  }
+  if (!s.credits_set && !s.models.empty()) {
+    s.models.front().credits = MadeFromCredits(s.documents, s.options.made_on);
   }
   return std::move(s.models);
 }
@@ -565,8 +832,14 @@ BookModel ReadMarkdownBook(const std::vector<MarkdownSource>& sources,
 }
 
 Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, bool strict) {
+  MarkdownOptions options;
+  options.strict = strict;
+  return CompileMarkdown(sources, options);
+}
+
+Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, const MarkdownOptions& options) {
   Diagnostics diagnostics;
-  const BookModel book = ReadMarkdownBook(sources, {.strict = strict}, diagnostics);
+  const BookModel book = ReadMarkdownBook(sources, options, diagnostics);
   Blocks blocks;
   if (!diagnostics.HasErrors()) blocks = CompileModel(book, diagnostics);
   if (diagnostics.HasErrors()) throw BookError(diagnostics.ErrorText());
