@@ -138,6 +138,30 @@ TEST(MarkdownBook, TablesBecomeFramesOfRunLines) {
   }
 }
 
+// Columns of text a page cannot hold side by side wrap inside the page, the room shared out
+// by what each column holds; "<br>" breaks a line inside a cell.
+TEST(MarkdownBook, TablesWrapTheirCellsToFitThePage) {
+  const std::string words = Repeat("word", 20);  // 99 columns
+  Made made = Make("| Name | Says |\n|---|---|\n| a<br>b | " + words + " |\n");
+  const book::BookImage image = made.Image();
+  std::vector<std::string> rows;
+  for (int line = 1; line <= image.LineCount(); ++line) {
+    rows.push_back(book::LineText(image, line, false));
+    EXPECT_LE(rows.back().size(), 80u) << rows.back();
+  }
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0].size(), 80u);  // the room of the page, all of it
+  EXPECT_EQ(rows[3], "     \xB3 a    \xB3 " + Repeat("word", 13) + " \xB3");
+  EXPECT_EQ(rows[4], "     \xB3 b    \xB3 " + Repeat("word", 7) + std::string(30, ' ') + " \xB3");
+  EXPECT_EQ(made.Warnings(), "");
+  // Words too long for any sharing of the page leave the table wide, with a word.
+  const std::string long_word(50, 'x');
+  Made wide = Make("| " + long_word + " | " + long_word + " |\n|---|---|\n");
+  EXPECT_EQ(wide.Warnings(),
+            "doc.md:1: table is 112 columns wide with the margin: its longest words do not fit in "
+            "80 columns, so the reader scrolls sideways to it\n");
+}
+
 TEST(MarkdownBook, TablesWiderThanTheirLimitWrapTheirWidestCells) {
   const std::string cell = Repeat("wide", 30);  // 149 columns a cell
   const Lines lines = LinesOf("| x | y |\n|---|---|\n| " + cell + " | " + cell + " |\n");

@@ -459,11 +459,24 @@ class Converter {
     for (cmark_node* row = cmark_node_first_child(n); row; row = cmark_node_next(row)) {
       std::vector<std::string> cells;
       for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
-        cells.push_back(markdown::PlainBytes(markdown::RenderFlat(cell, text_)));
+        std::string text;
+        for (const Glyph& g : markdown::RenderFlat(cell, text_)) {
+          text += g.hard_break ? '\n' : static_cast<char>(g.byte);
+        }
+        cells.push_back(std::move(text));
       }
       table.rows.push_back(std::move(cells));
     }
-    for (const std::string& row : markdown::FrameRows(table)) EmitRuns(row, p, n);
+    const markdown::Frame frame = markdown::FrameRows(table, PageWidth() - p.Width());
+    if (!frame.fits) {
+      d_.Warning(text_.file, markdown::StartLine(n),
+                 "table is " +
+                     std::to_string(static_cast<int>(frame.rows.front().size()) + shared_.margin +
+                                    p.Width()) +
+                     " columns wide with the margin: its longest words do not fit in 80 "
+                     "columns, so the reader scrolls sideways to it");
+    }
+    for (const std::string& row : frame.rows) EmitRuns(row, p, n);
   }
 
   // A row drawn from the screen's first column, so the margin and the prefix come first.
