@@ -140,7 +140,9 @@ class Cutter {
                        std::string(u.heading ? "this section does not fit in a volume of its own"
                                              : "the lines before the first section do not fit in "
                                                "a volume of their own") +
-                           ": " + over + " a book holds; split it into more sections");
+                           ": " + over +
+                           " a book holds; split it into more sections (more @section lines, or in "
+                           "Markdown more headings, or a deeper level with --sections)");
   }
 
   BookModel Volume(const std::vector<Unit>& units, int k, int n) const {

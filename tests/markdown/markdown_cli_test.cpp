@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "book/image.h"
 #include "tests/support/shell_run.h"
+#include "tools/viewer_file.h"
 
 namespace {
 
@@ -255,6 +257,43 @@ TEST_F(MarkdownCli, RefusesToWriteOverADocument) {
 
 // A document three times too large for a book: refused with the line where it overflows,
 // and cut at its headings into volumes that hold every word once, in order.
+// A changelog of more releases than a book has entries: each volume its own menu of at most
+// 56 releases, every word once and in order.
+TEST_F(MarkdownCli, VolumesShareOutMoreSectionsThanOneBookHolds) {
+  std::string doc = "# Changelog\n\n";
+  std::vector<std::string> words;
+  for (int r = 150; r >= 1; --r) {
+    doc += "## Release " + std::to_string(r) + "\n\n### Fixes\n\n";
+    for (int f = 1; f <= 3; ++f) {
+      words.push_back("fix" + std::to_string(r) + "x" + std::to_string(f));
+      doc += "- " + words.back() + "\n";
+    }
+    doc += "\n";
+  }
+  Spit(Path("changes.md"), doc);
+  const Result made =
+      Mkbook(Path("changes.md").string() + " --volumes -q -o " + Path("c").string());
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::vector<std::string> found;
+  int releases = 0;
+  for (int k = 1; fs::exists(Path("c-" + std::to_string(k))); ++k) {
+    const fs::path volume = Path("c-" + std::to_string(k));
+    bv::tools::Blocks blocks =
+        bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(volume), volume.string());
+    const bv::book::BookImage image(blocks.header, blocks.text);
+    EXPECT_LE(image.EntryCount(), 56) << volume;
+    for (int e = 1; e <= image.EntryCount(); ++e) {
+      releases += std::string(image.Entry(e)).starts_with("Release ") ? 1 : 0;
+    }
+    std::istringstream in(Lines(volume));
+    for (std::string word; in >> word;) {
+      if (word.starts_with("fix")) found.push_back(word);
+    }
+  }
+  EXPECT_EQ(releases, 150);
+  EXPECT_EQ(found, words);
+}
+
 TEST_F(MarkdownCli, VolumesCarryADocumentTooLargeForOneBook) {
   std::string doc = "---\ntitle: Large\n---\n";
   std::vector<std::string> words;

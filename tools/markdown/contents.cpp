@@ -27,16 +27,32 @@ bool MostlyDistinct(const Outline& o, const std::vector<std::size_t>& at) {
   return names.size() * 3 >= at.size() * 2;
 }
 
-int OwnLevel(const Outline& o, std::size_t room) {
-  for (int level = 6; level >= 1; --level) {
+// Whether every section of `level` (and the text before the first) is at most `largest`.
+bool SectionsFit(const Outline& o, int level, std::size_t largest) {
+  if (largest == 0) return true;
+  std::size_t from = 0;
+  for (std::size_t i : SectionHeadings(o, level)) {
+    if (o.starts[i] - from > largest) return false;
+    from = o.starts[i];
+  }
+  return o.size - from <= largest;
+}
+
+int OwnLevel(const Outline& o, std::size_t room, std::size_t largest) {
+  int fitting = 6;  // the shallowest level whose sections all fit; the deepest when none does
+  for (int level = 6; level >= 1 && SectionsFit(o, level, largest); --level) fitting = level;
+  for (int level = 6; level >= fitting; --level) {
     const std::vector<std::size_t> at = SectionHeadings(o, level);
     if (at.size() >= kFewest && at.size() <= room && MostlyDistinct(o, at)) return level;
   }
-  for (int level = 6; level >= 1; --level) {
+  for (int level = 6; level >= fitting; --level) {
     const std::size_t n = SectionHeadings(o, level).size();
     if (n > 0 && n <= room) return level;
   }
-  return SectionHeadings(o, 1).empty() ? kNoSections : 1;
+  for (int level = fitting; level <= 6; ++level) {
+    if (!SectionHeadings(o, level).empty()) return level;
+  }
+  return kNoSections;
 }
 
 std::size_t Count(const Outline& o, int level) {
@@ -55,17 +71,19 @@ int TitleHeading(const Outline& outline) {
   return title;
 }
 
-std::vector<int> SectionLevels(const std::vector<Outline>& documents, int forced,
-                               std::size_t room) {
+std::vector<int> SectionLevels(const std::vector<Outline>& documents, int forced, std::size_t room,
+                               std::size_t largest) {
   std::vector<int> levels;
-  for (const Outline& o : documents) levels.push_back(forced > 0 ? forced : OwnLevel(o, room));
+  for (const Outline& o : documents) {
+    levels.push_back(forced > 0 ? forced : OwnLevel(o, room, largest));
+  }
   if (forced > 0) return levels;
   auto total = [&] {
     std::size_t n = 0;
     for (std::size_t d = 0; d < documents.size(); ++d) n += Count(documents[d], levels[d]);
     return n;
   };
-  while (total() > room) {
+  while (largest == 0 && total() > room) {
     std::size_t most = 0, most_count = 0;
     for (std::size_t d = 0; d < documents.size(); ++d) {
       const std::size_t n = Count(documents[d], levels[d]);

@@ -14,6 +14,8 @@ inline constexpr int kNoSections = 0;
 struct Outline {
   std::vector<int> levels;           // 1 to 6
   std::vector<std::string> entries;  // each heading's contents entry
+  std::vector<std::size_t> starts;   // each heading's first byte in the document
+  std::size_t size = 0;              // bytes of the whole document
 };
 
 // The index of the document's title heading: its one level-1 heading, which names the document
@@ -25,7 +27,10 @@ int TitleHeading(const Outline& outline);
 // every document. Otherwise each document takes the deepest level that gives it between 4 and
 // `room` sections of which two in three names differ, else the deepest that does not pass `room`;
 // while the documents together pass `room`, the one with the most sections goes a level up.
-std::vector<int> SectionLevels(const std::vector<Outline>& documents, int forced, std::size_t room);
+// With `largest` (source bytes, 0 for no limit) only levels whose every section is at most
+// that large are taken, where a level gives that.
+std::vector<int> SectionLevels(const std::vector<Outline>& documents, int forced, std::size_t room,
+                               std::size_t largest = 0);
 
 // `text` (code page 437) cut to `max` characters at a blank, with "..." to say so.
 std::string Shortened(const std::string& text, std::size_t max);

@@ -625,11 +625,18 @@ struct Document {
   std::size_t body_bytes = 0;
 };
 
-void Outline(Document& doc) {
+void Outline(Document& doc, const std::string& body) {
+  std::vector<std::size_t> line_starts = {0, 0};  // 1-based: line 1 starts at byte 0
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\n') line_starts.push_back(i + 1);
+  }
+  doc.outline.size = body.size();
   std::map<std::string, int> seen;
   for (cmark_node* k = cmark_node_first_child(doc.tree.get()); k; k = cmark_node_next(k)) {
     if (cmark_node_get_type(k) != CMARK_NODE_HEADING) continue;
     const std::string text = markdown::PlainUtf8(k);
+    const auto line = static_cast<std::size_t>(std::max(1, cmark_node_get_start_line(k)));
+    doc.outline.starts.push_back(line < line_starts.size() ? line_starts[line] : body.size());
     doc.outline.levels.push_back(cmark_node_get_heading_level(k));
     doc.outline.entries.push_back(
         markdown::Shortened(HeaderText(text, doc.file), book::kMaxEntryLength));
@@ -696,13 +703,19 @@ struct MarkdownReader::State {
       outlines.push_back(d.outline);
       bytes += d.body_bytes;
     }
-    // Volumes share the sections out; a book of Markdown fills one with some 80 KB of source.
-    const std::size_t volumes = options.volumes ? std::max<std::size_t>(1, bytes / 80000 + 1) : 1;
+    // Volumes share the sections out, and each section must fit in one. A volume's text holds
+    // what some 80 KB of Markdown give; the sections are kept to what surely fits.
+    constexpr std::size_t kSourcePerVolume = 80000, kLargestSection = 80000;
+    const std::size_t volumes =
+        options.volumes
+            ? std::max<std::size_t>(1, (bytes + kSourcePerVolume - 1) / kSourcePerVolume)
+            : 1;
     const int forced = options.section_level > 0 ? options.section_level
                        : first                   ? first->section_level
                                                  : 0;
     const std::vector<int> levels = markdown::SectionLevels(
-        outlines, forced, static_cast<std::size_t>(book::kMaxEntries) * volumes);
+        outlines, forced, static_cast<std::size_t>(book::kMaxEntries) * volumes,
+        options.volumes ? kLargestSection : 0);
     for (std::size_t i = 0; i < documents.size(); ++i) {
       DocumentPlan plan;
       plan.section_level = levels[i];
@@ -771,7 +784,7 @@ MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
     const std::size_t bytes = split.body.size();
     s.documents.push_back(
         {sources[i].file, std::move(split.yaml), ParseMarkdown(split.body), {}, {}, bytes});
-    Outline(s.documents.back());
+    Outline(s.documents.back(), split.body);
     s.models[i].files.push_back(sources[i].file);
   }
 }
