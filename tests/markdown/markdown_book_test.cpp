@@ -342,7 +342,15 @@ TEST(MarkdownBook, EntriesAndTitlesAreShortenedAtAWord) {
   Made made = Make("# " + heading + "\n\n# Second\n");
   const book::BookImage image = made.Image();
   EXPECT_EQ(image.Entry(1), "A heading that goes on for far longer...");
-  EXPECT_EQ(image.Title(), "A heading that goes on for...");
+  // The title row centres "§-" and the 40 characters of the entry from column 23 on: the
+  // title keeps what fits before it, with a blank between.
+  EXPECT_EQ(image.Title(), "A heading that...");
+  EXPECT_NE(made.Warnings().find("doc.md:1: title shortened to \"A heading that...\" on the title "
+                                 "row, beside section names of up to 40 characters"),
+            std::string::npos)
+      << made.Warnings();
+  Made alone = Make("# " + heading + "\n\ntext\n");
+  EXPECT_EQ(alone.Image().Title(), "A heading that goes on for...");
   Made front = Make("---\ntitle: Front\n---\n# Heading\n");
   EXPECT_EQ(front.Image().Title(), "Front");
   // A front matter title is shortened as a heading's is, with a word.

@@ -95,14 +95,4 @@ std::vector<int> SectionLevels(const std::vector<Outline>& documents, int forced
   return levels;
 }
 
-std::string Shortened(const std::string& text, std::size_t max) {
-  if (text.size() <= max) return text;
-  const std::size_t room = max - 3;
-  std::size_t cut = text.rfind(' ', room);
-  if (cut == std::string::npos || cut == 0) cut = room;  // one long word: cut inside it
-  std::string head = text.substr(0, cut);
-  while (!head.empty() && head.back() == ' ') head.pop_back();
-  return head + "...";
-}
-
 }  // namespace bv::tools::markdown

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/header_fit.h"
+
 namespace bv::tools::markdown {
 
 inline constexpr int kNoSections = 0;
@@ -32,7 +34,6 @@ int TitleHeading(const Outline& outline);
 std::vector<int> SectionLevels(const std::vector<Outline>& documents, int forced, std::size_t room,
                                std::size_t largest = 0);
 
-// `text` (code page 437) cut to `max` characters at a blank, with "..." to say so.
-std::string Shortened(const std::string& text, std::size_t max);
+using bv::tools::Shortened;
 
 }  // namespace bv::tools::markdown
