@@ -18,6 +18,7 @@
 #include "tools/markdown/markdown_book.h"
 #include "tools/output_check.h"
 #include "tools/transliterate.h"
+#include "tools/view_book.h"
 #include "tools/viewer_file.h"
 #include "tools/volumes.h"
 
@@ -226,9 +227,22 @@ void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
   bv::tools::WriteFilesAtomically(files, ec ? fs::perms(0755) : mode);
 }
 
+// The book in a temporary viewer, shown in this terminal: an author's look at the result.
+int View(const bv::tools::Blocks& blocks, const fs::path& viewer) {
+  Bytes image = bv::tools::ReadFileBytes(viewer);
+  bv::tools::ReplaceBlocks(image, viewer.string(), blocks);
+  return bv::tools::ViewBook(image);
+}
+
 int CompileToViewers(const Args& args) {
   Diagnostics d;
   const fs::path viewer = ViewerPath(args);
+  if (args.view) {
+    const bv::tools::BookModel book = ReadSources(args.operands, args, d);
+    const bv::tools::Blocks blocks = bv::tools::CompileModel(book, d);
+    d.Print(std::cerr, "mkbook: ");
+    return d.HasErrors() ? 1 : View(blocks, viewer);
+  }
   Plan plan = PlanBooks(ReadSources(args.operands, args, d), args, d);
   bv::tools::RefuseOutputsThatAreInputs(plan.outputs, Inputs(args.operands, viewer), d);
   std::vector<bv::tools::Blocks> blocks;

@@ -400,6 +400,26 @@ TEST_F(MkbookCli, VolumesCarryADocumentTooLargeForOneBook) {
   EXPECT_EQ(bv::testing::SummaryNames(made.err), summaries) << made.err;
 }
 
+// --view runs the book it makes (here the probe, which prints what it carries) from a
+// temporary file, which is gone afterwards; the book's exit status is mkbook's.
+TEST_F(MkbookCli, ViewRunsTheBookFromATemporaryFileAndRemovesIt) {
+  Spit(Path("book.src"), kSource);
+  fs::create_directory(Path("tmp"));
+  const Result r = Mkbook("--view " + Path("book.src").string() + " --viewer " + PROBE,
+                          "TMPDIR=" + Path("tmp").string() + " ");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("Round trip\n") + kLines);
+  EXPECT_EQ(r.err, "");  // no summary line: nothing was written to keep
+  EXPECT_TRUE(fs::is_empty(Path("tmp")));
+  // A book with errors is not run.
+  Spit(Path("bad.src"), "@scheme 99\n");
+  const Result bad = Mkbook("--view " + Path("bad.src").string() + " --viewer " + PROBE,
+                            "TMPDIR=" + Path("tmp").string() + " ");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_TRUE(fs::is_empty(Path("tmp")));
+}
+
 // A command line mkbook cannot read says what was wrong, then how to use it, and writes nothing.
 TEST_F(MkbookCli, UsageErrorsNameTheFaultAndExitWithTwo) {
   Spit(Path("a.book"), "x\n");

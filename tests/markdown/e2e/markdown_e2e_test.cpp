@@ -3,6 +3,9 @@
 // their colours, a table framed, a quote barred, a run: link that X starts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,23 @@ TEST(MarkdownEndToEnd, ShowsWhatMarkdownGives) {
   ASSERT_TRUE(s.WaitExit());
   EXPECT_EQ(s.ExitCode(), 0);
   EXPECT_TRUE(s.TerminalRestored());
+}
+
+// An author's loop: mkbook --view shows the book in this terminal, then removes it.
+TEST(MarkdownEndToEnd, ViewShowsTheBookInTheTerminalAndLeavesNoFile) {
+  const std::filesystem::path tmp =
+      std::filesystem::temp_directory_path() / ("markdown_view_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(tmp);
+  PtySession s({MKBOOK, "--view", MARKDOWN_E2E_SOURCE, "--viewer", BOOKVIEW},
+               {.columns = 80, .rows = 25, .env = {"LC_ALL=C.UTF-8", "TMPDIR=" + tmp.string()}});
+  ASSERT_TRUE(s.WaitForText("<Q>uit")) << s.Text();
+  EXPECT_EQ(s.Row(2).substr(0, 20), "     A Markdown book") << s.Text();
+  EXPECT_FALSE(std::filesystem::is_empty(tmp));  // the book runs from there
+  s.Send("q");
+  ASSERT_TRUE(s.WaitExit());
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  std::filesystem::remove_all(tmp);
 }
 
 }  // namespace
