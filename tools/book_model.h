@@ -25,6 +25,10 @@ struct BookLine {
   int columns = 0;  // screen columns of the visible part, margin not included
   // Code and tables: the reader scrolls sideways to them, so a wide one earns no warning.
   bool may_be_wide = false;
+  // The line as a plain and as a packed book store it, once worked out (see StoreLine): volumes
+  // need them to cut a book, and the layout of each volume again.
+  bool stored = false;
+  std::string stored_plain, stored_packed;
 };
 
 struct Section {

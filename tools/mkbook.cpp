@@ -206,7 +206,7 @@ Plan PlanBooks(bv::tools::BookModel book, const Args& args, Diagnostics& d) {
   }
   const std::string base = fs::path(*args.out).filename().string();
   plan.books = bv::tools::CutIntoVolumes(
-      book, [&](int k) { return base + "-" + std::to_string(k); }, d);
+      std::move(book), [&](int k) { return base + "-" + std::to_string(k); }, d);
   for (std::size_t k = 1; k <= plan.books.size(); ++k) {
     plan.outputs.push_back(*args.out + "-" + std::to_string(k));
   }
@@ -216,15 +216,12 @@ Plan PlanBooks(bv::tools::BookModel book, const Args& args, Diagnostics& d) {
 // Each book in its own copy of the viewer, written all together or not at all.
 void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
                   const std::vector<fs::path>& outputs, const fs::path& viewer) {
-  const Bytes image = bv::tools::ReadFileBytes(viewer);
-  std::vector<bv::tools::OutputFile> files;
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    files.push_back({outputs[i], image});
-    bv::tools::ReplaceBlocks(files.back().bytes, viewer.string(), blocks[i]);
-  }
+  const bv::tools::ViewerTemplate image(bv::tools::ReadFileBytes(viewer), viewer.string());
   std::error_code ec;
   const fs::perms mode = fs::status(viewer, ec).permissions();
-  bv::tools::WriteFilesAtomically(files, ec ? fs::perms(0755) : mode);
+  bv::tools::WriteFilesAtomically(
+      outputs, [&](std::size_t i, Bytes& bytes) { image.CopyWith(blocks[i], bytes); },
+      ec ? fs::perms(0755) : mode);
 }
 
 // The book in a temporary viewer, shown in this terminal: an author's look at the result.
@@ -248,8 +245,9 @@ int CompileToViewers(const Args& args) {
   std::vector<bv::tools::Blocks> blocks;
   // Volumes that could not be cut would only repeat the overflow already reported.
   if (!args.volumes || !d.HasErrors()) {
-    for (const bv::tools::BookModel& book : plan.books) {
+    for (bv::tools::BookModel& book : plan.books) {
       blocks.push_back(bv::tools::CompileModel(book, d));
+      book = {};  // its blocks are all that is needed of it now
     }
   }
   d.Print(std::cerr, "mkbook: ");

@@ -7,6 +7,7 @@
 namespace bv::tools {
 
 std::string StoredLine(const BookLine& line, bool packed) {
+  if (line.stored) return packed ? line.stored_packed : line.stored_plain;
   if (line.is_run_line) return line.run_bytes;
   if (!packed) return line.text.bytes;
   // A packed book reads a first byte 01h as the literal mark; a line that begins with that
@@ -17,6 +18,12 @@ std::string StoredLine(const BookLine& line, bool packed) {
     return static_cast<char>(book::kLiteralMark) + line.text.bytes;
   }
   return PackText(line.text, line.prefix);
+}
+
+void StoreLine(BookLine& line) {
+  line.stored_plain = StoredLine(line, false);
+  line.stored_packed = StoredLine(line, true);
+  line.stored = true;
 }
 
 }  // namespace bv::tools

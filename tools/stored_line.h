@@ -10,4 +10,7 @@ namespace bv::tools {
 
 std::string StoredLine(const BookLine& line, bool packed);
 
+// Works both forms out once and keeps them in the line, for StoredLine to give.
+void StoreLine(BookLine& line);
+
 }  // namespace bv::tools

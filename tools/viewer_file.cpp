@@ -2,13 +2,12 @@
 #include "tools/viewer_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <utility>
 
@@ -21,21 +20,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t CountOf(const Bytes& file, const std::string& marker) {
-  std::size_t count = 0;
-  for (auto at = file.begin();; ++at) {
-    at = std::search(at, file.end(), marker.begin(), marker.end());
-    if (at == file.end()) return count;
-    ++count;
-  }
+// Where `marker` stands in `file` from `from` on, or npos.
+std::size_t Find(const Bytes& file, const std::string& marker, std::size_t from = 0) {
+  if (from >= file.size()) return std::string::npos;
+  const void* at = ::memmem(file.data() + from, file.size() - from, marker.data(), marker.size());
+  return at ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - file.data())
+            : std::string::npos;
 }
 
 std::size_t FindMarker(const Bytes& file, const std::string& marker, const std::string& name,
                        std::size_t block_size) {
-  const auto first = std::search(file.begin(), file.end(), marker.begin(), marker.end());
-  if (first == file.end()) throw BookError(name + ": carries no book (no block marker found)");
-  if (CountOf(file, marker) > 1) throw BookError(name + ": holds a block marker twice");
-  const auto at = static_cast<std::size_t>(first - file.begin()) + kMarkerSize;
+  const std::size_t first = Find(file, marker);
+  if (first == std::string::npos) {
+    throw BookError(name + ": carries no book (no block marker found)");
+  }
+  if (Find(file, marker, first + 1) != std::string::npos) {
+    throw BookError(name + ": holds a block marker twice");
+  }
+  const std::size_t at = first + kMarkerSize;
   if (at + block_size > file.size()) throw BookError(name + ": a book block is cut short");
   return at;
 }
@@ -104,16 +106,29 @@ class StagedFile {
 }  // namespace
 
 Bytes ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BookError(SystemError(path, "cannot open"));
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) throw BookError(path.string() + ": cannot read: Is a directory");
-  try {
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw BookError(SystemError(path, "cannot read"));
-    return bytes;
-  } catch (const std::ios_base::failure&) {
-    throw BookError(SystemError(path, "cannot read"));
+  console::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) throw BookError(SystemError(path, "cannot open"));
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) throw BookError(SystemError(path, "cannot read"));
+  if (S_ISDIR(st.st_mode)) throw BookError(path.string() + ": cannot read: Is a directory");
+  // In blocks as large as the file says it is, so that a viewer is read in one go; a pipe or a
+  // file that grows is read on to its end.
+  Bytes bytes;
+  std::size_t block = S_ISREG(st.st_mode) && st.st_size > 0
+                          ? static_cast<std::size_t>(st.st_size) + 1
+                          : std::size_t{1} << 16;
+  for (;;) {
+    const std::size_t have = bytes.size();
+    bytes.resize(have + block);
+    const ssize_t n = ::read(in.get(), bytes.data() + have, block);
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(have);
+      continue;
+    }
+    if (n < 0) throw BookError(SystemError(path, "cannot read"));
+    bytes.resize(have + static_cast<std::size_t>(n));
+    if (n == 0) return bytes;
+    block = std::max<std::size_t>(block, std::size_t{1} << 16);
   }
 }
 
@@ -121,9 +136,10 @@ void WriteFileAtomically(const fs::path& path, const Bytes& bytes, fs::perms mod
   StagedFile(path, bytes, mode).Commit();
 }
 
-void WriteFilesAtomically(const std::vector<OutputFile>& files, fs::perms mode) {
-  std::list<StagedFile> staged;  // a list: a StagedFile cannot move
-  for (const OutputFile& f : files) staged.emplace_back(f.path, f.bytes, mode);
+namespace {
+
+// Renames every staged file into place, or, when one fails, removes the ones renamed before.
+void CommitAll(std::list<StagedFile>& staged, const std::vector<fs::path>& paths) {
   std::size_t committed = 0;
   try {
     for (StagedFile& f : staged) {
@@ -133,10 +149,33 @@ void WriteFilesAtomically(const std::vector<OutputFile>& files, fs::perms mode) 
   } catch (const BookError&) {
     for (std::size_t i = 0; i < committed; ++i) {
       std::error_code ignored;
-      fs::remove(files[i].path, ignored);
+      fs::remove(paths[i], ignored);
     }
     throw;
   }
+}
+
+}  // namespace
+
+void WriteFilesAtomically(const std::vector<OutputFile>& files, fs::perms mode) {
+  std::list<StagedFile> staged;  // a list: a StagedFile cannot move
+  std::vector<fs::path> paths;
+  for (const OutputFile& f : files) {
+    staged.emplace_back(f.path, f.bytes, mode);
+    paths.push_back(f.path);
+  }
+  CommitAll(staged, paths);
+}
+
+void WriteFilesAtomically(const std::vector<fs::path>& paths,
+                          const std::function<void(std::size_t, Bytes&)>& make, fs::perms mode) {
+  std::list<StagedFile> staged;
+  Bytes bytes;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    make(i, bytes);
+    staged.emplace_back(paths[i], bytes, mode);
+  }
+  CommitAll(staged, paths);
 }
 
 Blocks ExtractBlocks(const Bytes& viewer, const std::string& name) {
@@ -151,16 +190,43 @@ Blocks ExtractBlocks(const Bytes& viewer, const std::string& name) {
 }
 
 void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks) {
-  const std::size_t h = FindMarker(viewer, HeaderMarker(), name, book::kHeaderSize);
-  const std::size_t t = FindMarker(viewer, TextMarker(), name, book::kTextSize);
+  const ViewerTemplate t(std::move(viewer), name);
+  t.CopyWith(blocks, viewer);
+}
+
+namespace {
+
+// Whether `marker` stands anywhere from `from` to `to` (a range clipped to the file).
+bool AnyIn(const Bytes& file, const std::string& marker, std::size_t from, std::size_t to) {
+  to = std::min(to, file.size());
+  if (from >= to || to - from < marker.size()) return false;
+  return ::memmem(file.data() + from, to - from, marker.data(), marker.size()) != nullptr;
+}
+
+}  // namespace
+
+ViewerTemplate::ViewerTemplate(Bytes viewer, std::string name)
+    : viewer_(std::move(viewer)), name_(std::move(name)) {
+  header_ = FindMarker(viewer_, HeaderMarker(), name_, book::kHeaderSize);
+  text_ = FindMarker(viewer_, TextMarker(), name_, book::kTextSize);
+}
+
+void ViewerTemplate::CopyWith(const Blocks& blocks, Bytes& out) const {
+  out = viewer_;
   std::copy(blocks.header.begin(), blocks.header.end(),
-            viewer.begin() + static_cast<std::ptrdiff_t>(h));
+            out.begin() + static_cast<std::ptrdiff_t>(header_));
   std::copy(blocks.text.begin(), blocks.text.end(),
-            viewer.begin() + static_cast<std::ptrdiff_t>(t));
-  // Blocks free of markers may still form one with the bytes around them, such as a header
-  // block that begins with the last 15 bytes of its own marker.
-  if (CountOf(viewer, HeaderMarker()) != 1 || CountOf(viewer, TextMarker()) != 1) {
-    throw BookError(name +
+            out.begin() + static_cast<std::ptrdiff_t>(text_));
+  // The viewer held each marker once, so a new one can only stand across a new block: blocks
+  // free of markers may still form one with the bytes around them, such as a header block
+  // that begins with the last 15 bytes of its own marker.
+  auto formed = [&](std::size_t block, std::size_t size) {
+    const std::size_t from = block > kMarkerSize - 1 ? block - (kMarkerSize - 1) : 0;
+    const std::size_t to = block + size + kMarkerSize - 1;
+    return AnyIn(out, HeaderMarker(), from, to) || AnyIn(out, TextMarker(), from, to);
+  };
+  if (formed(header_, book::kHeaderSize) || formed(text_, book::kTextSize)) {
+    throw BookError(name_ +
                     ": the new book blocks would form a second block marker with the bytes "
                     "around them in this viewer");
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,32 @@ struct OutputFile {
 // the ones already renamed into place are removed again when a later rename fails.
 void WriteFilesAtomically(const std::vector<OutputFile>& files, std::filesystem::perms mode);
 
+// The same for files that `make(i, bytes)` fills one after another into one buffer, so that
+// only one of them is held at a time (the volumes of a book, each a whole viewer).
+void WriteFilesAtomically(const std::vector<std::filesystem::path>& paths,
+                          const std::function<void(std::size_t, Bytes&)>& make,
+                          std::filesystem::perms mode);
+
 // The blocks that `viewer` (the bytes of the file named `name`) carries.
 Blocks ExtractBlocks(const Bytes& viewer, const std::string& name);
 
 // Writes `blocks` over the ones `viewer` carries. Throws BookError when the blocks, with the
 // bytes around them, would form a second marker.
 void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks);
+
+// A viewer whose markers are found once, for the copies of it that carry books.
+class ViewerTemplate {
+ public:
+  // Throws BookError when `viewer` does not hold each marker exactly once.
+  ViewerTemplate(Bytes viewer, std::string name);
+  // `out` := the viewer with `blocks`. Throws as ReplaceBlocks does.
+  void CopyWith(const Blocks& blocks, Bytes& out) const;
+
+ private:
+  Bytes viewer_;
+  std::string name_;
+  std::size_t header_ = 0, text_ = 0;  // where the blocks begin
+};
 
 // A C++ source defining the marked blocks, for building them into the viewer.
 std::string EmbeddingSource(const Blocks& blocks);

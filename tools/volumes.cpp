@@ -2,6 +2,7 @@
 #include "tools/volumes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "book/image.h"
@@ -42,8 +43,8 @@ std::vector<Unit> Units(const BookModel& book) {
     u.end = i + 1 < starts.size() ? starts[i + 1] : book.lines.size();
     for (std::size_t l = u.first; l < u.end; ++l) {
       u.size.lines += 1;
-      u.size.plain += StoredLine(book.lines[l], false).size() + 1;
-      u.size.packed += StoredLine(book.lines[l], true).size() + 1;
+      u.size.plain += book.lines[l].stored_plain.size() + 1;
+      u.size.packed += book.lines[l].stored_packed.size() + 1;
     }
     units.push_back(u);
   }
@@ -81,9 +82,10 @@ BookLine NeighbourLine(int k, int n, const std::function<std::string(int)>& name
 
 class Cutter {
  public:
-  Cutter(const BookModel& book, const std::function<std::string(int)>& name_of,
-         Diagnostics& diagnostics)
+  // Each line is stored once here, for the cut and for the layout of its volume.
+  Cutter(BookModel& book, const std::function<std::string(int)>& name_of, Diagnostics& diagnostics)
       : book_(book), name_of_(name_of), diagnostics_(diagnostics) {
+    for (BookLine& l : book_.lines) StoreLine(l);
     // Room for the last line, whatever the volume numbers turn out to be.
     reserve_.lines = 1;
     reserve_.plain = reserve_.packed = NeighbourText(9999, 9999, name_of_).size() + 2;
@@ -145,7 +147,8 @@ class Cutter {
                            "Markdown more headings, or a deeper level with --sections)");
   }
 
-  BookModel Volume(const std::vector<Unit>& units, int k, int n) const {
+  // Takes the volume's lines out of the book: each is in one volume only.
+  BookModel Volume(const std::vector<Unit>& units, int k, int n) {
     BookModel v;
     v.files = book_.files;
     v.title = book_.title;
@@ -155,8 +158,9 @@ class Cutter {
     v.credits.push_back("Volume " + std::to_string(k) + " of " + std::to_string(n));
     const std::size_t first = units.front().first, end = units.back().end;
     if (first == end) return v;
-    v.lines.assign(book_.lines.begin() + static_cast<std::ptrdiff_t>(first),
-                   book_.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    v.lines.assign(
+        std::make_move_iterator(book_.lines.begin() + static_cast<std::ptrdiff_t>(first)),
+        std::make_move_iterator(book_.lines.begin() + static_cast<std::ptrdiff_t>(end)));
     for (const Section& s : book_.sections) {
       const auto at = static_cast<std::size_t>(std::max(s.first_line - 1, 0));
       // A start past the last line counts in the last volume, as Units() has it.
@@ -169,7 +173,7 @@ class Cutter {
     return v;
   }
 
-  const BookModel& book_;
+  BookModel& book_;
   const std::function<std::string(int)>& name_of_;
   Diagnostics& diagnostics_;
   Size reserve_;
@@ -177,7 +181,7 @@ class Cutter {
 
 }  // namespace
 
-std::vector<BookModel> CutIntoVolumes(const BookModel& book,
+std::vector<BookModel> CutIntoVolumes(BookModel book,
                                       const std::function<std::string(int)>& name_of,
                                       Diagnostics& diagnostics) {
   return Cutter(book, name_of, diagnostics).Cut();

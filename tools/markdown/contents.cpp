@@ -46,8 +46,8 @@ int OwnLevel(const Outline& o, std::size_t room, std::size_t largest) {
     if (at.size() >= kFewest && at.size() <= room && MostlyDistinct(o, at)) return level;
   }
   for (int level = 6; level >= fitting; --level) {
-    const std::size_t n = SectionHeadings(o, level).size();
-    if (n > 0 && n <= room) return level;
+    const std::vector<std::size_t> at = SectionHeadings(o, level);
+    if (!at.empty() && at.size() <= room && MostlyDistinct(o, at)) return level;
   }
   for (int level = fitting; level <= 6; ++level) {
     if (!SectionHeadings(o, level).empty()) return level;

@@ -27,7 +27,8 @@ int TitleHeading(const Outline& outline);
 // For each document, the heading level at and above which its headings (all but its title)
 // start sections, or kNoSections. `forced` (1 to 6, 0 for none) is the author's choice for
 // every document. Otherwise each document takes the deepest level that gives it between 4 and
-// `room` sections of which two in three names differ, else the deepest that does not pass `room`;
+// `room` sections of which two in three names differ, else the deepest that gives it fewer such
+// sections, else the highest that gives any;
 // while the documents together pass `room`, the one with the most sections goes a level up.
 // With `largest` (source bytes, 0 for no limit) only levels whose every section is at most
 // that large are taken, where a level gives that.

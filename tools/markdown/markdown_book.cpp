@@ -704,8 +704,8 @@ struct MarkdownReader::State {
       bytes += d.body_bytes;
     }
     // Volumes share the sections out, and each section must fit in one. A volume's text holds
-    // what some 80 KB of Markdown give; the sections are kept to what surely fits.
-    constexpr std::size_t kSourcePerVolume = 80000, kLargestSection = 80000;
+    // what some 80 KB of Markdown give; a section of links is as long as its source.
+    constexpr std::size_t kSourcePerVolume = 80000, kLargestSection = 60000;
     const std::size_t volumes =
         options.volumes
             ? std::max<std::size_t>(1, (bytes + kSourcePerVolume - 1) / kSourcePerVolume)

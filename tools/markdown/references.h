@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace bv::tools::markdown {
@@ -11,9 +12,11 @@ namespace bv::tools::markdown {
 class References {
  public:
   // The number of `address` (code page 437) in this section: the one it had, or the next.
-  int Address(const std::string& address) { return NumberOf(addresses_, address); }
+  int Address(const std::string& address) {
+    return NumberOf(addresses_, address_numbers_, address);
+  }
   // The number of the footnote labelled `label`.
-  int Note(const std::string& label) { return NumberOf(notes_, label); }
+  int Note(const std::string& label) { return NumberOf(notes_, note_numbers_, label); }
 
   const std::vector<std::string>& addresses() const { return addresses_; }
   const std::vector<std::string>& notes() const { return notes_; }  // labels, by number
@@ -21,19 +24,23 @@ class References {
   void Clear() {
     addresses_.clear();
     notes_.clear();
+    address_numbers_.clear();
+    note_numbers_.clear();
   }
 
  private:
-  static int NumberOf(std::vector<std::string>& list, const std::string& item) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (list[i] == item) return static_cast<int>(i) + 1;
-    }
-    list.push_back(item);
-    return static_cast<int>(list.size());
+  // A changelog's section may link a thousand commits: the numbers are looked up, not searched.
+  static int NumberOf(std::vector<std::string>& list, std::unordered_map<std::string, int>& numbers,
+                      const std::string& item) {
+    const auto [at, added] = numbers.try_emplace(item, static_cast<int>(list.size()) + 1);
+    if (added) list.push_back(item);
+    return at->second;
   }
 
   std::vector<std::string> addresses_;
   std::vector<std::string> notes_;
+  std::unordered_map<std::string, int> address_numbers_;
+  std::unordered_map<std::string, int> note_numbers_;
 };
 
 }  // namespace bv::tools::markdown
