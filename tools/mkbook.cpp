@@ -216,9 +216,16 @@ Plan PlanBooks(bv::tools::BookModel book, const Args& args, Diagnostics& d) {
 // Each book in its own copy of the viewer, written all together or not at all.
 void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
                   const std::vector<fs::path>& outputs, const fs::path& viewer) {
-  const bv::tools::ViewerTemplate image(bv::tools::ReadFileBytes(viewer), viewer.string());
   std::error_code ec;
   const fs::perms mode = fs::status(viewer, ec).permissions();
+  if (blocks.size() == 1) {  // the viewer's own bytes carry the one book: no copy to make
+    Bytes image = bv::tools::ReadFileBytes(viewer);
+    bv::tools::ReplaceBlocks(image, viewer.string(), blocks.front());
+    bv::tools::WriteFilesAtomically({{outputs.front(), std::move(image)}},
+                                    ec ? fs::perms(0755) : mode);
+    return;
+  }
+  const bv::tools::ViewerTemplate image(bv::tools::ReadFileBytes(viewer), viewer.string());
   bv::tools::WriteFilesAtomically(
       outputs, [&](std::size_t i, Bytes& bytes) { image.CopyWith(blocks[i], bytes); },
       ec ? fs::perms(0755) : mode);

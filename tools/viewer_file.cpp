@@ -189,11 +189,6 @@ Blocks ExtractBlocks(const Bytes& viewer, const std::string& name) {
   return blocks;
 }
 
-void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks) {
-  const ViewerTemplate t(std::move(viewer), name);
-  t.CopyWith(blocks, viewer);
-}
-
 namespace {
 
 // Whether `marker` stands anywhere from `from` to `to` (a range clipped to the file).
@@ -203,7 +198,34 @@ bool AnyIn(const Bytes& file, const std::string& marker, std::size_t from, std::
   return ::memmem(file.data() + from, to - from, marker.data(), marker.size()) != nullptr;
 }
 
+// Writes the blocks at `header` and `text` of a viewer that held each marker once. A new marker
+// can then only stand across a new block: blocks free of markers may still form one with the
+// bytes around them, such as a header block that begins with the last 15 bytes of its marker.
+void PutBlocks(Bytes& image, std::size_t header, std::size_t text, const std::string& name,
+               const Blocks& blocks) {
+  std::copy(blocks.header.begin(), blocks.header.end(),
+            image.begin() + static_cast<std::ptrdiff_t>(header));
+  std::copy(blocks.text.begin(), blocks.text.end(),
+            image.begin() + static_cast<std::ptrdiff_t>(text));
+  auto formed = [&](std::size_t block, std::size_t size) {
+    const std::size_t from = block > kMarkerSize - 1 ? block - (kMarkerSize - 1) : 0;
+    const std::size_t to = block + size + kMarkerSize - 1;
+    return AnyIn(image, HeaderMarker(), from, to) || AnyIn(image, TextMarker(), from, to);
+  };
+  if (formed(header, book::kHeaderSize) || formed(text, book::kTextSize)) {
+    throw BookError(name +
+                    ": the new book blocks would form a second block marker with the bytes "
+                    "around them in this viewer");
+  }
+}
+
 }  // namespace
+
+void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks) {
+  const std::size_t h = FindMarker(viewer, HeaderMarker(), name, book::kHeaderSize);
+  const std::size_t t = FindMarker(viewer, TextMarker(), name, book::kTextSize);
+  PutBlocks(viewer, h, t, name, blocks);
+}
 
 ViewerTemplate::ViewerTemplate(Bytes viewer, std::string name)
     : viewer_(std::move(viewer)), name_(std::move(name)) {
@@ -213,23 +235,7 @@ ViewerTemplate::ViewerTemplate(Bytes viewer, std::string name)
 
 void ViewerTemplate::CopyWith(const Blocks& blocks, Bytes& out) const {
   out = viewer_;
-  std::copy(blocks.header.begin(), blocks.header.end(),
-            out.begin() + static_cast<std::ptrdiff_t>(header_));
-  std::copy(blocks.text.begin(), blocks.text.end(),
-            out.begin() + static_cast<std::ptrdiff_t>(text_));
-  // The viewer held each marker once, so a new one can only stand across a new block: blocks
-  // free of markers may still form one with the bytes around them, such as a header block
-  // that begins with the last 15 bytes of its own marker.
-  auto formed = [&](std::size_t block, std::size_t size) {
-    const std::size_t from = block > kMarkerSize - 1 ? block - (kMarkerSize - 1) : 0;
-    const std::size_t to = block + size + kMarkerSize - 1;
-    return AnyIn(out, HeaderMarker(), from, to) || AnyIn(out, TextMarker(), from, to);
-  };
-  if (formed(header_, book::kHeaderSize) || formed(text_, book::kTextSize)) {
-    throw BookError(name_ +
-                    ": the new book blocks would form a second block marker with the bytes "
-                    "around them in this viewer");
-  }
+  PutBlocks(out, header_, text_, name_, blocks);
 }
 
 namespace {

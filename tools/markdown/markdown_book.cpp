@@ -830,6 +830,7 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
       .shown_addresses = {},
       .references = {}};
   Converter(s.models[i], text, s.shared, s.plans[i]).Document(doc.tree.get());
+  doc.tree.reset();  // the book lines hold what is needed of it
   s.shared.has_text = had_text || !s.models[i].lines.empty();
   transliterator.Report(diagnostics, s.options.force);
 }
