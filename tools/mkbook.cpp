@@ -146,10 +146,10 @@ std::string Today() {
 // Markdown documents are read as a set, since their sections come from one heading level.
 bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const Args& args,
                                  Diagnostics& d) {
-  const std::vector<SourceText> texts = ReadFiles(sources);
+  std::vector<SourceText> texts = ReadFiles(sources);
   std::vector<bv::tools::MarkdownSource> documents;
-  for (const SourceText& t : texts) {
-    if (t.text && IsMarkdown(t.file, args)) documents.push_back({t.file, *t.text});
+  for (SourceText& t : texts) {
+    if (t.text && IsMarkdown(t.file, args)) documents.push_back({t.file, std::move(*t.text)});
   }
   const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
   bv::tools::MarkdownOptions options;
@@ -161,6 +161,7 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
   options.links = args.links;
   options.made_on = Today();
   bv::tools::MarkdownReader markdown(documents, options);
+  documents.clear();  // the reader has parsed them
   std::vector<std::optional<bv::tools::BookModel>> parts(texts.size());
   std::vector<std::size_t> document_at;
   bool book_lines = false;  // a book source before gave lines
