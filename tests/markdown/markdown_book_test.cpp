@@ -332,9 +332,7 @@ TEST(MarkdownBook, HeadingLevelsLookDifferent) {
   EXPECT_EQ(LinesOf("# One\n\n## Two\n\n### Three\n\n#### Four\n\n##### 1. Five\n\n###### Six\n"),
             (Lines{"\\x06One\\x05", "     \\xcd\\xcd\\xcd", "", "", "\\x06Two\\x05",
                    "     \\xc4\\xc4\\xc4", "", "\\x06Three\\x05", "", "\\x10Four\\x11", "",
-                   "\\x10"
-                   "1. Five\\x11",
-                   "", "\\x10Six\\x11"}));
+                   "\\x101. Five\\x11", "", "\\x10Six\\x11"}));
 }
 
 TEST(MarkdownBook, EntriesAndTitlesAreShortenedAtAWord) {

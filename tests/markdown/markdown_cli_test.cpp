@@ -128,7 +128,7 @@ TEST_F(MarkdownCli, TransliterateOffersTheLookAlikesToBookSources) {
 TEST_F(MarkdownCli, ADocumentMostlyWithoutFormIsRefusedUnlessForced) {
   const std::string hangul = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4";
   std::string doc = "# FAQ\n\n";
-  for (int i = 0; i < 30; ++i) doc += hangul + " " + hangul + "?\n\n";
+  for (int i = 0; i < 30; ++i) doc.append(hangul).append(" ").append(hangul).append("?\n\n");
   Spit(Path("ko.md"), doc);
   const Result refused = Mkbook(Path("ko.md").string() + " -o " + Path("v").string());
   EXPECT_EQ(refused.status, 1);
