@@ -320,6 +320,14 @@ TEST(MarkdownBook, TheHeadingLevelOfTheSections) {
   EXPECT_EQ(EntriesOf("---\nsections: 2\nintro: Before\n---\n" + doc + "\n"), (Lines{"A", "B"}));
   EXPECT_EQ(EntriesOf("---\nsections: 2\nintro: Before\n---\ntext\n\n" + doc),
             (Lines{"Before", "A", "B"}));
+  // Joined documents each bring their own sections, not one entry each for their titles.
+  std::vector<std::string> joined;
+  Blocks two = CompileMarkdown({{"a.md", "# A\n\n## a1\n\n## a2\n\n## a3\n\n## a4\n"},
+                                {"b.md", "# B\n\n## b1\n\n## b2\n\n## b3\n\n## b4\n"}},
+                               MarkdownOptions{});
+  const book::BookImage image(two.header, two.text);
+  for (int i = 1; i <= image.EntryCount(); ++i) joined.emplace_back(image.Entry(i));
+  EXPECT_EQ(joined, (Lines{"a1", "a2", "a3", "a4", "b1", "b2", "b3", "b4"}));
   // A changelog's repeated "Fixes" make a poor menu: the releases are the sections.
   std::string changelog;
   for (int v = 1; v <= 5; ++v) changelog += "## v" + std::to_string(v) + "\n\n### Fixes\n\nx\n\n";
