@@ -214,11 +214,18 @@ Blocks CompileModel(const BookModel& book, Diagnostics& diagnostics) {
     shown.title = FittedTitle(book, shown.entries, diagnostics);
   }
 
-  std::vector<std::string> plain, packed;
-  for (const BookLine& l : book.lines) {
-    plain.push_back(StoredLine(l, false));
-    packed.push_back(StoredLine(l, true));
+  // The lines as stored, worked out here unless the model holds them already (a volume).
+  std::vector<std::string> own_plain, own_packed;
+  const bool stored = book.stored_plain.size() == book.lines.size() &&
+                      book.stored_packed.size() == book.lines.size();
+  if (!stored) {
+    for (const BookLine& l : book.lines) {
+      own_plain.push_back(StoredLine(l, false));
+      own_packed.push_back(StoredLine(l, true));
+    }
   }
+  const std::vector<std::string>& plain = stored ? book.stored_plain : own_plain;
+  const std::vector<std::string>& packed = stored ? book.stored_packed : own_packed;
   const bool use_packed = TextBytes(packed) < TextBytes(plain);
   std::vector<std::size_t> offsets;
   const bool text_fits = FillText(book, use_packed ? packed : plain, diagnostics, blocks, offsets);

@@ -25,10 +25,6 @@ struct BookLine {
   int columns = 0;  // screen columns of the visible part, margin not included
   // Code and tables: the reader scrolls sideways to them, so a wide one earns no warning.
   bool may_be_wide = false;
-  // The line as a plain and as a packed book store it, once worked out (see StoreLine): volumes
-  // need them to cut a book, and the layout of each volume again.
-  bool stored = false;
-  std::string stored_plain, stored_packed;
 };
 
 struct Section {
@@ -51,6 +47,9 @@ struct BookModel {
   std::vector<Section> sections;
   std::vector<std::string> credits;
   std::vector<BookLine> lines;
+  // Empty, or each line as a plain and as a packed book store it, worked out once (StoreLines):
+  // volumes need them to cut a book, and the layout of each volume again.
+  std::vector<std::string> stored_plain, stored_packed;
 
   const std::string& FileName(int file) const;
 };

@@ -7,7 +7,6 @@
 namespace bv::tools {
 
 std::string StoredLine(const BookLine& line, bool packed) {
-  if (line.stored) return packed ? line.stored_packed : line.stored_plain;
   if (line.is_run_line) return line.run_bytes;
   if (!packed) return line.text.bytes;
   // A packed book reads a first byte 01h as the literal mark; a line that begins with that
@@ -20,10 +19,18 @@ std::string StoredLine(const BookLine& line, bool packed) {
   return PackText(line.text, line.prefix);
 }
 
-void StoreLine(BookLine& line) {
-  line.stored_plain = StoredLine(line, false);
-  line.stored_packed = StoredLine(line, true);
-  line.stored = true;
+void StoreLines(BookModel& book) {
+  book.stored_plain.clear();
+  book.stored_packed.clear();
+  book.stored_plain.reserve(book.lines.size());
+  book.stored_packed.reserve(book.lines.size());
+  for (BookLine& l : book.lines) {
+    book.stored_plain.push_back(StoredLine(l, false));
+    book.stored_packed.push_back(StoredLine(l, true));
+    // The stored forms are all the layout reads of the text from now on.
+    l.text = MarkedText();
+    l.run_bytes = std::string();
+  }
 }
 
 }  // namespace bv::tools
