@@ -220,10 +220,11 @@ void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
   std::error_code ec;
   const fs::perms mode = fs::status(viewer, ec).permissions();
   if (blocks.size() == 1) {  // the viewer's own bytes carry the one book: no copy to make
-    Bytes image = bv::tools::ReadFileBytes(viewer);
-    bv::tools::ReplaceBlocks(image, viewer.string(), blocks.front());
-    bv::tools::WriteFilesAtomically({{outputs.front(), std::move(image)}},
-                                    ec ? fs::perms(0755) : mode);
+    std::vector<bv::tools::OutputFile> files(1);  // filled in place: a braced list would copy
+    files.front().path = outputs.front();
+    files.front().bytes = bv::tools::ReadFileBytes(viewer);
+    bv::tools::ReplaceBlocks(files.front().bytes, viewer.string(), blocks.front());
+    bv::tools::WriteFilesAtomically(files, ec ? fs::perms(0755) : mode);
     return;
   }
   const bv::tools::ViewerTemplate image(bv::tools::ReadFileBytes(viewer), viewer.string());
