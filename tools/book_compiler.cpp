@@ -8,6 +8,7 @@
 #include "tools/block_marker.h"
 #include "tools/book_error.h"
 #include "tools/book_model.h"
+#include "tools/header_fit.h"
 #include "tools/stored_line.h"
 
 namespace bv::tools {
@@ -32,14 +33,20 @@ void PutString(book::HeaderBlock& h, std::size_t at, const std::string& s) {
   std::copy(s.begin(), s.end(), h.begin() + static_cast<std::ptrdiff_t>(at + 1));
 }
 
-void FillHeader(const BookModel& book, bool packed, const std::vector<std::size_t>& offsets,
-                book::HeaderBlock& h) {
+// The header strings as the viewer shows them, where they differ from the model's.
+struct Shown {
+  std::string title;
+  std::vector<std::string> entries;
+};
+
+void FillHeader(const BookModel& book, const Shown& shown, bool packed,
+                const std::vector<std::size_t>& offsets, book::HeaderBlock& h) {
   namespace off = book::offset;
   h.fill(kHeaderFiller);
   h[0] = 1;
   h[off::kLeftMargin] = static_cast<std::uint8_t>(book.margin);
   h[off::kColourScheme] = static_cast<std::uint8_t>(book.scheme);
-  PutString(h, off::kTitle, book.title);
+  PutString(h, off::kTitle, shown.title);
   h[off::kHeadingCount] = static_cast<std::uint8_t>(book.headings.size());
   for (std::size_t i = 0; i < book.headings.size(); ++i) {
     PutString(h, off::kMenuHeadings + 41 * i, book.headings[i]);
@@ -48,7 +55,7 @@ void FillHeader(const BookModel& book, bool packed, const std::vector<std::size_
   h[off::kEntryCount] = static_cast<std::uint8_t>(book.sections.size());
   h[off::kSectionCount] = static_cast<std::uint8_t>(book.sections.size());
   for (std::size_t i = 0; i < book.sections.size(); ++i) {
-    PutString(h, off::kEntries + 41 * i, book.sections[i].entry);
+    PutString(h, off::kEntries + 41 * i, shown.entries[i]);
     PutWord(h, off::kSectionStart + 2 * i, static_cast<unsigned>(book.sections[i].first_line));
   }
   std::fill_n(h.begin() + off::kLineCountCopy, 14, 0);
@@ -134,29 +141,6 @@ class CapacityCheck {
   bool passes_ = true;
 };
 
-// The section name is centred on the title row over the title, and the viewer pads every
-// entry to the longest: a long title loses its end under them.
-void WarnOfCutTitle(const BookModel& book, Diagnostics& diagnostics) {
-  if (book.sections.empty() || book.title.empty()) return;
-  const Section* longest = &book.sections.front();
-  std::size_t width = 0;
-  for (const Section& s : book.sections) {
-    const std::size_t w = s.entry.find_last_not_of(' ') + 1;  // npos + 1 is 0
-    if (w > width) width = w, longest = &s;
-  }
-  constexpr std::size_t kLeft = 23, kSpan = 42;  // the columns the section name is centred in
-  const std::size_t shown = width + 1;           // the section mark in front
-  const std::size_t start = shown >= kSpan ? kLeft : kLeft + (kSpan - shown) / 2;
-  if (book.title.size() < start) return;
-  diagnostics.Warning(book.FileName(book.title_file), book.title_line,
-                      "the title row shows only " + std::to_string(start - 1) + " of the title's " +
-                          std::to_string(book.title.size()) +
-                          " characters: the section names are drawn over the rest (the longest, " +
-                          book.FileName(longest->file) + ":" +
-                          std::to_string(longest->source_line) + ", has " + std::to_string(width) +
-                          ")");
-}
-
 void WarnOfWideLines(const BookModel& book, Diagnostics& diagnostics) {
   for (const BookLine& l : book.lines) {
     if (l.is_run_line || l.may_be_wide || book.margin + l.columns <= 80) continue;
@@ -223,20 +207,31 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
 Blocks CompileModel(const BookModel& book, Diagnostics& diagnostics) {
   Blocks blocks;
   WarnOfWideLines(book, diagnostics);
-  WarnOfCutTitle(book, diagnostics);
   const bool header_fits = CapacityCheck(book, diagnostics).Passes();
-
-  std::vector<std::string> plain, packed;
-  for (const BookLine& l : book.lines) {
-    plain.push_back(StoredLine(l, false));
-    packed.push_back(StoredLine(l, true));
+  Shown shown;
+  if (header_fits) {
+    shown.entries = FittedEntries(book, diagnostics);
+    shown.title = FittedTitle(book, shown.entries, diagnostics);
   }
+
+  // The lines as stored, worked out here unless the model holds them already (a volume).
+  std::vector<std::string> own_plain, own_packed;
+  const bool stored = book.stored_plain.size() == book.lines.size() &&
+                      book.stored_packed.size() == book.lines.size();
+  if (!stored) {
+    for (const BookLine& l : book.lines) {
+      own_plain.push_back(StoredLine(l, false));
+      own_packed.push_back(StoredLine(l, true));
+    }
+  }
+  const std::vector<std::string>& plain = stored ? book.stored_plain : own_plain;
+  const std::vector<std::string>& packed = stored ? book.stored_packed : own_packed;
   const bool use_packed = TextBytes(packed) < TextBytes(plain);
   std::vector<std::size_t> offsets;
   const bool text_fits = FillText(book, use_packed ? packed : plain, diagnostics, blocks, offsets);
   if (!header_fits || !text_fits) return blocks;
 
-  FillHeader(book, use_packed, offsets, blocks.header);
+  FillHeader(book, shown, use_packed, offsets, blocks.header);
   blocks.line_count = book.lines.size();
   blocks.section_count = book.sections.size();
   blocks.packed = use_packed;

@@ -47,6 +47,9 @@ struct BookModel {
   std::vector<Section> sections;
   std::vector<std::string> credits;
   std::vector<BookLine> lines;
+  // Empty, or each line as a plain and as a packed book store it, worked out once (StoreLines):
+  // volumes need them to cut a book, and the layout of each volume again.
+  std::vector<std::string> stored_plain, stored_packed;
 
   const std::string& FileName(int file) const;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // mkbook: compiles a book source into a new viewer, or moves raw blocks in and out of one.
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "tools/book_compiler.h"
 #include "tools/book_error.h"
 #include "tools/book_model.h"
+#include "tools/command_line.h"
 #include "tools/diagnostics.h"
 #include "tools/line_listing.h"
 #include "tools/markdown/markdown_book.h"
@@ -19,6 +22,7 @@
 #include "tools/source_reader.h"
 #include "tools/stale_volumes.h"
 #include "tools/transliterate.h"
+#include "tools/view_book.h"
 #include "tools/viewer_file.h"
 #include "tools/volumes.h"
 
@@ -31,7 +35,9 @@ using bv::tools::Diagnostics;
 
 constexpr const char* kUsage =
     "usage: mkbook SOURCE... -o OUT [--viewer VIEWER] [--volumes] [-q]\n"
-    "              [--markdown] [--transliterate] [--strict]\n"
+    "              [--markdown] [--transliterate] [--strict] [--force]\n"
+    "              [--links inline|refs|none] [--sections LEVEL]\n"
+    "       mkbook --view SOURCE... [--viewer VIEWER] [the options above]\n"
     "       mkbook --blocks HEADER TEXT -o OUT [--viewer VIEWER]\n"
     "       mkbook --extract VIEWER HEADER TEXT\n"
     "       mkbook --lines VIEWER\n"
@@ -41,17 +47,23 @@ constexpr int kUsageStatus = 2;
 constexpr const char* kHelp =
     "mkbook compiles book sources, given in order, into a new bookview that carries the book.\n"
     "\n"
-    "  -o OUT           the viewer to write\n"
+    "  -o, --output OUT the viewer to write\n"
     "  --volumes        a book too large for one viewer: OUT-1, OUT-2, ... at section starts\n"
-    "  -q               no summary line\n"
+    "  -q, --quiet      no summary line\n"
     "  --markdown       read every source as Markdown (else by its .md or .markdown ending)\n"
     "  --transliterate  book sources too get look-alikes for characters outside code page 437\n"
     "  --strict         a character without a code page 437 form is an error, not a warning\n"
+    "  --force          make the book even when most of a document has no code page 437 form\n"
+    "  --links STYLE    Markdown links: refs (numbered, listed at the section's end), inline\n"
+    "                   (the address after the text) or none\n"
+    "  --sections LEVEL Markdown headings of LEVEL (1-6) and above start sections\n"
+    "  --view           make the book in a temporary file, show it here, then remove it\n"
     "  --viewer VIEWER  the bookview to copy (default: the one beside mkbook)\n"
     "  --blocks         take the two raw blocks as they are\n"
     "  --extract        write a viewer's two raw blocks\n"
     "  --lines          the plain text of every line of a viewer's book\n"
     "  --help           this text;  --version  the version\n"
+    "  --               the words after it are sources, even one that begins with \"-\"\n"
     "\n"
     "See mkbook(1) for the book source format.\n";
 
@@ -61,42 +73,10 @@ constexpr const char* kNotice =
     "no warranty. A book mkbook makes is a copy of bookview: bookview --version tells\n"
     "what it carries.\n";
 
-struct UsageError {};
-
-struct Args {
-  std::vector<std::string> positional;
-  std::optional<std::string> out;
-  std::optional<std::string> viewer;
-  bool quiet = false;          // no summary line
-  bool volumes = false;        // OUT-1, OUT-2, ... when the book needs more than one
-  bool markdown = false;       // read the sources as Markdown whatever their names
-  bool transliterate = false;  // look-alikes for a .book source's characters outside 437
-  bool strict = false;         // a character that needs a look-alike is an error
-};
-
-Args ParseArgs(const std::vector<std::string>& argv) {
-  Args args;
-  for (std::size_t i = 0; i < argv.size(); ++i) {
-    const std::string& a = argv[i];
-    if (a == "-o" || a == "--viewer") {
-      if (i + 1 >= argv.size()) throw UsageError{};
-      (a == "-o" ? args.out : args.viewer) = argv[++i];
-    } else if (a == "-q") {
-      args.quiet = true;
-    } else if (a == "--volumes") {
-      args.volumes = true;
-    } else if (a == "--markdown") {
-      args.markdown = true;
-    } else if (a == "--transliterate") {
-      args.transliterate = true;
-    } else if (a == "--strict") {
-      args.strict = true;
-    } else {
-      args.positional.push_back(a);
-    }
-  }
-  return args;
-}
+using bv::tools::CommandLine;
+using bv::tools::Mode;
+using bv::tools::UsageError;
+using Args = CommandLine;
 
 fs::path DefaultViewer() {
   std::error_code ec;
@@ -119,7 +99,7 @@ std::string BookSourceText(std::string text, const std::string& source, const Ar
   if (!args.transliterate && !args.strict) return text;
   bv::tools::Transliterator t(source, args.strict, bv::tools::Transliterator::Target::kBookSource);
   text = t.ApplyToSource(bv::tools::WithoutBom(text));
-  t.Report(d);
+  t.Report(d, args.force);
   return text;
 }
 
@@ -152,20 +132,44 @@ bv::tools::BookModel JoinRead(std::vector<std::optional<bv::tools::BookModel>> p
   return bv::tools::JoinModels(std::move(models), d);
 }
 
+// The day the book is made, as YYYY-MM-DD; SOURCE_DATE_EPOCH gives it for a build that must
+// come out the same each time.
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long v = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && v >= 0) now = static_cast<std::time_t>(v);
+  }
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
+  return day;
+}
+
 // Every source in order as one book; a source that cannot be read is one more error. The
 // Markdown documents are read as a set, since their sections come from one heading level.
 bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const Args& args,
                                  Diagnostics& d) {
-  const std::vector<SourceText> texts = ReadFiles(sources);
+  std::vector<SourceText> texts = ReadFiles(sources);
   std::vector<bv::tools::MarkdownSource> documents;
-  for (const SourceText& t : texts) {
+  for (SourceText& t : texts) {
     if (t.text && IsMarkdown(t.file, args)) {
-      documents.push_back({t.file, bv::tools::WithoutUnfitBlocks(*t.text, t.file, d)});
+      documents.push_back({t.file, bv::tools::WithoutUnfitBlocks(std::move(*t.text), t.file, d)});
     }
   }
   const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
-  bv::tools::MarkdownReader markdown(
-      documents, {.strict = args.strict, .title_from_heading = first_is_markdown});
+  bv::tools::MarkdownOptions options;
+  options.strict = args.strict;
+  options.force = args.force;
+  options.title_from_heading = first_is_markdown;
+  options.volumes = args.volumes;
+  options.section_level = args.section_level;
+  options.links = args.links;
+  options.made_on = Today();
+  bv::tools::MarkdownReader markdown(documents, options);
+  documents.clear();  // the reader has parsed them
   std::vector<std::optional<bv::tools::BookModel>> parts(texts.size());
   std::vector<std::size_t> document_at;
   bool book_lines = false;  // a book source before gave lines
@@ -212,7 +216,7 @@ Plan PlanBooks(bv::tools::BookModel book, const Args& args, Diagnostics& d) {
   }
   const std::string base = fs::path(*args.out).filename().string();
   plan.books = bv::tools::CutIntoVolumes(
-      book, [&](int k) { return base + "-" + std::to_string(k); }, d);
+      std::move(book), [&](int k) { return base + "-" + std::to_string(k); }, d);
   for (std::size_t k = 1; k <= plan.books.size(); ++k) {
     plan.outputs.push_back(*args.out + "-" + std::to_string(k));
   }
@@ -222,25 +226,48 @@ Plan PlanBooks(bv::tools::BookModel book, const Args& args, Diagnostics& d) {
 // Each book in its own copy of the viewer, written all together or not at all.
 void WriteViewers(const std::vector<bv::tools::Blocks>& blocks,
                   const std::vector<fs::path>& outputs, const fs::path& viewer) {
-  const Bytes image = bv::tools::ReadFileBytes(viewer);
-  std::vector<bv::tools::OutputFile> files;
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    files.push_back({outputs[i], image});
-    bv::tools::ReplaceBlocks(files.back().bytes, viewer.string(), blocks[i]);
+  const fs::perms mode = bv::tools::ProgramMode(viewer);
+  if (blocks.size() == 1) {  // the viewer's own bytes carry the one book: no copy to make
+    Bytes image = bv::tools::ReadFileBytes(viewer);
+    bv::tools::ReplaceBlocks(image, viewer.string(), blocks.front());
+    bv::tools::WriteFileAtomically(outputs.front(), image, mode);
+    return;
   }
-  bv::tools::WriteFilesAtomically(files, bv::tools::ProgramMode(viewer));
+  // One volume's image at a time: each is staged beside its target before the next is made.
+  const bv::tools::ViewerTemplate image(bv::tools::ReadFileBytes(viewer), viewer.string());
+  bv::tools::OutputSet set;
+  Bytes bytes;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    image.CopyWith(blocks[i], bytes);
+    set.Add(outputs[i], bytes, mode);
+  }
+  set.Commit();
+}
+
+// The book in a temporary viewer, shown in this terminal: an author's look at the result.
+int View(const bv::tools::Blocks& blocks, const fs::path& viewer) {
+  Bytes image = bv::tools::ReadFileBytes(viewer);
+  bv::tools::ReplaceBlocks(image, viewer.string(), blocks);
+  return bv::tools::ViewBook(image);
 }
 
 int CompileToViewers(const Args& args) {
   Diagnostics d;
   const fs::path viewer = ViewerPath(args);
-  Plan plan = PlanBooks(ReadSources(args.positional, args, d), args, d);
-  bv::tools::RefuseOutputsThatAreInputs(plan.outputs, Inputs(args.positional, viewer), d);
+  if (args.view) {
+    const bv::tools::BookModel book = ReadSources(args.operands, args, d);
+    const bv::tools::Blocks blocks = bv::tools::CompileModel(book, d);
+    d.Print(std::cerr, "mkbook: ");
+    return d.HasErrors() ? 1 : View(blocks, viewer);
+  }
+  Plan plan = PlanBooks(ReadSources(args.operands, args, d), args, d);
+  bv::tools::RefuseOutputsThatAreInputs(plan.outputs, Inputs(args.operands, viewer), d);
   std::vector<bv::tools::Blocks> blocks;
   // Volumes that could not be cut would only repeat the overflow already reported.
   if (!args.volumes || !d.HasErrors()) {
-    for (const bv::tools::BookModel& book : plan.books) {
+    for (bv::tools::BookModel& book : plan.books) {
       blocks.push_back(bv::tools::CompileModel(book, d));
+      book = {};  // its blocks are all that is needed of it now
     }
   }
   d.Print(std::cerr, "mkbook: ");
@@ -301,67 +328,58 @@ Bytes BlockBytes(const std::array<std::uint8_t, N>& block) {
   return Bytes(block.begin(), block.end());
 }
 
-int Run(const std::vector<std::string>& argv) {
-  const Args args = ParseArgs(argv);
-  const auto& pos = args.positional;
-  if (pos.empty()) throw UsageError{};
-  const std::string& mode = pos[0];
-  if (!mode.starts_with("--") && args.out) {
-    // An option mkbook does not know is a slip of the author's, not a source named "-x".
-    const bool all_sources = std::none_of(pos.begin(), pos.end(), [](const std::string& p) {
-      return p.size() > 1 && p.starts_with("-");
-    });
-    if (!all_sources) throw UsageError{};
-    return CompileToViewers(args);
-  }
-  if (args.volumes) throw UsageError{};
-  if (mode == "--lines" && pos.size() == 2 && !args.out && !args.viewer) {
-    bv::tools::Blocks blocks = bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
-    bv::tools::ListLines(std::cout, bv::book::BookImage(blocks.header, blocks.text));
-    std::cout.flush();
-    return std::cout ? 0 : 1;
-  }
-  if (mode == "--extract" && pos.size() == 4 && !args.out && !args.viewer) {
-    if (OutputIsAnInput({pos[2], pos[3]}, {{pos[1], "viewer"}})) return 1;
-    const bv::tools::Blocks blocks =
-        bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[1]), pos[1]);
-    bv::tools::WriteFilesAtomically(
-        {{pos[2], BlockBytes(blocks.header)}, {pos[3], BlockBytes(blocks.text)}},
-        bv::tools::DataMode());
-    return 0;
-  }
-  if (mode == "--blocks" && pos.size() == 3 && args.out) {
-    if (OutputIsAnInput(
-            {*args.out},
-            {{pos[1], "header block"}, {pos[2], "text block"}, {ViewerPath(args), "viewer"}})) {
-      return 1;
+int Run(const Args& args) {
+  const auto& pos = args.operands;
+  switch (args.mode) {
+    case Mode::kCompile:
+      return CompileToViewers(args);
+    case Mode::kLines: {
+      bv::tools::Blocks blocks = bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[0]), pos[0]);
+      bv::tools::ListLines(std::cout, bv::book::BookImage(blocks.header, blocks.text));
+      std::cout.flush();
+      return std::cout ? 0 : 1;
     }
-    WriteViewers({ReadBlocks(pos[1], pos[2])}, {*args.out}, ViewerPath(args));
-    return 0;
+    case Mode::kExtract: {
+      if (OutputIsAnInput({pos[1], pos[2]}, {{pos[0], "viewer"}})) return 1;
+      const bv::tools::Blocks blocks =
+          bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(pos[0]), pos[0]);
+      bv::tools::WriteFilesAtomically(
+          {{pos[1], BlockBytes(blocks.header)}, {pos[2], BlockBytes(blocks.text)}},
+          bv::tools::DataMode());
+      return 0;
+    }
+    case Mode::kBlocks:
+      if (OutputIsAnInput(
+              {*args.out},
+              {{pos[0], "header block"}, {pos[1], "text block"}, {ViewerPath(args), "viewer"}})) {
+        return 1;
+      }
+      WriteViewers({ReadBlocks(pos[0], pos[1])}, {*args.out}, ViewerPath(args));
+      return 0;
+    case Mode::kEmbed:
+      return Embed(pos[0], pos[1], args);
+    case Mode::kHelp:
+      std::cout << kUsage << "\n" << kHelp << std::flush;
+      return std::cout ? 0 : 1;
+    case Mode::kVersion:
+      std::cout << "mkbook " << MKBOOK_VERSION << "\n" << kNotice << std::flush;
+      return std::cout ? 0 : 1;
   }
-  if (mode == "--embed" && pos.size() == 3 && !args.out && !args.viewer) {
-    return Embed(pos[1], pos[2], args);
-  }
-  throw UsageError{};
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--help") {
-    std::cout << kUsage << "\n" << kHelp << std::flush;
-    return std::cout ? 0 : 1;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "mkbook " << MKBOOK_VERSION << "\n" << kNotice << std::flush;
-    return std::cout ? 0 : 1;
+  Args args;
+  try {
+    args = bv::tools::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& e) {
+    std::cerr << "mkbook: " << e.what() << "\n" << kUsage;
+    return kUsageStatus;
   }
   try {
     return Run(args);
-  } catch (const UsageError&) {
-    std::cerr << kUsage;
-    return kUsageStatus;
   } catch (const BookError& e) {
     std::cerr << "mkbook: " << e.what() << "\n";
   } catch (const std::exception& e) {

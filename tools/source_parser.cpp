@@ -199,8 +199,17 @@ class Parser {
     static const std::map<std::string, int, std::less<>> words = {
         {"none", 0}, {"print", 1}, {"file", 2}, {"both", 3}};
     const std::string_view w = Trim(rest);
-    const auto it = words.find(w);
-    book_.output_rights = it != words.end() ? it->second : Number(w, 10, 0, 3, "rights");
+    if (const auto it = words.find(w); it != words.end()) {
+      book_.output_rights = it->second;
+      return;
+    }
+    int v = -1;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || end != w.data() + w.size() || v < 0 || v > 3) {
+      Fail("rights must be none, print, file, both or a number from 0 to 3, not \"" +
+           std::string(w) + "\"");
+    }
+    book_.output_rights = v;
   }
   void Screen(std::string_view rest) {
     TextLine(std::string(book::kScreenOnlyMark) + std::string(rest), 3, false);

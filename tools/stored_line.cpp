@@ -19,4 +19,18 @@ std::string StoredLine(const BookLine& line, bool packed) {
   return PackText(line.text, line.prefix);
 }
 
+void StoreLines(BookModel& book) {
+  book.stored_plain.clear();
+  book.stored_packed.clear();
+  book.stored_plain.reserve(book.lines.size());
+  book.stored_packed.reserve(book.lines.size());
+  for (BookLine& l : book.lines) {
+    book.stored_plain.push_back(StoredLine(l, false));
+    book.stored_packed.push_back(StoredLine(l, true));
+    // The stored forms are all the layout reads of the text from now on.
+    l.text = MarkedText();
+    l.run_bytes = std::string();
+  }
+}
+
 }  // namespace bv::tools

@@ -10,4 +10,8 @@ namespace bv::tools {
 
 std::string StoredLine(const BookLine& line, bool packed);
 
+// Works both forms of every line out once and keeps them in the model, in place of the lines'
+// text, which the layout then no longer reads.
+void StoreLines(BookModel& book);
+
 }  // namespace bv::tools

@@ -45,14 +45,20 @@ class Transliterator {
   std::vector<std::string> problems() const;
   // The one warning that counts the look-alikes, or empty when there were none (or strict).
   std::string CountWarning() const;
-  // The problems (errors when strict, else warnings) and the count warning.
-  void Report(Diagnostics& diagnostics) const;
+  // More than a quarter of the letters have no form and no look-alike: a reader would see
+  // mostly "?".
+  bool MostlyWithoutForm() const;
+  // The problems (errors when strict, else warnings) and the count warning; or, when the text
+  // is mostly without form and not `force`d, one error that says so.
+  void Report(Diagnostics& diagnostics, bool force = false) const;
 
  private:
   std::string file_;
   bool strict_;
   Target target_;
   int replaced_ = 0;
+  int letters_ = 0;          // letters and digits seen, in any script
+  int unknown_letters_ = 0;  // of them, the ones written as "?"
   std::vector<Diagnostic> problems_;
 };
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "tools/viewer_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "base/unique_fd.h"
 #include "tools/book_error.h"
 
 namespace bv::tools {
@@ -14,21 +17,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t CountOf(const Bytes& file, const std::string& marker) {
-  std::size_t count = 0;
-  for (auto at = file.begin();; ++at) {
-    at = std::search(at, file.end(), marker.begin(), marker.end());
-    if (at == file.end()) return count;
-    ++count;
-  }
+// Where `marker` stands in `file` from `from` on, or npos.
+std::size_t Find(const Bytes& file, const std::string& marker, std::size_t from = 0) {
+  if (from >= file.size()) return std::string::npos;
+  const void* at = ::memmem(file.data() + from, file.size() - from, marker.data(), marker.size());
+  return at ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - file.data())
+            : std::string::npos;
 }
 
 std::size_t FindMarker(const Bytes& file, const std::string& marker, const std::string& name,
                        std::size_t block_size) {
-  const auto first = std::search(file.begin(), file.end(), marker.begin(), marker.end());
-  if (first == file.end()) throw BookError(name + ": carries no book (no block marker found)");
-  if (CountOf(file, marker) > 1) throw BookError(name + ": holds a block marker twice");
-  const auto at = static_cast<std::size_t>(first - file.begin()) + kMarkerSize;
+  const std::size_t first = Find(file, marker);
+  if (first == std::string::npos) {
+    throw BookError(name + ": carries no book (no block marker found)");
+  }
+  if (Find(file, marker, first + 1) != std::string::npos) {
+    throw BookError(name + ": holds a block marker twice");
+  }
+  const std::size_t at = first + kMarkerSize;
   if (at + block_size > file.size()) throw BookError(name + ": a book block is cut short");
   return at;
 }
@@ -40,16 +46,29 @@ std::string SystemError(const fs::path& path, const char* what) {
 }  // namespace
 
 Bytes ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BookError(SystemError(path, "cannot open"));
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) throw BookError(path.string() + ": cannot read: Is a directory");
-  try {
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw BookError(SystemError(path, "cannot read"));
-    return bytes;
-  } catch (const std::ios_base::failure&) {
-    throw BookError(SystemError(path, "cannot read"));
+  console::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) throw BookError(SystemError(path, "cannot open"));
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) throw BookError(SystemError(path, "cannot read"));
+  if (S_ISDIR(st.st_mode)) throw BookError(path.string() + ": cannot read: Is a directory");
+  // In blocks as large as the file says it is, so that a viewer is read in one go; a pipe or a
+  // file that grows is read on to its end.
+  Bytes bytes;
+  std::size_t block = S_ISREG(st.st_mode) && st.st_size > 0
+                          ? static_cast<std::size_t>(st.st_size) + 1
+                          : std::size_t{1} << 16;
+  for (;;) {
+    const std::size_t have = bytes.size();
+    bytes.resize(have + block);
+    const ssize_t n = ::read(in.get(), bytes.data() + have, block);
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(have);
+      continue;
+    }
+    if (n < 0) throw BookError(SystemError(path, "cannot read"));
+    bytes.resize(have + static_cast<std::size_t>(n));
+    if (n == 0) return bytes;
+    block = std::max<std::size_t>(block, std::size_t{1} << 16);
   }
 }
 
@@ -64,20 +83,53 @@ Blocks ExtractBlocks(const Bytes& viewer, const std::string& name) {
   return blocks;
 }
 
-void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks) {
-  const std::size_t h = FindMarker(viewer, HeaderMarker(), name, book::kHeaderSize);
-  const std::size_t t = FindMarker(viewer, TextMarker(), name, book::kTextSize);
+namespace {
+
+// Whether `marker` stands anywhere from `from` to `to` (a range clipped to the file).
+bool AnyIn(const Bytes& file, const std::string& marker, std::size_t from, std::size_t to) {
+  to = std::min(to, file.size());
+  if (from >= to || to - from < marker.size()) return false;
+  return ::memmem(file.data() + from, to - from, marker.data(), marker.size()) != nullptr;
+}
+
+// Writes the blocks at `header` and `text` of a viewer that held each marker once. A new marker
+// can then only stand across a new block: blocks free of markers may still form one with the
+// bytes around them, such as a header block that begins with the last 15 bytes of its marker.
+void PutBlocks(Bytes& image, std::size_t header, std::size_t text, const std::string& name,
+               const Blocks& blocks) {
   std::copy(blocks.header.begin(), blocks.header.end(),
-            viewer.begin() + static_cast<std::ptrdiff_t>(h));
+            image.begin() + static_cast<std::ptrdiff_t>(header));
   std::copy(blocks.text.begin(), blocks.text.end(),
-            viewer.begin() + static_cast<std::ptrdiff_t>(t));
-  // Blocks free of markers may still form one with the bytes around them, such as a header
-  // block that begins with the last 15 bytes of its own marker.
-  if (CountOf(viewer, HeaderMarker()) != 1 || CountOf(viewer, TextMarker()) != 1) {
+            image.begin() + static_cast<std::ptrdiff_t>(text));
+  auto formed = [&](std::size_t block, std::size_t size) {
+    const std::size_t from = block > kMarkerSize - 1 ? block - (kMarkerSize - 1) : 0;
+    const std::size_t to = block + size + kMarkerSize - 1;
+    return AnyIn(image, HeaderMarker(), from, to) || AnyIn(image, TextMarker(), from, to);
+  };
+  if (formed(header, book::kHeaderSize) || formed(text, book::kTextSize)) {
     throw BookError(name +
                     ": the new book blocks would form a second block marker with the bytes "
                     "around them in this viewer");
   }
+}
+
+}  // namespace
+
+void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks) {
+  const std::size_t h = FindMarker(viewer, HeaderMarker(), name, book::kHeaderSize);
+  const std::size_t t = FindMarker(viewer, TextMarker(), name, book::kTextSize);
+  PutBlocks(viewer, h, t, name, blocks);
+}
+
+ViewerTemplate::ViewerTemplate(Bytes viewer, std::string name)
+    : viewer_(std::move(viewer)), name_(std::move(name)) {
+  header_ = FindMarker(viewer_, HeaderMarker(), name_, book::kHeaderSize);
+  text_ = FindMarker(viewer_, TextMarker(), name_, book::kTextSize);
+}
+
+void ViewerTemplate::CopyWith(const Blocks& blocks, Bytes& out) const {
+  out = viewer_;
+  PutBlocks(out, header_, text_, name_, blocks);
 }
 
 namespace {

@@ -24,6 +24,20 @@ Blocks ExtractBlocks(const Bytes& viewer, const std::string& name);
 // bytes around them, would form a second marker.
 void ReplaceBlocks(Bytes& viewer, const std::string& name, const Blocks& blocks);
 
+// A viewer whose markers are found once, for the copies of it that carry books.
+class ViewerTemplate {
+ public:
+  // Throws BookError when `viewer` does not hold each marker exactly once.
+  ViewerTemplate(Bytes viewer, std::string name);
+  // `out` := the viewer with `blocks`. Throws as ReplaceBlocks does.
+  void CopyWith(const Blocks& blocks, Bytes& out) const;
+
+ private:
+  Bytes viewer_;
+  std::string name_;
+  std::size_t header_ = 0, text_ = 0;  // where the blocks begin
+};
+
 // A C++ source defining the marked blocks, for building them into the viewer.
 std::string EmbeddingSource(const Blocks& blocks);
 

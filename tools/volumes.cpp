@@ -2,6 +2,7 @@
 #include "tools/volumes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "book/image.h"
@@ -42,8 +43,8 @@ std::vector<Unit> Units(const BookModel& book) {
     u.end = i + 1 < starts.size() ? starts[i + 1] : book.lines.size();
     for (std::size_t l = u.first; l < u.end; ++l) {
       u.size.lines += 1;
-      u.size.plain += StoredLine(book.lines[l], false).size() + 1;
-      u.size.packed += StoredLine(book.lines[l], true).size() + 1;
+      u.size.plain += book.stored_plain[l].size() + 1;
+      u.size.packed += book.stored_packed[l].size() + 1;
     }
     units.push_back(u);
   }
@@ -81,9 +82,10 @@ BookLine NeighbourLine(int k, int n, const std::function<std::string(int)>& name
 
 class Cutter {
  public:
-  Cutter(const BookModel& book, const std::function<std::string(int)>& name_of,
-         Diagnostics& diagnostics)
+  // Each line is stored once here, for the cut and for the layout of its volume.
+  Cutter(BookModel& book, const std::function<std::string(int)>& name_of, Diagnostics& diagnostics)
       : book_(book), name_of_(name_of), diagnostics_(diagnostics) {
+    StoreLines(book_);
     // Room for the last line, whatever the volume numbers turn out to be.
     reserve_.lines = 1;
     reserve_.plain = reserve_.packed = NeighbourText(9999, 9999, name_of_).size() + 2;
@@ -140,10 +142,13 @@ class Cutter {
                        std::string(u.heading ? "this section does not fit in a volume of its own"
                                              : "the lines before the first section do not fit in "
                                                "a volume of their own") +
-                           ": " + over + " a book holds; split it into more sections");
+                           ": " + over +
+                           " a book holds; split it into more sections (more @section lines, or in "
+                           "Markdown more headings, or a deeper level with --sections)");
   }
 
-  BookModel Volume(const std::vector<Unit>& units, int k, int n) const {
+  // Takes the volume's lines out of the book: each is in one volume only.
+  BookModel Volume(const std::vector<Unit>& units, int k, int n) {
     BookModel v;
     v.files = book_.files;
     v.title = book_.title;
@@ -153,8 +158,13 @@ class Cutter {
     v.credits.push_back("Volume " + std::to_string(k) + " of " + std::to_string(n));
     const std::size_t first = units.front().first, end = units.back().end;
     if (first == end) return v;
-    v.lines.assign(book_.lines.begin() + static_cast<std::ptrdiff_t>(first),
-                   book_.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    auto take = [&](auto& from, auto& to) {
+      to.assign(std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(first)),
+                std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(end)));
+    };
+    take(book_.lines, v.lines);
+    take(book_.stored_plain, v.stored_plain);
+    take(book_.stored_packed, v.stored_packed);
     for (const Section& s : book_.sections) {
       const auto at = static_cast<std::size_t>(std::max(s.first_line - 1, 0));
       // A start past the last line counts in the last volume, as Units() has it.
@@ -164,10 +174,12 @@ class Cutter {
       v.sections.push_back(moved);
     }
     v.lines.push_back(NeighbourLine(k, n, name_of_));
+    v.stored_plain.push_back(StoredLine(v.lines.back(), false));
+    v.stored_packed.push_back(StoredLine(v.lines.back(), true));
     return v;
   }
 
-  const BookModel& book_;
+  BookModel& book_;
   const std::function<std::string(int)>& name_of_;
   Diagnostics& diagnostics_;
   Size reserve_;
@@ -175,7 +187,7 @@ class Cutter {
 
 }  // namespace
 
-std::vector<BookModel> CutIntoVolumes(const BookModel& book,
+std::vector<BookModel> CutIntoVolumes(BookModel book,
                                       const std::function<std::string(int)>& name_of,
                                       Diagnostics& diagnostics) {
   return Cutter(book, name_of, diagnostics).Cut();

@@ -16,7 +16,7 @@ namespace bv::tools {
 // the book's title and settings, gains the credit line "Volume k of n", and ends in a line
 // naming the volumes before and after it. A section too large for a volume of its own is
 // reported into `diagnostics`, naming its heading.
-std::vector<BookModel> CutIntoVolumes(const BookModel& book,
+std::vector<BookModel> CutIntoVolumes(BookModel book,
                                       const std::function<std::string(int)>& name_of,
                                       Diagnostics& diagnostics);
 

@@ -354,10 +354,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MarkerAcrossCredits",
                   "@credit " + std::string(49, 'c') + HeadMarker().substr(0, 9) + "\n@credit " +
                       HeadMarker().substr(10) + std::string(39, 'c'),
-                  "test.book: ", "the header block holds the block marker"},
-        ErrorCase{"MarkerAcrossLastEntry", MarkerAcrossLastEntry(),
                   "test.book: ", "the header block holds the block marker"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The last of 56 entries, at 40 characters, would end right before the line count, and with
+// 126 lines the two would form the header marker; the contents menu has room for 22 characters
+// in each of its three columns, so the entry is shortened and the marker never forms.
+TEST(CompileBook, AnEntryShortenedForTheMenuFormsNoMarkerWithTheLineCount) {
+  Blocks blocks = CompileBook(MarkerAcrossLastEntry(), "test.book");
+  const book::BookImage image(blocks.header, blocks.text);
+  EXPECT_EQ(image.Entry(56), std::string(19, 'e') + "...");
+  EXPECT_EQ(blocks.warnings.size(), 1u);
+}
 
 }  // namespace
 }  // namespace bv::tools

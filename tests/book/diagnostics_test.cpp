@@ -3,6 +3,7 @@
 // large goes past the image, and the faults a book may keep.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,34 @@ TEST(Diagnostics, TextNamesWhatItKnows) {
   EXPECT_EQ((Diagnostic{"a.md", 3, 0, "m"}).Text(), "a.md:3: m");
   EXPECT_EQ((Diagnostic{"a.md", 0, 0, "m"}).Text(), "a.md: m");
   EXPECT_EQ((Diagnostic{"", 0, 0, "a.md: cannot open"}).Text(), "a.md: cannot open");
+}
+
+// Warnings as compilers write them, after the program's name; past 10 of one kind (the same
+// message but for its numbers, characters and quoted words) one line counts the rest.
+TEST(Diagnostics, PrintsInGnuStyleAndCountsWarningsOfOneKindPastTen) {
+  Diagnostics d;
+  for (int line = 1; line <= 13; ++line) {
+    d.Warning({"k.md", line, 4, "character U+AC0" + std::to_string(line % 10) + " has no form"});
+  }
+  d.Warning({"k.md", 2, 0, "line is 90 columns wide"});
+  d.Warning({"", 0, 0, "no place"});
+  d.Error({"k.md", 7, 0, "bad"});
+  std::ostringstream out;
+  d.Print(out, "mkbook: ");
+  std::string expected;
+  for (int line = 1; line <= 10; ++line) {
+    expected += "mkbook: k.md:" + std::to_string(line) + ":4: warning: character U+AC0" +
+                std::to_string(line % 10) + " has no form\n";
+  }
+  expected +=
+      "mkbook: k.md:2: warning: line is 90 columns wide\n"
+      "mkbook: warning: no place\n"
+      "mkbook: k.md: warning: 3 more warnings like the one of line 1: character U+AC01 has no "
+      "form\n"
+      "mkbook: k.md:7: bad\n";
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_EQ(KindOf("a \"x\" of 12 at U+00E9"), KindOf("a \"yy\" of 3 at U+20AC"));
+  EXPECT_NE(KindOf("line is 90 columns wide"), KindOf("line is 90 rows high"));
 }
 
 TEST(Diagnostics, ReportsAWarningOnce) {
@@ -119,10 +148,17 @@ const std::string kScreenWarning =
     "the line starts with \"-C-\", so it is shown only on the screen and without those three "
     "characters; write @screen for such a line, or put a blank in front";
 
-// The section mark and name are centred in columns 23 to 64: a name of 25 characters begins
-// at column 23 + (42 - 26) / 2 = 31, after a title of 30; one of 30 at column 28.
-const std::string kName25 = std::string(25, 'n');
+// The section mark "§-" and the name are centred in columns 23 to 64: a name of 21 characters
+// begins at column 23 + (42 - 23) / 2 = 32, a blank after a title of 30; one of 30 at column 28.
+const std::string kName21 = std::string(21, 'n');
 const std::string kName30 = std::string(30, 'n');
+
+// 17 sections make a menu of two columns, whose room is 38 characters.
+std::string SeventeenSections(const std::string& last) {
+  std::string source;
+  for (int i = 1; i < 17; ++i) source += "@section s" + std::to_string(i) + "\nx\n";
+  return source + "@section " + last + "\nx\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceWarning,
@@ -134,10 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{
             "TitleCut",
             "@title " + std::string(30, 't') + "\n@section b\nx\n@section " + kName30 + "\nx\n",
-            {"t.book:1: the title row shows only 27 of the title's 30 characters: the "
-             "section names are drawn over the rest (the longest, t.book:4, has 30)"}},
+            {"t.book:1: title shortened to \"" + std::string(23, 't') +
+             "...\" on the title row, beside section names of up to 30 characters"}},
         WarningCase{
-            "TitleWhole", "@title " + std::string(30, 't') + "\n@section " + kName25 + "\nx\n", {}},
+            "TitleWhole", "@title " + std::string(30, 't') + "\n@section " + kName21 + "\nx\n", {}},
+        WarningCase{"EntryShortenedForTwoColumns",
+                    SeventeenSections("The reference of every option and it all"),
+                    {"t.book:33: contents entry shortened to \"The reference of every option "
+                     "and...\": a menu of 17 entries has room for 38 characters in its column"}},
+        WarningCase{"EntryWholeInTwoColumns", SeventeenSections(std::string(38, 'e')), {}},
         WarningCase{"TitleWithoutSections", "@title " + std::string(30, 't') + "\nx\n", {}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 

@@ -335,20 +335,21 @@ TEST_F(MkbookCli, EveryErrorOfEverySourceInOneRun) {
   const Result r =
       Mkbook(a + " " + gone + " " + b + " -o " + Path("out").string() + " --viewer " + PROBE);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "mkbook: warning: " + a +
-                       ":4: the line starts with \"[X\", so the viewer takes it for a program "
-                       "link; write @link for a link, or put a blank in front\n"
-                       "mkbook: " +
-                       a +
-                       ":1: scheme must be a number from 0 to 18, not \"99\"\n"
-                       "mkbook: " +
-                       a +
-                       ":3: unknown mark \\q\n"
-                       "mkbook: " +
-                       gone +
-                       ": cannot open: No such file or directory\n"
-                       "mkbook: " +
-                       b + ":2: @frame without @end\n");
+  EXPECT_EQ(r.err,
+            "mkbook: " + a +
+                ":4: warning: the line starts with \"[X\", so the viewer takes it for a program "
+                "link; write @link for a link, or put a blank in front\n"
+                "mkbook: " +
+                a +
+                ":1: scheme must be a number from 0 to 18, not \"99\"\n"
+                "mkbook: " +
+                a +
+                ":3: unknown mark \\q\n"
+                "mkbook: " +
+                gone +
+                ": cannot open: No such file or directory\n"
+                "mkbook: " +
+                b + ":2: @frame without @end\n");
   EXPECT_FALSE(fs::exists(Path("out")));
 }
 
@@ -399,24 +400,72 @@ TEST_F(MkbookCli, VolumesCarryADocumentTooLargeForOneBook) {
   EXPECT_EQ(bv::testing::SummaryNames(made.err), summaries) << made.err;
 }
 
-TEST_F(MkbookCli, UsageErrorsExitWithTwo) {
+// --view runs the book it makes (here the probe, which prints what it carries) from a
+// temporary file, which is gone afterwards; the book's exit status is mkbook's.
+TEST_F(MkbookCli, ViewRunsTheBookFromATemporaryFileAndRemovesIt) {
+  Spit(Path("book.src"), kSource);
+  fs::create_directory(Path("tmp"));
+  const Result r = Mkbook("--view " + Path("book.src").string() + " --viewer " + PROBE,
+                          "TMPDIR=" + Path("tmp").string() + " ");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("Round trip\n") + kLines);
+  EXPECT_EQ(r.err, "");  // no summary line: nothing was written to keep
+  EXPECT_TRUE(fs::is_empty(Path("tmp")));
+  // A book with errors is not run.
+  Spit(Path("bad.src"), "@scheme 99\n");
+  const Result bad = Mkbook("--view " + Path("bad.src").string() + " --viewer " + PROBE,
+                            "TMPDIR=" + Path("tmp").string() + " ");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_TRUE(fs::is_empty(Path("tmp")));
+}
+
+// A command line mkbook cannot read says what was wrong, then how to use it, and writes nothing.
+TEST_F(MkbookCli, UsageErrorsNameTheFaultAndExitWithTwo) {
   Spit(Path("a.book"), "x\n");
   const std::string a = Path("a.book").string();
-  const std::string cases[] = {
-      a + " -o",
-      a + " --volumes",
-      "--lines " + a + " --volumes",
-      "--embed " + a + " " + Path("a.cpp").string() + " --volumes",
-      a + " --lines -o " + Path("out").string(),
-      "--bogus -o " + Path("out").string(),
-      a + " -z -o " + Path("out").string(),
+  const std::string out = " -o " + Path("out").string();
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {a + " -o", "option -o needs a value"},
+      {a + " --viewer", "option --viewer needs a value"},
+      {a, "no -o OUT given"},
+      {"-o " + Path("out").string(), "no SOURCE given"},
+      {"--markdwon" + out + " " + a, "unknown option --markdwon"},
+      {"--markdwon=yes" + out + " " + a, "unknown option --markdwon"},
+      {a + " -z" + out, "unknown option -z"},
+      {"--lines " + a + " --volumes",
+       "--volumes, --view, --force, --links and --sections are for making books"},
+      {"--embed " + a + " " + Path("a.cpp").string() + " --volumes",
+       "--volumes, --view, --force, --links and --sections are for making books"},
+      {a + " --lines" + out, "-o and --viewer are for making books"},
+      {"--lines", "--lines takes one VIEWER"},
+      {"--lines " + a + " --extract", "--extract cannot go with another mode"},
+      {a + " --links=all" + out, "--links takes inline, refs or none, not \"all\""},
+      {a + " --sections 7" + out, "--sections takes a heading level 1 to 6, not \"7\""},
+      {a + " --view" + out, "--view makes a book of its own; leave out -o"},
   };
-  for (const std::string& args : cases) {
-    const Result r = Mkbook(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_TRUE(r.err.starts_with("usage: mkbook SOURCE... -o OUT")) << args << "\n" << r.err;
+  for (const auto& c : cases) {
+    const Result r = Mkbook(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_TRUE(r.err.starts_with("mkbook: " + c.message + "\nusage: mkbook SOURCE... -o OUT"))
+        << c.args << "\n"
+        << r.err;
   }
   EXPECT_EQ(FilesIn(dir_), 3u);  // a.book, out.txt and err.txt
+}
+
+// Options in any order, "--opt=value" as well as "--opt value", and "--" before a source whose
+// name begins with "-".
+TEST_F(MkbookCli, OptionsAsGnuProgramsTakeThem) {
+  Spit(Path("-dash.book"), "@title Dash\nx\n");
+  const Result r =
+      Mkbook("-q --output=" + Path("v").string() + " --viewer=" + PROBE + " -- " + "-dash.book",
+             "cd " + dir_.string() + " && ");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(RunProbe(Path("v")), "Dash\nx\n");
 }
 
 }  // namespace

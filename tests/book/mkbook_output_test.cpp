@@ -204,7 +204,7 @@ TEST_F(MkbookOutput, VolumesOfAnEarlierRunGo) {
   EXPECT_FALSE(fs::exists(volume(n + 1)));
   EXPECT_FALSE(fs::exists(volume(n + 2)));
   EXPECT_EQ(ReadWhole(volume(n + 3)), "notes");
-  EXPECT_EQ(again.err, "mkbook: warning: " + volume(n + 3) + ": follows the " + std::to_string(n) +
+  EXPECT_EQ(again.err, "mkbook: " + volume(n + 3) + ": warning: follows the " + std::to_string(n) +
                            " volumes written but holds no book; left as it is\n");
 }
 

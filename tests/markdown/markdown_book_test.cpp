@@ -39,12 +39,22 @@ struct Made {
   }
 };
 
-Made Make(const std::string& md, bool strict = false) {
-  return {CompileMarkdown({{"doc.md", md}}, strict)};
+Made Make(const std::string& md, const MarkdownOptions& options = {}) {
+  return {CompileMarkdown({{"doc.md", md}}, options)};
 }
 
-std::vector<std::string> LinesOf(const std::string& md) {
-  return Make(md).Lines();
+Made MakeStrict(const std::string& md) {
+  return {CompileMarkdown({{"doc.md", md}}, true)};
+}
+
+std::vector<std::string> LinesOf(const std::string& md, const MarkdownOptions& options = {}) {
+  return Make(md, options).Lines();
+}
+
+MarkdownOptions InlineLinks() {
+  MarkdownOptions o;
+  o.links = LinkStyle::kInline;
+  return o;
 }
 
 using Lines = std::vector<std::string>;
@@ -128,6 +138,30 @@ TEST(MarkdownBook, TablesBecomeFramesOfRunLines) {
   }
 }
 
+// Columns of text a page cannot hold side by side wrap inside the page, the room shared out
+// by what each column holds; "<br>" breaks a line inside a cell.
+TEST(MarkdownBook, TablesWrapTheirCellsToFitThePage) {
+  const std::string words = Repeat("word", 20);  // 99 columns
+  Made made = Make("| Name | Says |\n|---|---|\n| a<br>b | " + words + " |\n");
+  const book::BookImage image = made.Image();
+  std::vector<std::string> rows;
+  for (int line = 1; line <= image.LineCount(); ++line) {
+    rows.push_back(book::LineText(image, line, false));
+    EXPECT_LE(rows.back().size(), 80u) << rows.back();
+  }
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0].size(), 80u);  // the room of the page, all of it
+  EXPECT_EQ(rows[3], "     \xB3 a    \xB3 " + Repeat("word", 13) + " \xB3");
+  EXPECT_EQ(rows[4], "     \xB3 b    \xB3 " + Repeat("word", 7) + std::string(30, ' ') + " \xB3");
+  EXPECT_EQ(made.Warnings(), "");
+  // Words too long for any sharing of the page leave the table wide, with a word.
+  const std::string long_word(50, 'x');
+  Made wide = Make("| " + long_word + " | " + long_word + " |\n|---|---|\n");
+  EXPECT_EQ(wide.Warnings(),
+            "doc.md:1: table is 112 columns wide with the margin: its longest words do not fit in "
+            "80 columns, so the reader scrolls sideways to it\n");
+}
+
 TEST(MarkdownBook, TablesWiderThanTheirLimitWrapTheirWidestCells) {
   const std::string cell = Repeat("wide", 30);  // 149 columns a cell
   const Lines lines = LinesOf("| x | y |\n|---|---|\n| " + cell + " | " + cell + " |\n");
@@ -149,11 +183,77 @@ TEST(MarkdownBook, AThematicBreakIsARule) {
                                           }()}));
 }
 
-TEST(MarkdownBook, LinksShowTheirAddressOncePerSection) {
-  EXPECT_EQ(LinesOf("# A\n\n# B\n\n[x](http://h/) [y](http://h/) <http://auto/> [in](#here)\n\n"
-                    "# C\n\n[z](http://h/) ![a cat](cat.png)\n"),
-            (Lines{"\\x06A\\x05", "", "\\x06B\\x05", "", "x <http://h/> y http://auto/ in", "",
-                   "\\x06C\\x05", "", "z <http://h/> [image: a cat]"}));
+// As text browsers dump a page: "[n]" after the link's text, and the section's addresses at
+// its end, each once, whole on a line of its own however long.
+TEST(MarkdownBook, LinksAreNumberedAndListedAtTheEndOfTheirSection) {
+  const std::string url = "https://example.org/" + std::string(90, 'p');
+  Made made =
+      Make("# A\n\ntext\n\n# B\n\n[x](http://h/) [y](http://h/) <http://auto/> www.w.org [z](" +
+           url + ")\n\n# C\n\n[z](http://h/) ![a cat](cat.png)\n");
+  EXPECT_EQ(made.Lines(), (Lines{"\\x06A\\x05",
+                                 "     \\xcd",
+                                 "",
+                                 "text",
+                                 "",
+                                 "",
+                                 "\\x06B\\x05",
+                                 "     \\xcd",
+                                 "",
+                                 "x[1] y[1] http://auto/ www.w.org z[2]",
+                                 "",
+                                 "\\x10Links\\x11",
+                                 "[1] http://h/",
+                                 "[2] " + url,
+                                 "",
+                                 "",
+                                 "\\x06C\\x05",
+                                 "     \\xcd",
+                                 "",
+                                 "z[1] [image: a cat]",
+                                 "",
+                                 "\\x10Links\\x11",
+                                 "[1] http://h/"}));
+  EXPECT_EQ(made.Warnings(), "");  // the long address is scrolled to, not cut
+}
+
+TEST(MarkdownBook, LinksInlineOrNoneAsTheAuthorChooses) {
+  const std::string md =
+      "# A\n\n# B\n\n[x](http://h/) [y](http://h/) <http://auto/>\n\n# C\n\n[z](http://h/)\n";
+  EXPECT_EQ(LinesOf(md, InlineLinks()),
+            (Lines{"\\x06A\\x05", "     \\xcd", "", "", "\\x06B\\x05", "     \\xcd", "",
+                   "x <http://h/> y http://auto/", "", "", "\\x06C\\x05", "     \\xcd", "",
+                   "z <http://h/>"}));
+  MarkdownOptions none;
+  none.links = LinkStyle::kNone;
+  EXPECT_EQ(LinesOf(md, none).at(7), "x y http://auto/");
+}
+
+// A link into the document names the section it leads to; one to a file the book does not
+// hold is only its text.
+TEST(MarkdownBook, LinksIntoTheBookNameTheirSection) {
+  const std::string md =
+      "# Doc\n\n## Install it\n\nSee [below](#usage-notes), [Usage notes](#usage-notes), "
+      "[gone](#gone) and [the other](other.md).\n\n## Usage notes\n\nx\n\n## Third\n\ny\n\n## "
+      "Four\n\nz\n";
+  const Lines lines = LinesOf(md);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "See below (see \"Usage notes\"), Usage notes, gone and the other."),
+            lines.end());
+  Blocks two = CompileMarkdown({{"a.md", "# A\n\n## One\n\n[on](b.md#two-b) [b](dir/b.md)\n"},
+                                {"b.md", "# B\n\nfirst\n\n## Two b\n\nsecond\n"}},
+                               MarkdownOptions{});
+  const book::BookImage image(two.header, two.text);
+  EXPECT_EQ(book::LineText(image, image.SectionStart(1) + 3, false),
+            "on (see \"Two b\") b (see \"B\")");
+}
+
+TEST(MarkdownBook, StrikethroughTaskListsAndFootnotes) {
+  EXPECT_EQ(LinesOf("~~gone~~ but ~/home stays\n\n- [ ] to do\n- [x] done\n"),
+            (Lines{"-gone- but \\xf7/home stays", "", "* [ ] to do", "* [x] done"}));
+  // Notes end their section, numbered as the text refers to them; then come the links.
+  EXPECT_EQ(LinesOf("Text[^b] and[^a] [l](http://l/).\n\n[^a]: Note *a*.\n[^b]: Note b.\n"),
+            (Lines{"Text(1) and(2) l[1].", "", "\\x10Notes\\x11", "(1) Note b.",
+                   "(2) Note \\x10a\\x11.", "", "\\x10Links\\x11", "[1] http://l/"}));
 }
 
 TEST(MarkdownBook, RawHtmlIsLeftOutWithAWarningWhenItHeldText) {
@@ -187,14 +287,60 @@ TEST(MarkdownBook, SectionsStartAtTheirHeadings) {
   Made made = Make("# Title\n\nintro\n\n## One\n\ntext\n\n### deeper\n\n## Two\n\nmore\n");
   const book::BookImage image = made.Image();
   EXPECT_EQ(image.Title(), "Title");
-  ASSERT_EQ(image.SectionCount(), 3);  // level 1 gives one entry, so levels 1 and 2
-  ASSERT_EQ(image.EntryCount(), 3);
+  // The one level-1 heading is the title; the text before the first section is one of its own.
+  ASSERT_EQ(image.SectionCount(), 4);
+  ASSERT_EQ(image.EntryCount(), 4);
   const Lines lines = made.Lines();
-  for (int i = 1; i <= 3; ++i) {
+  EXPECT_EQ(image.Entry(1), "Introduction");
+  EXPECT_EQ(image.SectionStart(1), 1);
+  for (int i = 2; i <= 4; ++i) {
     EXPECT_EQ(lines[static_cast<std::size_t>(image.SectionStart(i) - 1)],
               "\\x06" + std::string(image.Entry(i)) + "\\x05");
   }
   EXPECT_EQ(image.Entry(2), "One");
+  EXPECT_EQ(image.Entry(3), "deeper");
+}
+
+std::vector<std::string> EntriesOf(const std::string& md, const MarkdownOptions& options = {}) {
+  Made made = Make(md, options);
+  const book::BookImage image = made.Image();
+  std::vector<std::string> entries;
+  for (int i = 1; i <= image.EntryCount(); ++i) entries.emplace_back(image.Entry(i));
+  return entries;
+}
+
+// The deepest level that gives 4 to 56 sections with names that mostly differ; --sections or
+// front matter chooses; the opening text's section takes front matter's name.
+TEST(MarkdownBook, TheHeadingLevelOfTheSections) {
+  const std::string doc = "# T\n\n## A\n\n### a1\n\n### a2\n\n## B\n\n### b1\n\n#### deep\n";
+  EXPECT_EQ(EntriesOf(doc), (Lines{"A", "a1", "a2", "B", "b1", "deep"}));
+  MarkdownOptions level2;
+  level2.section_level = 2;
+  EXPECT_EQ(EntriesOf(doc, level2), (Lines{"A", "B"}));
+  EXPECT_EQ(EntriesOf("---\nsections: 2\nintro: Before\n---\n" + doc + "\n"), (Lines{"A", "B"}));
+  EXPECT_EQ(EntriesOf("---\nsections: 2\nintro: Before\n---\ntext\n\n" + doc),
+            (Lines{"Before", "A", "B"}));
+  // Joined documents each bring their own sections, not one entry each for their titles.
+  std::vector<std::string> joined;
+  Blocks two = CompileMarkdown({{"a.md", "# A\n\n## a1\n\n## a2\n\n## a3\n\n## a4\n"},
+                                {"b.md", "# B\n\n## b1\n\n## b2\n\n## b3\n\n## b4\n"}},
+                               MarkdownOptions{});
+  const book::BookImage image(two.header, two.text);
+  for (int i = 1; i <= image.EntryCount(); ++i) joined.emplace_back(image.Entry(i));
+  EXPECT_EQ(joined, (Lines{"a1", "a2", "a3", "a4", "b1", "b2", "b3", "b4"}));
+  // A changelog's repeated "Fixes" make a poor menu: the releases are the sections.
+  std::string changelog;
+  for (int v = 1; v <= 5; ++v) changelog += "## v" + std::to_string(v) + "\n\n### Fixes\n\nx\n\n";
+  EXPECT_EQ(EntriesOf(changelog), (Lines{"v1", "v2", "v3", "v4", "v5"}));
+}
+
+// Each level looks like itself, and none like a list item: colours, rules under the two highest,
+// two blank lines before them.
+TEST(MarkdownBook, HeadingLevelsLookDifferent) {
+  EXPECT_EQ(LinesOf("# One\n\n## Two\n\n### Three\n\n#### Four\n\n##### 1. Five\n\n###### Six\n"),
+            (Lines{"\\x06One\\x05", "     \\xcd\\xcd\\xcd", "", "", "\\x06Two\\x05",
+                   "     \\xc4\\xc4\\xc4", "", "\\x06Three\\x05", "", "\\x10Four\\x11", "",
+                   "\\x101. Five\\x11", "", "\\x10Six\\x11"}));
 }
 
 TEST(MarkdownBook, EntriesAndTitlesAreShortenedAtAWord) {
@@ -202,9 +348,23 @@ TEST(MarkdownBook, EntriesAndTitlesAreShortenedAtAWord) {
   Made made = Make("# " + heading + "\n\n# Second\n");
   const book::BookImage image = made.Image();
   EXPECT_EQ(image.Entry(1), "A heading that goes on for far longer...");
-  EXPECT_EQ(image.Title(), "A heading that goes on for...");
+  // The title row centres "§-" and the 40 characters of the entry from column 23 on: the
+  // title keeps what fits before it, with a blank between.
+  EXPECT_EQ(image.Title(), "A heading that...");
+  EXPECT_NE(made.Warnings().find("doc.md:1: title shortened to \"A heading that...\" on the title "
+                                 "row, beside section names of up to 40 characters"),
+            std::string::npos)
+      << made.Warnings();
+  Made alone = Make("# " + heading + "\n\ntext\n");
+  EXPECT_EQ(alone.Image().Title(), "A heading that goes on for...");
   Made front = Make("---\ntitle: Front\n---\n# Heading\n");
   EXPECT_EQ(front.Image().Title(), "Front");
+  // A front matter title is shortened as a heading's is, with a word.
+  Made long_front = Make("---\n\ntitle: A title of more words than the title row holds\n---\nx\n");
+  EXPECT_EQ(long_front.Image().Title(), "A title of more words than...");
+  EXPECT_EQ(long_front.Warnings(),
+            "doc.md:3: title shortened to \"A title of more words than...\", since the title row "
+            "holds 30 characters\n");
 }
 
 TEST(MarkdownBook, AtMost56Sections) {
@@ -243,7 +403,7 @@ class MarkdownFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(MarkdownFault, NamesFileAndLine) {
   try {
-    Make(GetParam().md, true);
+    MakeStrict(GetParam().md);
     FAIL() << "no error";
   } catch (const BookError& e) {
     EXPECT_EQ(std::string(e.what()), GetParam().message);
@@ -253,19 +413,23 @@ TEST_P(MarkdownFault, NamesFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, MarkdownFault,
     ::testing::Values(
-        FaultCase{"LongTitle", "---\n\ntitle: " + std::string(31, 't') + "\n---\nx\n",
-                  "doc.md:3: title is longer than 30 characters"},
+        FaultCase{"UnclosedQuote", "---\nscheme: 3\ntitle: \"Open\nrights: none\n---\nx\n",
+                  "doc.md:3: front matter: the quoted value that opens here is never closed"},
+        FaultCase{"Sections", "---\nsections: 7\n---\nx\n",
+                  "doc.md:2: sections takes a heading level from 1 to 6, not \"7\""},
         FaultCase{"Scheme", "---\nscheme: 19\n---\nx\n",
                   "doc.md:2: scheme must be a number from 0 to 18, not \"19\""},
         FaultCase{"Rights", "---\nrights: all\n---\nx\n",
-                  "doc.md:2: rights must be a number from 0 to 3, not \"all\""},
+                  "doc.md:2: rights must be none, print, file, both or a number from 0 to 3, not "
+                  "\"all\""},
         FaultCase{"Credits", "---\ncredits: [1,2,3,4,5,6,7,8,9,10,11]\n---\nx\n",
                   "doc.md:2: more than 10 credit lines"},
         FaultCase{"EveryFault",
                   "---\nscheme: 19\ncredits: {a: b}\nrights: all\n---\ntext [x](<run: >)\n",
                   "doc.md:3: credits takes one value\n"
                   "doc.md:2: scheme must be a number from 0 to 18, not \"19\"\n"
-                  "doc.md:4: rights must be a number from 0 to 3, not \"all\"\n"
+                  "doc.md:4: rights must be none, print, file, both or a number from 0 to 3, not "
+                  "\"all\"\n"
                   "doc.md:6: a run: link needs a program"},
         FaultCase{"NotKeys", "---\n- a list\n---\nx\n",
                   "doc.md:2: front matter must be keys with values"},
@@ -274,9 +438,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"\"\")\n"
                   "doc.md:3:12: character U+201D has no form in code page 437 (its look-alike is "
                   "\"\"\")\n"
-                  "doc.md:3:20: character U+2603 has no form in code page 437; written as \"?\""},
+                  "doc.md:3:20: character U+2603 has no form in code page 437"},
         FaultCase{"Empty", "<!-- nothing -->\n", "doc.md: the document has no text"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+std::vector<std::string> CreditsOf(const std::vector<MarkdownSource>& docs) {
+  MarkdownOptions options;
+  options.made_on = "2026-12-26";
+  Blocks blocks = CompileMarkdown(docs, options);
+  const book::BookImage image(blocks.header, blocks.text);
+  std::vector<std::string> credits;
+  for (int i = 1; i <= image.CreditCount(); ++i) credits.emplace_back(image.CreditLine(i));
+  return credits;
+}
+
+// The info window says who made the book and when: from the front matter's keys, a long
+// description over several lines; without them, the sources and the day the book was made.
+TEST(MarkdownBook, CreditsFromFrontMatterOrTheSources) {
+  EXPECT_EQ(
+      CreditsOf({{"doc.md",
+                  "---\nauthor: Ann Smith\ndate: 2024-05-01\nversion: 1.2\nlicense: MIT\n"
+                  "description: A tool that turns every document on the machine into a "
+                  "book for the screen\n---\ntext\n"}}),
+      (Lines{"By Ann Smith", "Date: 2024-05-01", "Version 1.2", "Licence: MIT",
+             "A tool that turns every document on the machine into a", "book for the screen"}));
+  EXPECT_EQ(CreditsOf({{"docs/one.md", "text\n"}, {"two.md", "more\n"}}),
+            (Lines{"Made from one.md, two.md", "on 2026-12-26 by mkbook"}));
+  EXPECT_EQ(CreditsOf({{"doc.md", "---\ncredits: [Mine]\n---\ntext\n"}}), (Lines{"Mine"}));
+}
 
 TEST(MarkdownBook, BadYamlNamesItsLine) {
   try {
@@ -299,9 +488,8 @@ TEST(MarkdownBook, LookAlikesAreCountedInOneWarning) {
 }
 
 TEST(MarkdownBook, ATildeIsShownAsItsStandInWithOneWarning) {
-  Made made = Make("~/home and `~x`\n\n~~strike~~\n");
-  EXPECT_EQ(made.Lines(),
-            (Lines{"\\xf7/home and \\x03\\xf7x\\x04", "", "\\xf7\\xf7strike\\xf7\\xf7"}));
+  Made made = Make("~/home and `~x`\n\n~one~\n");
+  EXPECT_EQ(made.Lines(), (Lines{"\\xf7/home and \\x03\\xf7x\\x04", "", "\\xf7one\\xf7"}));
   const std::string warnings = made.Warnings();
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
   EXPECT_EQ(warnings.rfind("doc.md:1:1: \"~\" is written as", 0), 0U) << warnings;
@@ -312,8 +500,11 @@ TEST(MarkdownBook, SeveralFilesMakeOneBook) {
                                    {"two.md", "# Two\n\nsecond " + std::string(90, 'x') + "\n"}},
                                   false);
   const book::BookImage image(blocks.header, blocks.text);
+  // Each document a chapter; the first one's heading is the book's title.
   EXPECT_EQ(image.SectionCount(), 2);
   EXPECT_EQ(image.Title(), "One");
+  EXPECT_EQ(image.Entry(1), "Introduction");
+  EXPECT_EQ(image.Entry(2), "Two");
   EXPECT_EQ(book::LineText(image, image.SectionStart(2), false), "Two");
   EXPECT_EQ(book::LineText(image, image.LineCount() - 1, false), std::string(75, 'x'));
   EXPECT_EQ(book::LineText(image, image.LineCount(), false), std::string(15, 'x'));

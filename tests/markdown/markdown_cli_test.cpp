@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "book/image.h"
 #include "tests/support/shell_run.h"
+#include "tools/viewer_file.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ void Spit(const fs::path& p, const std::string& s) {
 }
 
 using Result = bv::testing::ShellResult;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
 using bv::testing::ReadWhole;
 
 class MarkdownCli : public ::testing::Test {
@@ -55,15 +63,17 @@ class MarkdownCli : public ::testing::Test {
 
 TEST_F(MarkdownCli, TheNameOrTheOptionChoosesMarkdown) {
   const std::string doc = "# Title\n\nSome *words*.\n";
+  const std::string kTitled =
+      "\\x06Title\\x05\n     " + Repeat("\\xcd", 5) + "\n\nSome \\x10words\\x11.\n";
   for (const std::string name : {"a.md", "a.markdown"}) {
     Spit(Path(name), doc);
     const Result r = Mkbook(Path(name).string() + " -o " + Path("v").string());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(Path("v")), "\\x06Title\\x05\n\nSome \\x10words\\x11.\n") << name;
+    EXPECT_EQ(Lines(Path("v")), kTitled) << name;
   }
   Spit(Path("notes.txt"), doc);
   ASSERT_EQ(Mkbook(Path("notes.txt").string() + " --markdown -o " + Path("v").string()).status, 0);
-  EXPECT_EQ(Lines(Path("v")), "\\x06Title\\x05\n\nSome \\x10words\\x11.\n");
+  EXPECT_EQ(Lines(Path("v")), kTitled);
   // Without the option the same file is a .book source, its lines as they stand.
   ASSERT_EQ(Mkbook(Path("notes.txt").string() + " -o " + Path("v").string()).status, 0);
   EXPECT_EQ(Lines(Path("v")), "# Title\n\nSome *words*.\n");
@@ -75,16 +85,19 @@ TEST_F(MarkdownCli, SeveralFilesInOrderMakeOneBook) {
   const Result r =
       Mkbook(Path("1.md").string() + " " + Path("2.md").string() + " -o " + Path("v").string());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n\nfirst\n\n\\x06Two\\x05\n\nsecond\n");
+  EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n     " + Repeat("\\xcd", 3) +
+                                  "\n\nfirst\n\n\n\\x06Two\\x05\n     " + Repeat("\\xcd", 3) +
+                                  "\n\nsecond\n");
 }
 
 TEST_F(MarkdownCli, StrictRefusesLookAlikesAndWritesNothing) {
   Spit(Path("a.md"), "It\xE2\x80\x99s \xE2\x80\x94 fine.\n");
   const Result warned = Mkbook(Path("a.md").string() + " -q -o " + Path("v").string());
   ASSERT_EQ(warned.status, 0);
-  EXPECT_EQ(warned.err, "mkbook: warning: " + Path("a.md").string() +
-                            ": 2 characters outside code page 437 written as look-alikes (such "
-                            "as \"--\" for a dash)\n");
+  EXPECT_EQ(warned.err,
+            "mkbook: " + Path("a.md").string() +
+                ": warning: 2 characters outside code page 437 written as look-alikes (such "
+                "as \"--\" for a dash)\n");
   EXPECT_EQ(Lines(Path("v")), "It's -- fine.\n");
   const Result strict = Mkbook(Path("a.md").string() + " --strict -o " + Path("w").string());
   EXPECT_EQ(strict.status, 1);
@@ -104,9 +117,33 @@ TEST_F(MarkdownCli, TransliterateOffersTheLookAlikesToBookSources) {
   const Result made = Mkbook(Path("a.book").string() + " --transliterate -o " + Path("v").string());
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(Lines(Path("v")), "-- \\x06dash\\x05 ?\n");
-  EXPECT_NE(made.err.find(Path("a.book").string() + ":2:14: character U+2603"), std::string::npos)
+  EXPECT_NE(made.err.find(Path("a.book").string() + ":2:14: warning: character U+2603"),
+            std::string::npos)
       << made.err;
   EXPECT_NE(made.err.find(": 3 characters outside code page 437"), std::string::npos) << made.err;
+}
+
+// A document mostly in a script the screen cannot show is refused in one line, not thousands;
+// --force makes it all the same.
+TEST_F(MarkdownCli, ADocumentMostlyWithoutFormIsRefusedUnlessForced) {
+  const std::string hangul = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4";
+  std::string doc = "# FAQ\n\n";
+  for (int i = 0; i < 30; ++i) doc.append(hangul).append(" ").append(hangul).append("?\n\n");
+  Spit(Path("ko.md"), doc);
+  const Result refused = Mkbook(Path("ko.md").string() + " -o " + Path("v").string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "mkbook: " + Path("ko.md").string() +
+                             ": 180 of its 183 letters (98 %) have no form in code page 437, the "
+                             "viewer's character set, and would each be shown as \"?\" (--force "
+                             "makes the book all the same)\n");
+  EXPECT_FALSE(fs::exists(Path("v")));
+  const Result forced = Mkbook(Path("ko.md").string() + " --force -q -o " + Path("v").string());
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(fs::exists(Path("v")));
+  // Ten warnings of the kind, then one line for the other 170.
+  EXPECT_NE(forced.err.find("warning: 170 more warnings like the one of line 3: character U+D55C"),
+            std::string::npos)
+      << forced.err;
 }
 
 TEST_F(MarkdownCli, AByteOrderMarkIsSkipped) {
@@ -126,7 +163,8 @@ TEST_F(MarkdownCli, EveryErrorOfTheDocumentsInOneRun) {
   const std::string c = Path("c.md").string();
   const Result r = Mkbook(a + " " + b + " " + c + " --strict -o " + Path("v").string());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "mkbook: " + a + ":2: title is longer than 30 characters\n" + "mkbook: " + a +
+  EXPECT_EQ(r.err, "mkbook: " + a + ":2: warning: title shortened to \"" + std::string(27, 't') +
+                       "...\", since the title row holds 30 characters\n" + "mkbook: " + a +
                        ":3: scheme must be a number from 0 to 18, not \"99\"\n" + "mkbook: " + a +
                        ":7: a run: link needs a program\n" + "mkbook: " + a +
                        ":7: a link command cannot hold \"]\"\n" + "mkbook: " + b +
@@ -149,28 +187,33 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
                            Path("3.md").string() + " -o " + Path("v").string();
   const Result r = Mkbook(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "mkbook: warning: " + Path("3.md").string() +
-                       ":3:7: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer hides "
-                       "the tilde; so is every later one\n" +
-                       Path("v").string() +
-                       ": 8 lines, 3 sections, 34 of 64,512 text bytes (0 %), packed\n");
-  EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n\nfirst\nsecond\n\n\\x06Three\\x05\n\nthird \\xf7\n");
+  EXPECT_EQ(r.err,
+            "mkbook: " + Path("3.md").string() +
+                ":3:7: warning: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer hides "
+                "the tilde; so is every later one\n" +
+                Path("v").string() +
+                ": 11 lines, 3 sections, 47 of 64,512 text bytes (0 %), packed\n");
+  const std::string three = "\\x06Three\\x05\n     " + Repeat("\\xcd", 5) + "\n\nthird \\xf7\n";
+  EXPECT_EQ(Lines(Path("v")),
+            "\\x06One\\x05\n     " + Repeat("\\xcd", 3) + "\n\nfirst\nsecond\n\n\n" + three);
   // A document after a book source starts after a blank line, as after another document.
   ASSERT_EQ(
       Mkbook(Path("2.book").string() + " " + Path("3.md").string() + " -q -o " + Path("w").string())
           .status,
       0);
-  EXPECT_EQ(Lines(Path("w")), "second\n\n\\x06Three\\x05\n\nthird \\xf7\n");
+  EXPECT_EQ(Lines(Path("w")), "second\n\n\n" + three);
   const Result quiet = Mkbook(args + " -q");
   EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.err, "mkbook: warning: " + Path("3.md").string() +
-                           ":3:7: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer "
-                           "hides the tilde; so is every later one\n");
+  EXPECT_EQ(quiet.err,
+            "mkbook: " + Path("3.md").string() +
+                ":3:7: warning: \"~\" is written as \"\xE2\x89\x88\" (F7h), since the viewer "
+                "hides the tilde; so is every later one\n");
   // A document after a book source leaves the book its settings, with a word if it has its own.
   const Result later = Mkbook(Path("2.book").string() + " " + Path("1.md").string() + " -q -o " +
                               Path("w").string());
   ASSERT_EQ(later.status, 0) << later.err;
-  EXPECT_NE(later.err.find(Path("1.md").string() + ": sets its own title;"), std::string::npos)
+  EXPECT_NE(later.err.find(Path("1.md").string() + ": warning: sets its own title;"),
+            std::string::npos)
       << later.err;
   // So does a second document with front matter of its own, whose faults are told as well.
   Spit(Path("4.md"), "---\ntitle: Fourth\nscheme: 3\nmargin: 99\n---\nfourth\n");
@@ -183,7 +226,7 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
   const Result unused =
       Mkbook(Path("1.md").string() + " " + Path("4.md").string() + " -q -o " + Path("w").string());
   ASSERT_EQ(unused.status, 0) << unused.err;
-  EXPECT_NE(unused.err.find(Path("4.md").string() + ": sets its own title, scheme;"),
+  EXPECT_NE(unused.err.find(Path("4.md").string() + ": warning: sets its own title, scheme;"),
             std::string::npos)
       << unused.err;
 }
@@ -214,6 +257,43 @@ TEST_F(MarkdownCli, RefusesToWriteOverADocument) {
 
 // A document three times too large for a book: refused with the line where it overflows,
 // and cut at its headings into volumes that hold every word once, in order.
+// A changelog of more releases than a book has entries: each volume its own menu of at most
+// 56 releases, every word once and in order.
+TEST_F(MarkdownCli, VolumesShareOutMoreSectionsThanOneBookHolds) {
+  std::string doc = "# Changelog\n\n";
+  std::vector<std::string> words;
+  for (int r = 150; r >= 1; --r) {
+    doc += "## Release " + std::to_string(r) + "\n\n### Fixes\n\n";
+    for (int f = 1; f <= 3; ++f) {
+      words.push_back("fix" + std::to_string(r) + "x" + std::to_string(f));
+      doc += "- " + words.back() + "\n";
+    }
+    doc += "\n";
+  }
+  Spit(Path("changes.md"), doc);
+  const Result made =
+      Mkbook(Path("changes.md").string() + " --volumes -q -o " + Path("c").string());
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::vector<std::string> found;
+  int releases = 0;
+  for (int k = 1; fs::exists(Path("c-" + std::to_string(k))); ++k) {
+    const fs::path volume = Path("c-" + std::to_string(k));
+    bv::tools::Blocks blocks =
+        bv::tools::ExtractBlocks(bv::tools::ReadFileBytes(volume), volume.string());
+    const bv::book::BookImage image(blocks.header, blocks.text);
+    EXPECT_LE(image.EntryCount(), 56) << volume;
+    for (int e = 1; e <= image.EntryCount(); ++e) {
+      releases += std::string(image.Entry(e)).starts_with("Release ") ? 1 : 0;
+    }
+    std::istringstream in(Lines(volume));
+    for (std::string word; in >> word;) {
+      if (word.starts_with("fix")) found.push_back(word);
+    }
+  }
+  EXPECT_EQ(releases, 150);
+  EXPECT_EQ(found, words);
+}
+
 TEST_F(MarkdownCli, VolumesCarryADocumentTooLargeForOneBook) {
   std::string doc = "---\ntitle: Large\n---\n";
   std::vector<std::string> words;

@@ -152,6 +152,48 @@ TEST_P(RealDocument, SectionsStartAtTheirHeadings) {
   }
 }
 
+// A changelog of 116 releases, too long for one book: cut into volumes, each with a menu of at
+// most 56 entries, every word of it once and in order across them.
+TEST(RealDocumentVolumes, ALongChangelogKeepsEveryWordAcrossItsVolumes) {
+  const std::string source = "/usr/share/doc/iso-codes/CHANGELOG-PRE-4.0.md.gz";
+  if (!fs::exists(source)) GTEST_SKIP() << source << " is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("real_volumes_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path doc = dir / "changelog.md";
+  std::string ignored;
+  ASSERT_TRUE(Capture("gzip -dc " + source + " >" + doc.string(), ignored));
+  ASSERT_TRUE(Capture(std::string(MKBOOK) + " " + doc.string() + " --volumes -q -o " +
+                          (dir / "c").string() + " --viewer " + BOOKVIEW + " 2>/dev/null",
+                      ignored));
+  std::string listing;
+  int volumes = 0, entries = 0;
+  for (int k = 1; fs::exists(dir / ("c-" + std::to_string(k))); ++k, ++volumes) {
+    const fs::path volume = dir / ("c-" + std::to_string(k));
+    Blocks blocks = ExtractBlocks(ReadFileBytes(volume), volume.string());
+    const book::BookImage image(blocks.header, blocks.text);
+    EXPECT_LE(image.EntryCount(), 56);
+    entries += image.EntryCount();
+    ASSERT_TRUE(Capture(std::string(MKBOOK) + " --lines " + volume.string(), listing));
+  }
+  EXPECT_GE(volumes, 3);
+  EXPECT_GE(entries, 116);
+  std::string reference;
+  ASSERT_TRUE(
+      Capture(std::string(CMARK_GFM) + " -e table --to plaintext " + doc.string(), reference));
+  Transliterator t("reference", false);
+  const std::vector<std::string> expected = Words(t.Apply(reference, 1, 1));
+  std::string book_letters;
+  for (const std::string& w : Words(Unescaped(listing))) book_letters += w;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::size_t found = book_letters.find(expected[i], at);
+    ASSERT_TRUE(found != std::string::npos && found - at <= 400)
+        << "word " << i << " \"" << expected[i] << "\"";
+    at = found + expected[i].size();
+  }
+  fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Documents, RealDocument,
     ::testing::Values("/usr/src/googletest/googletest/README.md",

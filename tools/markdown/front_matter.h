@@ -25,6 +25,8 @@ SplitDocument SplitFrontMatter(std::string_view document);
 struct FrontMatter {
   BookModel settings;  // title, scheme, margin, menu style, headings, credits, output rights
   bool title_set = false;
+  int section_level = 0;  // `sections:`, 1 to 6; 0 when not given
+  std::string intro;      // `intro:`, UTF-8: the name of the section before the first heading
 };
 
 // Reads the YAML with the same limits and messages as the directives ("FILE:LINE: title is

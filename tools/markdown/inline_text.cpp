@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/markdown/inline_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -126,7 +127,12 @@ class Renderer {
         return Link(n, colour);
       case CMARK_NODE_IMAGE:
         return Image(n, colour);
+      case CMARK_NODE_FOOTNOTE_REFERENCE:
+        return FootnoteReference(n, colour);
       default:
+        if (std::string_view(cmark_node_get_type_string(n)) == "strikethrough") {
+          return Struck(n, colour);
+        }
         return Children(n, colour);
     }
   }
@@ -156,20 +162,46 @@ class Renderer {
     if (url.starts_with("run:") && !flat_) return ProgramLinkLine(n, url.substr(4), colour);
     const std::size_t start = Out().size();
     Children(n, colour);
-    // The address once per section, and not at all where the text already is the address
-    // (an autolink) or where it only points inside the document.
+    if (c_.links == LinkStyle::kNone || url.empty() || url.starts_with("run:")) return;
     const std::string shown =
         PlainBytes(StyledText(Out().begin() + static_cast<std::ptrdiff_t>(start), Out().end()));
-    std::string address(url);
-    if (address.empty() || address.starts_with("#") || url.starts_with("run:")) return;
+    if (!HasScheme(url)) return InBook(url, shown);
     const StyledText converted =
-        ConvertText(address, StartLine(n), cmark_node_get_start_column(n), kPageColour, c_);
+        ConvertText(url, StartLine(n), cmark_node_get_start_column(n), kPageColour, c_);
     const std::string bytes = PlainBytes(converted);
-    if (bytes == shown || "mailto:" + shown == bytes) return;
+    // The text already is the address (an autolink, or one the extension found in the text).
+    if (bytes == shown || bytes == "mailto:" + shown || bytes == "http://" + shown ||
+        bytes == "https://" + shown) {
+      return;
+    }
+    if (c_.links == LinkStyle::kRefs) {
+      return AppendPlain(Out(), "[" + std::to_string(c_.references.Address(bytes)) + "]");
+    }
     if (!c_.shown_addresses.insert(bytes).second) return;
     AppendPlain(Out(), " <");
     Append(converted);
     AppendPlain(Out(), ">");
+  }
+
+  // A link into the book names the section it leads to, unless its text does; one to a place
+  // the book does not hold is only its text.
+  void InBook(std::string_view url, const std::string& shown) {
+    if (!c_.find_section) return;
+    const std::optional<std::string> entry = c_.find_section(url);
+    if (!entry || *entry == shown) return;
+    AppendPlain(Out(), " (see \"" + *entry + "\")");
+  }
+
+  void FootnoteReference(cmark_node* n, std::uint8_t colour) {
+    const int number = c_.references.Note(std::string(Literal(n)));
+    AppendPlain(Out(), "(" + std::to_string(number) + ")", colour);
+  }
+
+  // Struck text between two marks, so that it reads as struck without a colour of its own.
+  void Struck(cmark_node* n, std::uint8_t colour) {
+    AppendPlain(Out(), "-", colour);
+    Children(n, colour);
+    AppendPlain(Out(), "-", colour);
   }
 
   // run:[-p] [-s] PROGRAM ARGS, as the .book format's link directive takes it.
@@ -212,6 +244,16 @@ class Renderer {
 };
 
 }  // namespace
+
+bool HasScheme(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  return std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon),
+                     [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+                     });
+}
 
 int StartLine(cmark_node* node) {
   for (cmark_node* n = node; n; n = cmark_node_parent(n)) {

@@ -5,25 +5,41 @@
 
 #include <cmark-gfm.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tools/command_line.h"
 #include "tools/diagnostics.h"
+#include "tools/markdown/references.h"
 #include "tools/markdown/styled_text.h"
 #include "tools/transliterate.h"
 
 namespace bv::tools::markdown {
 
+// The contents entry of the section that a link inside the book leads to ("#usage",
+// "other.md#usage", "other.md"), or nothing when the book does not hold it.
+using SectionFinder = std::function<std::optional<std::string>(std::string_view address)>;
+
 // What the text of one document shares: its file for messages, the look-alikes, the one
-// warning about tildes, and the addresses already shown in the current section.
+// warning about tildes, how links show, and what the current section has shown or numbered.
 struct TextContext {
   std::string file;
   Transliterator* transliterator = nullptr;
   Diagnostics* diagnostics = nullptr;
   bool* tilde_warned = nullptr;  // one warning for the whole book
-  std::set<std::string> shown_addresses;
+  LinkStyle links = LinkStyle::kRefs;
+  SectionFinder find_section;
+  std::set<std::string> shown_addresses;  // inline links: each address once a section
+  References references;                  // numbered links and footnotes of the section
 };
+
+// Whether `address` names a place of its own ("https:", "mailto:", ...) rather than one
+// relative to the document.
+bool HasScheme(std::string_view address);
 
 // The viewer hides 7Eh; a tilde meant to be seen is written as this look-alike.
 inline constexpr std::uint8_t kTildeStandIn = 0xF7;  // "≈"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Walks the Markdown tree block by block and writes book lines: wrapped text behind the
-// prefixes of the lists and quotes it stands in, code as written, tables and rules as run
-// lines, and headings that start sections.
+// Markdown documents read as a set: parsed with cmark-gfm's extensions, their headings outlined
+// so that each document's sections can be chosen before any is converted, and then converted
+// one at a time in the order of mkbook's sources.
 #include "tools/markdown/markdown_book.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -9,29 +9,25 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "book/image.h"
 #include "tools/book_error.h"
 #include "tools/markdown/contents.h"
+#include "tools/markdown/converter.h"
 #include "tools/markdown/front_matter.h"
 #include "tools/markdown/inline_text.h"
-#include "tools/markdown/line_prefix.h"
-#include "tools/markdown/styled_text.h"
-#include "tools/markdown/table_frame.h"
-#include "tools/run_line.h"
 
 namespace bv::tools {
 namespace {
 
-using markdown::Glyph;
-using markdown::Joined;
-using markdown::Prefix;
-using markdown::StyledText;
-using markdown::TextContext;
-
-constexpr int kScreenColumns = 80;
+using markdown::DocumentPlan;
+using markdown::HeaderText;
+using markdown::Shared;
 
 struct TreeDeleter {
   void operator()(cmark_node* n) const { cmark_node_free(n); }
@@ -44,412 +40,16 @@ struct ParserDeleter {
 
 Tree ParseMarkdown(const std::string& body) {
   cmark_gfm_core_extensions_ensure_registered();
-  const std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
-  if (cmark_syntax_extension* table = cmark_find_syntax_extension("table")) {
-    cmark_parser_attach_syntax_extension(parser.get(), table);
+  // Two tildes for a strikethrough, so that "~/a and ~/b" stays text.
+  const std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(
+      CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE));
+  for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
+    if (cmark_syntax_extension* e = cmark_find_syntax_extension(name)) {
+      cmark_parser_attach_syntax_extension(parser.get(), e);
+    }
   }
   cmark_parser_feed(parser.get(), body.data(), body.size());
   return Tree(cmark_parser_finish(parser.get()));
-}
-
-bool IsType(cmark_node* n, const char* name) {
-  return std::string_view(cmark_node_get_type_string(n)) == name;
-}
-
-StyledText Spaces(int n) {
-  StyledText t;
-  markdown::AppendPlain(t, std::string(static_cast<std::size_t>(std::max(n, 0)), ' '));
-  return t;
-}
-
-std::string StrippedOfTags(std::string_view html) {
-  std::string text;
-  for (std::size_t i = 0; i < html.size(); ++i) {
-    if (html.substr(i).starts_with("<!--")) {
-      const std::size_t end = html.find("-->", i + 4);
-      i = end == std::string_view::npos ? html.size() : end + 2;
-    } else if (html[i] == '<') {
-      const std::size_t end = html.find('>', i);
-      i = end == std::string_view::npos ? html.size() : end;
-    } else {
-      text += html[i] == '\n' || html[i] == '\t' ? ' ' : html[i];
-    }
-  }
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string ExpandTabs(std::string_view line) {
-  std::string out;
-  int column = 0;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    const std::size_t at = i;
-    if (NextCodePoint(line, i) == U'\t') {
-      do out += ' ';
-      while (++column % 8 != 0);
-    } else {
-      out.append(line.substr(at, i - at));
-      ++column;
-    }
-  }
-  return out;
-}
-
-// Text for the header (an entry, the title), whose look-alikes the heading's line has counted
-// already; the header keeps a tilde, which the viewer shows there.
-std::string HeaderText(const std::string& utf8, const std::string& file) {
-  Transliterator quiet(file, false);
-  const std::string fitted = quiet.Apply(utf8, 1, 1);
-  std::string out;
-  std::size_t i = 0;
-  while (i < fitted.size()) {
-    const char32_t c = NextCodePoint(fitted, i);
-    const int b = c < 0x20 ? ' ' : Cp437FromUnicode(c);
-    out += static_cast<char>(b < 0 ? '?' : b);
-  }
-  const std::size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return out.substr(first, out.find_last_not_of(' ') - first + 1);
-}
-
-// What the documents of one book share while each becomes its own model.
-struct Shared {
-  int margin = 5;
-  int section_level = markdown::kNoSections;
-  int sections = 0;
-  bool warned_sections = false;
-  bool tilde_warned = false;
-  bool has_text = false;  // a document before gave lines, so the next starts after a blank
-};
-
-class Converter {
- public:
-  Converter(BookModel& book, TextContext& text, Shared& shared)
-      : book_(book), text_(text), d_(*text.diagnostics), shared_(shared) {}
-
-  void Document(cmark_node* root) {
-    Prefix top;
-    const bool follows_text = shared_.has_text;
-    for (cmark_node* k = cmark_node_first_child(root); k; k = cmark_node_next(k)) {
-      if (!book_.lines.empty()) {
-        Blank(top);
-      } else if (follows_text) {
-        WaitingBlank(top, markdown::StartLine(k));
-      }
-      if (cmark_node_get_type(k) == CMARK_NODE_HEADING) SectionAt(k);
-      Block(k, top);
-    }
-    if (!book_.lines.empty()) shared_.has_text = true;
-  }
-
- private:
-  int PageWidth() const { return kScreenColumns - shared_.margin; }
-
-  void SectionAt(cmark_node* heading) {
-    if (shared_.section_level == markdown::kNoSections ||
-        cmark_node_get_heading_level(heading) > shared_.section_level) {
-      return;
-    }
-    const std::string entry = markdown::Shortened(
-        HeaderText(markdown::PlainUtf8(heading), text_.file), book::kMaxEntryLength);
-    if (entry.empty()) return;
-    if (shared_.sections == book::kMaxEntries) {
-      if (!shared_.warned_sections) {
-        shared_.warned_sections = true;
-        d_.Warning(text_.file, markdown::StartLine(heading),
-                   "more headings than the 56 contents entries of a book; this one and the later "
-                   "ones start no section");
-      }
-      return;
-    }
-    ++shared_.sections;
-    book_.sections.push_back({.entry = entry,
-                              .first_line = NextLineNumber(),
-                              .file = 0,
-                              .source_line = markdown::StartLine(heading)});
-    text_.shown_addresses.clear();
-  }
-
-  // Lists and quotes nested deeper than a page could show give their words as one paragraph
-  // at the depth reached, so that no document can exhaust the stack.
-  void Block(cmark_node* n, Prefix& p) {
-    if (block_depth_ == kMaxBlockDepth) return DeepBlock(n, p);
-    ++block_depth_;
-    AnyBlock(n, p);
-    --block_depth_;
-  }
-
-  void DeepBlock(cmark_node* n, Prefix& p) {
-    const StyledText text = markdown::ConvertText(markdown::PlainUtf8(n), markdown::StartLine(n), 1,
-                                                  markdown::kPageColour, text_);
-    for (const StyledText& l : markdown::Wrap(text, PageWidth() - p.Width())) {
-      EmitText(l, p, markdown::StartLine(n), false);
-    }
-  }
-
-  void AnyBlock(cmark_node* n, Prefix& p) {
-    switch (cmark_node_get_type(n)) {
-      case CMARK_NODE_PARAGRAPH:
-        return Paragraph(n, p);
-      case CMARK_NODE_HEADING:
-        return Heading(n, p);
-      case CMARK_NODE_CODE_BLOCK:
-        return CodeBlock(n, p);
-      case CMARK_NODE_LIST:
-        return List(n, p);
-      case CMARK_NODE_BLOCK_QUOTE:
-        return Quote(n, p);
-      case CMARK_NODE_THEMATIC_BREAK:
-        return EmitRuns(std::string(static_cast<std::size_t>(
-                                        std::max(1, PageWidth() - shared_.margin - p.Width())),
-                                    '\xC4'),
-                        p, n);
-      case CMARK_NODE_HTML_BLOCK:
-        return Html(n);
-      default:
-        if (IsType(n, "table")) return Table(n, p);
-        return Children(n, p, false);
-    }
-  }
-
-  void Children(cmark_node* n, Prefix& p, bool tight) {
-    bool first = true;
-    for (cmark_node* k = cmark_node_first_child(n); k; k = cmark_node_next(k)) {
-      if (!first && !tight) Blank(p);
-      first = false;
-      Block(k, p);
-    }
-  }
-
-  void Paragraph(cmark_node* n, Prefix& p) {
-    std::vector<markdown::InlinePiece> pieces = markdown::RenderInlines(n, text_);
-    // "-C-" in front of a paragraph keeps it off paper and out of files, as in a .book; in
-    // a code span it is only shown.
-    StyledText& lead = pieces.front().text;
-    const bool screen_only =
-        lead.size() >= 3 &&
-        std::all_of(lead.begin(), lead.begin() + 3,
-                    [](const Glyph& g) { return g.colour == markdown::kPageColour; }) &&
-        markdown::PlainBytes(StyledText(lead.begin(), lead.begin() + 3)) == book::kScreenOnlyMark;
-    if (screen_only) lead.erase(lead.begin(), lead.begin() + 3);
-    const int line = markdown::StartLine(n);
-    for (const markdown::InlinePiece& piece : pieces) {
-      if (piece.is_link) {
-        EmitLink(piece.link, p);
-        continue;
-      }
-      for (const StyledText& l : markdown::Wrap(piece.text, PageWidth() - p.Width())) {
-        EmitText(l, p, line, screen_only);
-      }
-    }
-  }
-
-  void Heading(cmark_node* n, Prefix& p) {
-    const StyledText text = markdown::RenderFlat(n, text_, markdown::kStrongColour);
-    const std::vector<StyledText> lines = markdown::Wrap(text, PageWidth() - p.Width());
-    if (lines.empty()) EmitText({}, p, markdown::StartLine(n), false);
-    for (const StyledText& l : lines) EmitText(l, p, markdown::StartLine(n), false);
-  }
-
-  void CodeBlock(cmark_node* n, Prefix& parent) {
-    Prefix p(&parent, Spaces(2), Spaces(2));
-    std::string_view code = cmark_node_get_literal(n) ? cmark_node_get_literal(n) : "";
-    if (code.ends_with('\n')) code.remove_suffix(1);
-    int length = 0, offset = 0;
-    char fence = 0;
-    const bool fenced = cmark_node_get_fenced(n, &length, &offset, &fence) != 0;
-    int line = markdown::StartLine(n) + (fenced ? 1 : 0);
-    while (true) {
-      const std::size_t end = std::min(code.find('\n'), code.size());
-      const StyledText text = markdown::ConvertText(ExpandTabs(code.substr(0, end)), line, 1,
-                                                    markdown::kCodeColour, text_);
-      EmitCode(text, p, line);
-      if (end == code.size()) break;
-      code.remove_prefix(end + 1);
-      ++line;
-    }
-  }
-
-  void EmitCode(StyledText text, Prefix& p, int line) {
-    const std::size_t room = static_cast<std::size_t>(std::max(0, book::kMaxLineText - p.Width()));
-    if (text.size() > room) {
-      d_.Warning(text_.file, line, "code line cut at 255 characters, the most a book line holds");
-      text.resize(room);
-    }
-    EmitText(text, p, line, false).may_be_wide = true;
-  }
-
-  void List(cmark_node* n, Prefix& p) {
-    const bool ordered = cmark_node_get_list_type(n) == CMARK_ORDERED_LIST;
-    const bool tight = cmark_node_get_list_tight(n) != 0;
-    int number = cmark_node_get_list_start(n);
-    int items = 0;
-    for (cmark_node* k = cmark_node_first_child(n); k; k = cmark_node_next(k)) ++items;
-    const std::string last = std::to_string(number + std::max(items, 1) - 1);
-    const char delim = cmark_node_get_list_delim(n) == CMARK_PAREN_DELIM ? ')' : '.';
-    static constexpr char kBullets[] = {'*', '-', '+'};
-    const char bullet = kBullets[list_depth_ % 3];
-    ++list_depth_;
-    bool first = true;
-    for (cmark_node* item = cmark_node_first_child(n); item; item = cmark_node_next(item)) {
-      if (!first && !tight) Blank(p);
-      first = false;
-      std::string marker = ordered ? std::to_string(number++) + delim : std::string(1, bullet);
-      if (ordered) marker.insert(0, last.size() + 1 - marker.size(), ' ');
-      marker += ' ';
-      StyledText first_prefix;
-      markdown::AppendPlain(first_prefix, marker);
-      Prefix item_prefix(&p, first_prefix, Spaces(static_cast<int>(marker.size())));
-      Children(item, item_prefix, tight);
-      if (!item_prefix.used()) EmitText({}, item_prefix, markdown::StartLine(item), false);
-    }
-    --list_depth_;
-  }
-
-  void Quote(cmark_node* n, Prefix& p) {
-    StyledText bar;
-    markdown::AppendPlain(bar, "  \xB3 ");
-    Prefix quote(&p, bar, bar);
-    Children(n, quote, false);
-    if (!quote.used()) EmitText({}, quote, markdown::StartLine(n), false);
-  }
-
-  void Html(cmark_node* n) {
-    const std::string text =
-        StrippedOfTags(cmark_node_get_literal(n) ? cmark_node_get_literal(n) : "");
-    if (text.empty()) return;
-    d_.Warning(text_.file, markdown::StartLine(n),
-               "HTML left out, and with it the text \"" +
-                   (text.size() > 40 ? text.substr(0, 37) + "..." : text) + "\"");
-  }
-
-  void Table(cmark_node* n, Prefix& p) {
-    markdown::Table table;
-    const std::uint8_t* align = cmark_gfm_extensions_get_table_alignments(n);
-    const int columns = cmark_gfm_extensions_get_table_columns(n);
-    for (int i = 0; i < columns && align; ++i) table.align.push_back(static_cast<char>(align[i]));
-    for (cmark_node* row = cmark_node_first_child(n); row; row = cmark_node_next(row)) {
-      std::vector<std::string> cells;
-      for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
-        cells.push_back(markdown::PlainBytes(markdown::RenderFlat(cell, text_)));
-      }
-      table.rows.push_back(std::move(cells));
-    }
-    for (const std::string& row : markdown::FrameRows(table)) EmitRuns(row, p, n);
-  }
-
-  // A row drawn from the screen's first column, so the margin and the prefix come first.
-  void EmitRuns(const std::string& row, Prefix& p, cmark_node* n) {
-    std::vector<Run> runs{{' ', shared_.margin}};
-    std::string chars = markdown::PlainBytes(p.Take()) + row;
-    for (char c : chars) {
-      const auto ch = static_cast<std::uint8_t>(c);
-      if (runs.back().ch == ch && runs.back().count < 255) {
-        ++runs.back().count;
-      } else {
-        runs.push_back({ch, 1});
-      }
-    }
-    if (runs.front().count == 0) runs.erase(runs.begin());
-    BookLine line;
-    line.is_run_line = true;
-    line.run_bytes = EncodeRunLine(runs, std::nullopt);
-    Push(std::move(line), markdown::StartLine(n));
-  }
-
-  void EmitLink(const markdown::ProgramLink& link, Prefix& p) {
-    const StyledText visible = Joined(p.Take(), link.label);
-    MarkedText text;
-    for (char c : link.prefix) text.Append(static_cast<std::uint8_t>(c), false);
-    const MarkedText label = markdown::ToMarkedText(visible);
-    text.bytes += label.bytes;
-    text.packable.insert(text.packable.end(), label.packable.begin(), label.packable.end());
-    text.needs_literal = label.needs_literal;
-    BookLine line;
-    line.prefix = link.prefix.size();
-    line.columns = markdown::Width(visible);
-    line.text = std::move(text);
-    Push(std::move(line), link.line);
-  }
-
-  BookLine& EmitText(const StyledText& body, Prefix& p, int source_line, bool screen_only) {
-    StyledText visible = Joined(p.Take(), body);
-    if (body.empty()) {  // a blank line: no blanks of the indent at its end
-      while (!visible.empty() && visible.back().byte == ' ') visible.pop_back();
-    }
-    if (visible.size() > static_cast<std::size_t>(book::kMaxLineText - 3)) {
-      visible.resize(static_cast<std::size_t>(book::kMaxLineText - 3));
-    }
-    MarkedText text = markdown::ToMarkedText(visible);
-    std::size_t prefix = 0;
-    if (screen_only) {
-      MarkedText marked;
-      for (char c : book::kScreenOnlyMark) marked.Append(static_cast<std::uint8_t>(c), false);
-      marked.bytes += text.bytes;
-      marked.packable.insert(marked.packable.end(), text.packable.begin(), text.packable.end());
-      marked.needs_literal = text.needs_literal;
-      text = std::move(marked);
-      prefix = book::kScreenOnlyMark.size();
-    } else if (text.bytes.starts_with(book::kScreenOnlyMark) ||
-               text.bytes.starts_with(book::kLinkPrefix)) {
-      // The viewer would take the words for a mark of its own; a blank keeps them words.
-      text.bytes.insert(text.bytes.begin(), ' ');
-      text.packable.insert(text.packable.begin(), true);
-      visible.insert(visible.begin(), Glyph{});
-    }
-    BookLine line;
-    line.prefix = prefix;
-    line.columns = markdown::Width(visible);
-    line.text = std::move(text);
-    return Push(std::move(line), source_line);
-  }
-
-  // A blank line between blocks waits for the next line, so that a block that gives no line
-  // (HTML left out) leaves no second blank.
-  void Blank(Prefix& p) {
-    if (!book_.lines.empty()) WaitingBlank(p, book_.lines.back().source_line);
-  }
-
-  void WaitingBlank(Prefix& p, int source_line) {
-    StyledText rest = p.Rest();
-    while (!rest.empty() && rest.back().byte == ' ') rest.pop_back();
-    BookLine line;
-    line.columns = markdown::Width(rest);
-    line.text = markdown::ToMarkedText(rest);
-    line.source_line = source_line;
-    pending_blank_ = std::move(line);
-  }
-
-  int NextLineNumber() const {
-    return static_cast<int>(book_.lines.size()) + (pending_blank_ ? 2 : 1);
-  }
-
-  BookLine& Push(BookLine line, int source_line) {
-    if (pending_blank_) book_.lines.push_back(std::move(*pending_blank_));
-    pending_blank_.reset();
-    line.source_line = source_line;
-    book_.lines.push_back(std::move(line));
-    return book_.lines.back();
-  }
-
-  BookModel& book_;
-  TextContext& text_;
-  Diagnostics& d_;
-  Shared& shared_;
-  static constexpr int kMaxBlockDepth = 32;
-
-  int list_depth_ = 0;
-  int block_depth_ = 0;
-  std::optional<BookLine> pending_blank_;
-};
-
-void CollectHeadingLevels(cmark_node* root, std::vector<int>& levels) {
-  for (cmark_node* k = cmark_node_first_child(root); k; k = cmark_node_next(k)) {
-    if (cmark_node_get_type(k) == CMARK_NODE_HEADING)
-      levels.push_back(cmark_node_get_heading_level(k));
-  }
 }
 
 cmark_node* FirstTitleHeading(cmark_node* root) {
@@ -461,11 +61,54 @@ cmark_node* FirstTitleHeading(cmark_node* root) {
   return nullptr;
 }
 
+// GitHub's anchor for a heading: lower case, blanks as "-", other punctuation left out.
+std::string Slug(const std::string& utf8) {
+  std::string slug;
+  for (char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || std::isalnum(u) || c == '-' || c == '_') {
+      slug += static_cast<char>(u < 0x80 ? std::tolower(u) : u);
+    } else if (c == ' ') {
+      slug += '-';
+    }
+  }
+  return slug;
+}
+
+std::string BaseName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 struct Document {
   std::string file;
   std::string yaml;
   Tree tree;
+  markdown::Outline outline;
+  std::vector<std::string> slugs;  // of the top-level headings
+  std::size_t body_bytes = 0;
 };
+
+void Outline(Document& doc, const std::string& body) {
+  std::vector<std::size_t> line_starts = {0, 0};  // 1-based: line 1 starts at byte 0
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\n') line_starts.push_back(i + 1);
+  }
+  doc.outline.size = body.size();
+  std::map<std::string, int> seen;
+  for (cmark_node* k = cmark_node_first_child(doc.tree.get()); k; k = cmark_node_next(k)) {
+    if (cmark_node_get_type(k) != CMARK_NODE_HEADING) continue;
+    const std::string text = markdown::PlainUtf8(k);
+    const auto line = static_cast<std::size_t>(std::max(1, cmark_node_get_start_line(k)));
+    doc.outline.starts.push_back(line < line_starts.size() ? line_starts[line] : body.size());
+    doc.outline.levels.push_back(cmark_node_get_heading_level(k));
+    doc.outline.entries.push_back(
+        markdown::Shortened(HeaderText(text, doc.file), book::kMaxEntryLength));
+    std::string slug = Slug(text);
+    if (const int n = seen[slug]++; n > 0) slug += "-" + std::to_string(n);
+    doc.slugs.push_back(std::move(slug));
+  }
+}
 
 void ApplySettings(const FrontMatter& fm, BookModel& book) {
   const BookModel& s = fm.settings;
@@ -474,6 +117,29 @@ void ApplySettings(const FrontMatter& fm, BookModel& book) {
     book.title_line = s.title_line;
   }
   CopySettings(s, book);
+}
+
+constexpr const char* kIntroduction = "Introduction";
+
+// Without front matter credits, the info window still says what the book is made of and when.
+std::vector<std::string> MadeFromCredits(const std::vector<Document>& documents,
+                                         const std::string& made_on) {
+  std::vector<std::string> credits;
+  std::string line = "Made from";
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    const std::string name = HeaderText(BaseName(documents[i].file), documents[i].file);
+    const std::string piece = (i == 0 ? " " : ", ") + name;
+    if (line.size() + piece.size() > static_cast<std::size_t>(book::kMaxCreditLength) &&
+        credits.size() + 2 < static_cast<std::size_t>(book::kMaxCredits)) {
+      credits.push_back(line + (i == 0 ? "" : ","));
+      line = " " + name;
+    } else {
+      line += piece;
+    }
+  }
+  credits.push_back(markdown::Shortened(line, book::kMaxCreditLength));
+  if (!made_on.empty()) credits.push_back("on " + made_on + " by mkbook");
+  return credits;
 }
 
 }  // namespace
@@ -487,8 +153,82 @@ struct MarkdownReader::State {
   std::vector<Document> documents;
   std::vector<Transliterator> transliterators;
   std::vector<BookModel> models;
+  std::vector<DocumentPlan> plans;
   Shared shared;
   bool title_set = false;
+  bool credits_set = false;
+
+  // Which headings of every document start sections, once the first document's front matter
+  // has said what it wants.
+  void Plan(const FrontMatter* first) {
+    std::vector<markdown::Outline> outlines;
+    std::size_t bytes = 0;
+    for (const Document& d : documents) {
+      outlines.push_back(d.outline);
+      bytes += d.body_bytes;
+    }
+    // Volumes share the sections out, and each section must fit in one. A volume's text holds
+    // what some 80 KB of Markdown give; a section of links is as long as its source.
+    constexpr std::size_t kSourcePerVolume = 80000, kLargestSection = 60000;
+    const std::size_t volumes =
+        options.volumes
+            ? std::max<std::size_t>(1, (bytes + kSourcePerVolume - 1) / kSourcePerVolume)
+            : 1;
+    const int forced = options.section_level > 0 ? options.section_level
+                       : first                   ? first->section_level
+                                                 : 0;
+    const std::vector<int> levels = markdown::SectionLevels(
+        outlines, forced, static_cast<std::size_t>(book::kMaxEntries) * volumes,
+        options.volumes ? kLargestSection : 0);
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+      DocumentPlan plan;
+      plan.section_level = levels[i];
+      plan.title = markdown::TitleHeading(documents[i].outline);
+      if (i == 0) {
+        plan.intro = first && !first->intro.empty()
+                         ? markdown::Shortened(HeaderText(first->intro, documents[0].file),
+                                               book::kMaxEntryLength)
+                         : kIntroduction;
+      } else {
+        plan.intro = plan.title >= 0
+                         ? documents[i].outline.entries[static_cast<std::size_t>(plan.title)]
+                         : kIntroduction;
+      }
+      plans.push_back(std::move(plan));
+    }
+  }
+
+  // The section a heading of document `d` falls in, as the plans have it.
+  std::optional<std::string> SectionOf(std::size_t d, std::size_t heading) const {
+    const Document& doc = documents[d];
+    const DocumentPlan& plan = plans[d];
+    std::optional<std::string> entry;
+    for (std::size_t i = 0; i <= heading && i < doc.outline.levels.size(); ++i) {
+      if (static_cast<int>(i) != plan.title && plan.section_level != markdown::kNoSections &&
+          doc.outline.levels[i] <= plan.section_level) {
+        entry = doc.outline.entries[i];
+      }
+    }
+    if (!entry && plan.section_level != markdown::kNoSections) entry = plan.intro;
+    return entry;
+  }
+
+  std::optional<std::string> FindSection(std::size_t current, std::string_view address) const {
+    const std::size_t hash = address.find('#');
+    const std::string file = BaseName(address.substr(0, hash));
+    const std::string anchor =
+        hash == std::string_view::npos ? std::string() : std::string(address.substr(hash + 1));
+    for (std::size_t d = 0; d < documents.size(); ++d) {
+      if (file.empty() ? d != current : BaseName(documents[d].file) != file) continue;
+      if (plans.size() <= d) return std::nullopt;
+      if (anchor.empty()) return SectionOf(d, 0);
+      const auto& slugs = documents[d].slugs;
+      const auto at = std::find(slugs.begin(), slugs.end(), anchor);
+      if (at == slugs.end()) return std::nullopt;
+      return SectionOf(d, static_cast<std::size_t>(at - slugs.begin()));
+    }
+    return std::nullopt;
+  }
 };
 
 MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
@@ -497,17 +237,20 @@ MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
   State& s = *state_;
   s.options = options;
   s.title_set = !options.title_from_heading;
+  s.credits_set = !options.title_from_heading;
+  if (options.volumes) s.shared.section_cap = std::numeric_limits<std::size_t>::max();
+  s.shared.documents = sources.size();
   s.models.resize(sources.size());
   s.transliterators.reserve(sources.size());
-  std::vector<int> levels;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     s.transliterators.emplace_back(sources[i].file, options.strict);
     SplitDocument split = SplitFrontMatter(WithoutBom(sources[i].text));
-    s.documents.push_back({sources[i].file, std::move(split.yaml), ParseMarkdown(split.body)});
-    CollectHeadingLevels(s.documents.back().tree.get(), levels);
+    const std::size_t bytes = split.body.size();
+    s.documents.push_back(
+        {sources[i].file, std::move(split.yaml), ParseMarkdown(split.body), {}, {}, bytes});
+    Outline(s.documents.back(), split.body);
     s.models[i].files.push_back(sources[i].file);
   }
-  s.shared.section_level = markdown::SectionLevel(levels);
 }
 
 MarkdownReader::~MarkdownReader() = default;
@@ -520,14 +263,17 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
   Transliterator& transliterator = s.transliterators[i];
   // A later document's front matter is still read, for its faults, and lands on its own
   // model, where joining the models tells the author that the first source's settings hold.
+  std::optional<FrontMatter> fm;
   if (!doc.yaml.empty()) {
-    const FrontMatter fm = ReadFrontMatter(doc.yaml, doc.file, transliterator, diagnostics);
-    ApplySettings(fm, s.models[i]);
+    fm = ReadFrontMatter(doc.yaml, doc.file, transliterator, diagnostics);
+    ApplySettings(*fm, s.models[i]);
     if (i == 0) {
       s.shared.margin = s.models.front().margin;
-      s.title_set = s.title_set || fm.title_set;
+      s.title_set = s.title_set || fm->title_set;
+      s.credits_set = s.credits_set || !s.models.front().credits.empty();
     }
   }
+  if (s.plans.empty()) s.Plan(i == 0 && fm ? &*fm : nullptr);
   if (!s.title_set) {
     if (cmark_node* h = FirstTitleHeading(doc.tree.get())) {
       BookModel& first = s.models.front();
@@ -538,16 +284,28 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
       s.title_set = true;
     }
   }
-  markdown::TextContext text{doc.file, &transliterator, &diagnostics, &s.shared.tilde_warned, {}};
-  Converter(s.models[i], text, s.shared).Document(doc.tree.get());
+  markdown::TextContext text{
+      .file = doc.file,
+      .transliterator = &transliterator,
+      .diagnostics = &diagnostics,
+      .tilde_warned = &s.shared.tilde_warned,
+      .links = s.options.links,
+      .find_section = [&s, i](std::string_view address) { return s.FindSection(i, address); },
+      .shown_addresses = {},
+      .references = {}};
+  markdown::ConvertDocument(doc.tree.get(), s.models[i], text, s.shared, s.plans[i]);
+  doc.tree.reset();  // the book lines hold what is needed of it
   s.shared.has_text = had_text || !s.models[i].lines.empty();
-  transliterator.Report(diagnostics);
+  transliterator.Report(diagnostics, s.options.force);
 }
 
 std::vector<BookModel> MarkdownReader::Finish(Diagnostics& diagnostics) {
   State& s = *state_;
   if (!s.shared.has_text && !s.documents.empty()) {
     diagnostics.Error(s.documents.front().file, 0, "the document has no text");
+  }
+  if (!s.credits_set && !s.models.empty()) {
+    s.models.front().credits = MadeFromCredits(s.documents, s.options.made_on);
   }
   return std::move(s.models);
 }
@@ -565,8 +323,14 @@ BookModel ReadMarkdownBook(const std::vector<MarkdownSource>& sources,
 }
 
 Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, bool strict) {
+  MarkdownOptions options;
+  options.strict = strict;
+  return CompileMarkdown(sources, options);
+}
+
+Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, const MarkdownOptions& options) {
   Diagnostics diagnostics;
-  const BookModel book = ReadMarkdownBook(sources, {.strict = strict}, diagnostics);
+  const BookModel book = ReadMarkdownBook(sources, options, diagnostics);
   Blocks blocks;
   if (!diagnostics.HasErrors()) blocks = CompileModel(book, diagnostics);
   if (diagnostics.HasErrors()) throw BookError(diagnostics.ErrorText());

@@ -10,6 +10,7 @@
 
 #include "tools/book_compiler.h"
 #include "tools/book_model.h"
+#include "tools/command_line.h"
 #include "tools/diagnostics.h"
 
 namespace bv::tools {
@@ -21,9 +22,14 @@ struct MarkdownSource {
 
 struct MarkdownOptions {
   bool strict = false;  // every character that needs a look-alike is an error
+  bool force = false;   // a book even of a document whose letters mostly have no form
   // Without front matter, the first level-1 heading names the book; not so when a .book
   // source before the documents gives the book its settings.
   bool title_from_heading = true;
+  bool volumes = false;   // sections are shared out among volumes of 56 each
+  int section_level = 0;  // headings of this level (1 to 6) and above start sections; 0: chosen
+  LinkStyle links = LinkStyle::kRefs;
+  std::string made_on;  // the date the credits give when the front matter gives none
 };
 
 // Reads Markdown documents one at a time, in the order of mkbook's sources, so that their
@@ -61,6 +67,7 @@ BookModel ReadMarkdownBook(const std::vector<MarkdownSource>& sources,
 // ReadMarkdownBook and the layout; throws BookError with every error, one a line, and gives
 // the warnings in the blocks.
 Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, bool strict);
+Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, const MarkdownOptions& options);
 
 // Whether mkbook reads `file` as Markdown by its name.
 bool IsMarkdownFile(const std::string& file);

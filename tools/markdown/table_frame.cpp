@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "tools/markdown/styled_text.h"
 
@@ -23,18 +24,66 @@ std::size_t Columns(const Table& t) {
   return n;
 }
 
-int FrameWidth(const std::vector<int>& widths) {
-  return std::accumulate(widths.begin(), widths.end(), 0) + 3 * static_cast<int>(widths.size()) + 1;
+int Sum(const std::vector<int>& v) {
+  return std::accumulate(v.begin(), v.end(), 0);
 }
 
-// Each column as wide as its widest cell; the widest give way until the frame fits.
-std::vector<int> ColumnWidths(const Table& t) {
-  std::vector<int> widths(Columns(t), 1);
-  for (const auto& r : t.rows) {
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      widths[i] = std::max(widths[i], static_cast<int>(r[i].size()));
+int FrameWidth(const std::vector<int>& widths) {
+  return Sum(widths) + 3 * static_cast<int>(widths.size()) + 1;
+}
+
+// The widest line of a cell (`words` false) or its longest word (true).
+int Widest(const std::string& cell, bool words) {
+  int widest = 0, run = 0;
+  for (char c : cell) {
+    if (c == '\n' || (words && c == ' ')) {
+      run = 0;
+    } else {
+      widest = std::max(widest, ++run);
     }
   }
+  return widest;
+}
+
+std::vector<int> ColumnMeasure(const Table& t, bool words) {
+  std::vector<int> widths(Columns(t), 1);
+  for (const auto& r : t.rows) {
+    for (std::size_t i = 0; i < r.size(); ++i) widths[i] = std::max(widths[i], Widest(r[i], words));
+  }
+  return widths;
+}
+
+// From the narrowest (`low`) to the widest (`high`) a column may be: each gains its share of
+// `room` by how much more its cells hold, the columns that lose most to rounding first.
+std::vector<int> SharedOut(const std::vector<int>& low, const std::vector<int>& high, int room) {
+  const long spare = room - Sum(low);
+  const long wanted = Sum(high) - Sum(low);
+  std::vector<int> widths = low;
+  std::vector<std::pair<long, std::size_t>> remainders;
+  long given = 0;
+  for (std::size_t i = 0; i < low.size(); ++i) {
+    const long share = static_cast<long>(high[i] - low[i]) * spare;
+    widths[i] += static_cast<int>(share / wanted);
+    given += share / wanted;
+    remainders.emplace_back(-(share % wanted), i);
+  }
+  std::sort(remainders.begin(), remainders.end());
+  for (std::size_t k = 0; k < remainders.size() && given < spare; ++k, ++given) {
+    ++widths[remainders[k].second];
+  }
+  return widths;
+}
+
+// Each column as wide as its widest cell where the page allows; else the page shared out; a
+// table too wide even then keeps its widths, its widest giving way past the longest line.
+std::vector<int> ColumnWidths(const Table& t, int width, bool& fits) {
+  std::vector<int> widths = ColumnMeasure(t, false);
+  const int room = width - FrameWidth(std::vector<int>(widths.size(), 0));
+  fits = true;
+  if (Sum(widths) <= room) return widths;
+  const std::vector<int> words = ColumnMeasure(t, true);
+  if (Sum(words) <= room) return SharedOut(words, widths, room);
+  fits = false;
   while (FrameWidth(widths) > kMaxTableWidth) {
     auto widest = std::max_element(widths.begin(), widths.end());
     if (*widest <= 8) break;
@@ -61,7 +110,13 @@ std::string Aligned(const std::string& text, int width, char align) {
 
 std::vector<std::string> Lines(const std::string& cell, int width) {
   StyledText t;
-  AppendPlain(t, cell);
+  for (char c : cell) {
+    if (c == '\n') {
+      t.push_back({' ', kPageColour, true});
+    } else {
+      t.push_back({static_cast<std::uint8_t>(c), kPageColour, false});
+    }
+  }
   std::vector<std::string> lines;
   for (const StyledText& l : Wrap(t, width)) lines.push_back(PlainBytes(l));
   if (lines.empty()) lines.emplace_back();
@@ -89,15 +144,17 @@ void TextRows(const Table& t, const std::vector<std::string>& row, const std::ve
 
 }  // namespace
 
-std::vector<std::string> FrameRows(const Table& table) {
-  const std::vector<int> widths = ColumnWidths(table);
-  std::vector<std::string> out{EdgeRow(kTop, widths)};
+Frame FrameRows(const Table& table, int width) {
+  Frame frame;
+  const std::vector<int> widths = ColumnWidths(table, width, frame.fits);
+  std::vector<std::string>& out = frame.rows;
+  out.push_back(EdgeRow(kTop, widths));
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     TextRows(table, table.rows[r], widths, out);
     if (r == 0 && table.rows.size() > 1) out.push_back(EdgeRow(kMiddle, widths));
   }
   out.push_back(EdgeRow(kBottom, widths));
-  return out;
+  return frame;
 }
 
 }  // namespace bv::tools::markdown

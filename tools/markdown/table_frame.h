@@ -7,16 +7,24 @@
 
 namespace bv::tools::markdown {
 
-// Wider tables get their widest columns wrapped, so that a row stays within what the viewer
-// decodes of a line with the page's left edge and a sideways scroll.
+// A table whose longest words cannot fit the page stays at its cells' widths, within what the
+// viewer decodes of a line with the page's left edge and a sideways scroll.
 inline constexpr int kMaxTableWidth = 186;
 
 struct Table {
-  std::vector<std::vector<std::string>> rows;  // code page 437 cells; the first row is the header
-  std::vector<char> align;                     // per column: 'l', 'c', 'r' or 0 (left)
+  // Code page 437 cells, "\n" where the author broke a line (<br>); the first row is the header.
+  std::vector<std::vector<std::string>> rows;
+  std::vector<char> align;  // per column: 'l', 'c', 'r' or 0 (left)
 };
 
-// The rows of the frame as characters (one byte a column), for run lines.
-std::vector<std::string> FrameRows(const Table& table);
+struct Frame {
+  std::vector<std::string> rows;  // one byte a column, for run lines
+  bool fits = true;               // false: wider than the page, even with every cell wrapped
+};
+
+// The frame within `width` columns where it can be: each column as wide as its widest cell,
+// or, when that is too wide, the room shared out by what the cells hold and the cells wrapped,
+// never narrower than a column's longest word.
+Frame FrameRows(const Table& table, int width);
 
 }  // namespace bv::tools::markdown
