@@ -123,18 +123,18 @@ TEST(MarkdownBook, CodeBlocksKeepTheirLinesInOneColour) {
   EXPECT_EQ(LinesOf("    indented  code\n"), (Lines{"  \\x03indented  code\\x04"}));
 }
 
-TEST(MarkdownBook, TablesBecomeFramesOfRunLines) {
+// A table is drawn in ordinary lines after the margin, as the text around it is, so that a file
+// or a printout puts it where the screen does; its box-drawing bytes make them literal lines.
+TEST(MarkdownBook, TablesAreFramesAfterTheMarginOfTheText) {
   Made made = Make("| a | bb |\n|---|---:|\n| ccc | d |\n");
-  const std::string m(5, ' ');
-  EXPECT_EQ(made.Lines(),
-            (Lines{m + "\\xda\\xc4\\xc4\\xc4\\xc4\\xc4\\xc2\\xc4\\xc4\\xc4\\xc4\\xbf",
-                   m + "\\xb3 a   \\xb3 bb \\xb3",
-                   m + "\\xc3\\xc4\\xc4\\xc4\\xc4\\xc4\\xc5\\xc4\\xc4\\xc4\\xc4\\xb4",
-                   m + "\\xb3 ccc \\xb3  d \\xb3",
-                   m + "\\xc0\\xc4\\xc4\\xc4\\xc4\\xc4\\xc1\\xc4\\xc4\\xc4\\xc4\\xd9"}));
+  EXPECT_EQ(made.Lines(), (Lines{"\\xda\\xc4\\xc4\\xc4\\xc4\\xc4\\xc2\\xc4\\xc4\\xc4\\xc4\\xbf",
+                                 "\\xb3 a   \\xb3 bb \\xb3",
+                                 "\\xc3\\xc4\\xc4\\xc4\\xc4\\xc4\\xc5\\xc4\\xc4\\xc4\\xc4\\xb4",
+                                 "\\xb3 ccc \\xb3  d \\xb3",
+                                 "\\xc0\\xc4\\xc4\\xc4\\xc4\\xc4\\xc1\\xc4\\xc4\\xc4\\xc4\\xd9"}));
   const book::BookImage image = made.Image();
   for (int line = 1; line <= image.LineCount(); ++line) {
-    EXPECT_EQ(book::OpenLine(image, line).flags.kind, book::LineKind::kNulRun) << line;
+    EXPECT_EQ(book::OpenLine(image, line).flags.kind, book::LineKind::kOrdinary) << line;
   }
 }
 
@@ -147,12 +147,12 @@ TEST(MarkdownBook, TablesWrapTheirCellsToFitThePage) {
   std::vector<std::string> rows;
   for (int line = 1; line <= image.LineCount(); ++line) {
     rows.push_back(book::LineText(image, line, false));
-    EXPECT_LE(rows.back().size(), 80u) << rows.back();
+    EXPECT_LE(rows.back().size(), 75u) << rows.back();
   }
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0].size(), 80u);  // the room of the page, all of it
-  EXPECT_EQ(rows[3], "     \xB3 a    \xB3 " + Repeat("word", 13) + " \xB3");
-  EXPECT_EQ(rows[4], "     \xB3 b    \xB3 " + Repeat("word", 7) + std::string(30, ' ') + " \xB3");
+  EXPECT_EQ(rows[0].size(), 75u);  // the room of the page beside the margin, all of it
+  EXPECT_EQ(rows[3], "\xB3 a    \xB3 " + Repeat("word", 13) + " \xB3");
+  EXPECT_EQ(rows[4], "\xB3 b    \xB3 " + Repeat("word", 7) + std::string(30, ' ') + " \xB3");
   EXPECT_EQ(made.Warnings(), "");
   // Words too long for any sharing of the page leave the table wide, with a word.
   const std::string long_word(50, 'x');
@@ -176,7 +176,7 @@ TEST(MarkdownBook, TablesWiderThanTheirLimitWrapTheirWidestCells) {
 }
 
 TEST(MarkdownBook, AThematicBreakIsARule) {
-  EXPECT_EQ(LinesOf("a\n\n***\n"), (Lines{"a", "", std::string(5, ' ') + [] {
+  EXPECT_EQ(LinesOf("a\n\n***\n"), (Lines{"a", "", [] {
                                             std::string r;
                                             for (int i = 0; i < 70; ++i) r += "\\xc4";
                                             return r;
@@ -191,13 +191,13 @@ TEST(MarkdownBook, LinksAreNumberedAndListedAtTheEndOfTheirSection) {
       Make("# A\n\ntext\n\n# B\n\n[x](http://h/) [y](http://h/) <http://auto/> www.w.org [z](" +
            url + ")\n\n# C\n\n[z](http://h/) ![a cat](cat.png)\n");
   EXPECT_EQ(made.Lines(), (Lines{"\\x06A\\x05",
-                                 "     \\xcd",
+                                 "\\xcd",
                                  "",
                                  "text",
                                  "",
                                  "",
                                  "\\x06B\\x05",
-                                 "     \\xcd",
+                                 "\\xcd",
                                  "",
                                  "x[1] y[1] http://auto/ www.w.org z[2]",
                                  "",
@@ -207,7 +207,7 @@ TEST(MarkdownBook, LinksAreNumberedAndListedAtTheEndOfTheirSection) {
                                  "",
                                  "",
                                  "\\x06C\\x05",
-                                 "     \\xcd",
+                                 "\\xcd",
                                  "",
                                  "z[1] [image: a cat]",
                                  "",
@@ -219,10 +219,9 @@ TEST(MarkdownBook, LinksAreNumberedAndListedAtTheEndOfTheirSection) {
 TEST(MarkdownBook, LinksInlineOrNoneAsTheAuthorChooses) {
   const std::string md =
       "# A\n\n# B\n\n[x](http://h/) [y](http://h/) <http://auto/>\n\n# C\n\n[z](http://h/)\n";
-  EXPECT_EQ(LinesOf(md, InlineLinks()),
-            (Lines{"\\x06A\\x05", "     \\xcd", "", "", "\\x06B\\x05", "     \\xcd", "",
-                   "x <http://h/> y http://auto/", "", "", "\\x06C\\x05", "     \\xcd", "",
-                   "z <http://h/>"}));
+  EXPECT_EQ(LinesOf(md, InlineLinks()), (Lines{"\\x06A\\x05", "\\xcd", "", "", "\\x06B\\x05",
+                                               "\\xcd", "", "x <http://h/> y http://auto/", "", "",
+                                               "\\x06C\\x05", "\\xcd", "", "z <http://h/>"}));
   MarkdownOptions none;
   none.links = LinkStyle::kNone;
   EXPECT_EQ(LinesOf(md, none).at(7), "x y http://auto/");
@@ -338,9 +337,9 @@ TEST(MarkdownBook, TheHeadingLevelOfTheSections) {
 // two blank lines before them.
 TEST(MarkdownBook, HeadingLevelsLookDifferent) {
   EXPECT_EQ(LinesOf("# One\n\n## Two\n\n### Three\n\n#### Four\n\n##### 1. Five\n\n###### Six\n"),
-            (Lines{"\\x06One\\x05", "     \\xcd\\xcd\\xcd", "", "", "\\x06Two\\x05",
-                   "     \\xc4\\xc4\\xc4", "", "\\x06Three\\x05", "", "\\x10Four\\x11", "",
-                   "\\x101. Five\\x11", "", "\\x10Six\\x11"}));
+            (Lines{"\\x06One\\x05", "\\xcd\\xcd\\xcd", "", "", "\\x06Two\\x05", "\\xc4\\xc4\\xc4",
+                   "", "\\x06Three\\x05", "", "\\x10Four\\x11", "", "\\x101. Five\\x11", "",
+                   "\\x10Six\\x11"}));
 }
 
 TEST(MarkdownBook, EntriesAndTitlesAreShortenedAtAWord) {

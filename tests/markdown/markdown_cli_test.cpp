@@ -64,7 +64,7 @@ class MarkdownCli : public ::testing::Test {
 TEST_F(MarkdownCli, TheNameOrTheOptionChoosesMarkdown) {
   const std::string doc = "# Title\n\nSome *words*.\n";
   const std::string kTitled =
-      "\\x06Title\\x05\n     " + Repeat("\\xcd", 5) + "\n\nSome \\x10words\\x11.\n";
+      "\\x06Title\\x05\n" + Repeat("\\xcd", 5) + "\n\nSome \\x10words\\x11.\n";
   for (const std::string name : {"a.md", "a.markdown"}) {
     Spit(Path(name), doc);
     const Result r = Mkbook(Path(name).string() + " -o " + Path("v").string());
@@ -85,8 +85,8 @@ TEST_F(MarkdownCli, SeveralFilesInOrderMakeOneBook) {
   const Result r =
       Mkbook(Path("1.md").string() + " " + Path("2.md").string() + " -o " + Path("v").string());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n     " + Repeat("\\xcd", 3) +
-                                  "\n\nfirst\n\n\n\\x06Two\\x05\n     " + Repeat("\\xcd", 3) +
+  EXPECT_EQ(Lines(Path("v")), "\\x06One\\x05\n" + Repeat("\\xcd", 3) +
+                                  "\n\nfirst\n\n\n\\x06Two\\x05\n" + Repeat("\\xcd", 3) +
                                   "\n\nsecond\n");
 }
 
@@ -193,9 +193,9 @@ TEST_F(MarkdownCli, DocumentsAndBookSourcesMixInOneBookWithASummary) {
                 "the tilde; so is every later one\n" +
                 Path("v").string() +
                 ": 11 lines, 3 sections, 47 of 64,512 text bytes (0 %), packed\n");
-  const std::string three = "\\x06Three\\x05\n     " + Repeat("\\xcd", 5) + "\n\nthird \\xf7\n";
+  const std::string three = "\\x06Three\\x05\n" + Repeat("\\xcd", 5) + "\n\nthird \\xf7\n";
   EXPECT_EQ(Lines(Path("v")),
-            "\\x06One\\x05\n     " + Repeat("\\xcd", 3) + "\n\nfirst\nsecond\n\n\n" + three);
+            "\\x06One\\x05\n" + Repeat("\\xcd", 3) + "\n\nfirst\nsecond\n\n\n" + three);
   // A document after a book source starts after a blank line, as after another document.
   ASSERT_EQ(
       Mkbook(Path("2.book").string() + " " + Path("3.md").string() + " -q -o " + Path("w").string())

@@ -15,7 +15,6 @@
 #include "tools/markdown/line_prefix.h"
 #include "tools/markdown/styled_text.h"
 #include "tools/markdown/table_frame.h"
-#include "tools/run_line.h"
 #include "tools/source_text.h"
 #include "tools/transliterate.h"
 
@@ -256,7 +255,7 @@ class Converter {
       case CMARK_NODE_BLOCK_QUOTE:
         return Quote(n, p);
       case CMARK_NODE_THEMATIC_BREAK:
-        return EmitRuns(std::string(static_cast<std::size_t>(
+        return EmitDrawn(std::string(static_cast<std::size_t>(
                                         std::max(1, PageWidth() - shared_.margin - p.Width())),
                                     '\xC4'),
                         p, n);
@@ -314,7 +313,7 @@ class Converter {
       width = std::max(width, Width(l));
     }
     if (level <= 2 && width > 0) {
-      EmitRuns(std::string(static_cast<std::size_t>(width),
+      EmitDrawn(std::string(static_cast<std::size_t>(width),
                            static_cast<char>(level == 1 ? kDoubleRule : kSingleRule)),
                p, n);
     }
@@ -420,26 +419,16 @@ class Converter {
                      " columns wide with the margin: its longest words do not fit in 80 "
                      "columns, so the reader scrolls sideways to it");
     }
-    for (const std::string& row : frame.rows) EmitRuns(row, p, n);
+    for (const std::string& row : frame.rows) EmitDrawn(row, p, n);
   }
 
-  // A row drawn from the screen's first column, so the margin and the prefix come first.
-  void EmitRuns(const std::string& row, Prefix& p, cmark_node* n) {
-    std::vector<Run> runs{{' ', shared_.margin}};
-    std::string chars = PlainBytes(p.Take()) + row;
-    for (char c : chars) {
-      const auto ch = static_cast<std::uint8_t>(c);
-      if (runs.back().ch == ch && runs.back().count < 255) {
-        ++runs.back().count;
-      } else {
-        runs.push_back({ch, 1});
-      }
-    }
-    if (runs.front().count == 0) runs.erase(runs.begin());
-    BookLine line;
-    line.is_run_line = true;
-    line.run_bytes = EncodeRunLine(runs, std::nullopt);
-    Push(std::move(line), StartLine(n));
+  // A rule or a row of a table: an ordinary line like the text around it, so that it stands
+  // after the book's margin on the screen as in a file or a printout. Its box-drawing bytes
+  // make it a literal line of a packed book.
+  void EmitDrawn(const std::string& row, Prefix& p, cmark_node* n) {
+    StyledText body;
+    AppendPlain(body, row);
+    EmitText(body, p, StartLine(n), false).may_be_wide = true;
   }
 
   void EmitLink(const ProgramLink& link, Prefix& p) {
