@@ -256,9 +256,9 @@ class Converter {
         return Quote(n, p);
       case CMARK_NODE_THEMATIC_BREAK:
         return EmitDrawn(std::string(static_cast<std::size_t>(
-                                        std::max(1, PageWidth() - shared_.margin - p.Width())),
-                                    '\xC4'),
-                        p, n);
+                                         std::max(1, PageWidth() - shared_.margin - p.Width())),
+                                     '\xC4'),
+                         p, n);
       case CMARK_NODE_HTML_BLOCK:
         return Html(n);
       default:
@@ -314,8 +314,8 @@ class Converter {
     }
     if (level <= 2 && width > 0) {
       EmitDrawn(std::string(static_cast<std::size_t>(width),
-                           static_cast<char>(level == 1 ? kDoubleRule : kSingleRule)),
-               p, n);
+                            static_cast<char>(level == 1 ? kDoubleRule : kSingleRule)),
+                p, n);
     }
   }
 
