@@ -4,6 +4,7 @@
 // parameterised ones ready to be filled in without going back to terminfo.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,23 +58,29 @@ struct TerminalCaps {
   bool mouse = false;  // the entry tells how the terminal reports the mouse (kmous, XM)
   bool am = false, xenl = false, bce = false, msgr = false;
   int colors = -1, pairs = -1;
+  int entry_rows = -1, entry_columns = -1;  // the size the entry gives, -1 for none
   bool has_colour = false;  // colour strings the writer can use
 };
 
-// Reads the terminfo entry of `term` for the terminal on `fd` and makes it the current one.
-// False when there is no such entry.
-bool SetUpTerminfo(const char* term, int fd);
-// Frees the current entry.
-void FreeTerminfo();
+// The terminfo entry of a terminal type, read by ncurses and held for as long as the object
+// lives; nothing of it is made the process's current entry.
+class TerminfoEntry {
+ public:
+  explicit TerminfoEntry(const char* term);
+  ~TerminfoEntry();
+  TerminfoEntry(const TerminfoEntry&) = delete;
+  TerminfoEntry& operator=(const TerminfoEntry&) = delete;
 
-// The current entry's string capability `name`, padding removed; empty when it has none.
-std::string TerminfoString(const char* name);
-// The current entry's number capability `name`, -1 when it has none.
-int TerminfoNumber(const char* name);
+  // False when there is no such entry.
+  bool Found() const;
+  // The entry as the screen writer uses it.
+  TerminalCaps Caps() const;
+  // The sequences the entry gives for the keys the viewer knows.
+  std::vector<KeySequence> Keys() const;
 
-// The current entry as the screen writer uses it.
-TerminalCaps LoadTerminalCaps();
-// The sequences the current entry gives for the keys the viewer knows.
-std::vector<KeySequence> LoadTerminfoKeys();
+ private:
+  struct Entry;
+  std::unique_ptr<Entry> entry_;
+};
 
 }  // namespace bv::console

@@ -134,9 +134,9 @@ TEST(ScreenWriter, TakingTheScreenEndsWhatAnotherProgramLeftOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.term << (c.mouse ? " mouse" : ""));
-    ASSERT_TRUE(SetUpTerminfo(c.term, 1));
-    TerminalCaps caps = LoadTerminalCaps();
-    FreeTerminfo();
+    const TerminfoEntry entry(c.term);
+    ASSERT_TRUE(entry.Found());
+    TerminalCaps caps = entry.Caps();
     ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
     writer.ReportMouse(c.mouse);
     const std::string enter = writer.Enter();
@@ -161,9 +161,9 @@ TEST(ScreenWriter, ScrollsByRowAddressesWhereTheTerminalHasThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    ASSERT_TRUE(SetUpTerminfo(c.term, 1));
-    TerminalCaps caps = LoadTerminalCaps();
-    FreeTerminfo();
+    const TerminfoEntry entry(c.term);
+    ASSERT_TRUE(entry.Found());
+    TerminalCaps caps = entry.Caps();
     ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
     writer.Resize(25, kColumns);
     std::vector<Cell> cells(std::size_t{25} * kColumns);
@@ -236,9 +236,9 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
  protected:
   void SetUp() override {
     const Setting& s = GetParam();
-    ASSERT_TRUE(SetUpTerminfo(s.term, 1));
-    TerminalCaps caps = LoadTerminalCaps();
-    FreeTerminfo();
+    const TerminfoEntry entry(s.term);
+    ASSERT_TRUE(entry.Found());
+    TerminalCaps caps = entry.Caps();
     palette_ = !caps.has_colour    ? Palette::kMonochrome
                : caps.colors >= 16 ? Palette::kSixteen
                                    : Palette::kEight;
