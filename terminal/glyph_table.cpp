@@ -40,6 +40,7 @@ constexpr std::array<Glyph, 256> kUtf8Glyphs = Utf8Glyphs();
 GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
   if (utf8) {
     glyphs_ = kUtf8Glyphs;
+    FindPlain();
     return;
   }
   std::array<char, 128> line_drawing{};
@@ -58,6 +59,15 @@ GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
     glyph.bytes[0] = glyph.line_drawing ? drawn : look_alike.ascii;
     glyph.length = 1;
     uses_line_drawing_ = uses_line_drawing_ || glyph.line_drawing;
+  }
+  FindPlain();
+}
+
+void GlyphTable::FindPlain() {
+  for (int ch = 0; ch < 256; ++ch) {
+    const Glyph& glyph = glyphs_[static_cast<std::size_t>(ch)];
+    plain_[static_cast<std::size_t>(ch)] =
+        glyph.length == 1 && static_cast<unsigned char>(glyph.bytes[0]) == ch && !glyph.line_drawing;
   }
 }
 

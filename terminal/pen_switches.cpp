@@ -54,24 +54,36 @@ void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
   const Cell* const end = cells + count;
   while (cells < end) {
     if (cells->attr != pen_attr_) SetPen(cells->attr, out);
-    const Glyph* glyph = &glyphs_[cells->ch];
-    if (glyph->line_drawing != line_drawing_) {
-      out += glyph->line_drawing ? caps_.smacs : caps_.rmacs;
-      line_drawing_ = glyph->line_drawing;
+    const bool line_drawing = glyphs_[cells->ch].line_drawing;
+    if (line_drawing != line_drawing_) {
+      out += line_drawing ? caps_.smacs : caps_.rmacs;
+      line_drawing_ = line_drawing;
     }
-    // The cells in this pen and character set are gathered on the stack and appended at once
-    // (a string grown first would be filled with zeros only to be overwritten).
-    char bytes[3 * kColumns];
-    char* p = bytes;
-    const Cell* const stop = cells + std::min<std::ptrdiff_t>(end - cells, kColumns);
-    do {
-      std::memcpy(p, glyph->bytes, 3);
-      p += glyph->length;
-      if (++cells == stop || cells->attr != pen_attr_) break;
-      glyph = &glyphs_[cells->ch];
-    } while (glyph->line_drawing == line_drawing_);
-    out.append(bytes, static_cast<std::size_t>(p - bytes));
+    cells = PutStretch(cells, cells + std::min<std::ptrdiff_t>(end - cells, kColumns), out);
   }
+}
+
+// The cells from the first on that go out in the pen and the character set the terminal is in,
+// up to `stop`: gathered on the stack and appended at once (a string grown first would be
+// filled with zeros only to be overwritten). Returns the first cell left.
+const Cell* ScreenWriter::PutStretch(const Cell* cells, const Cell* stop, std::string& out) const {
+  char bytes[3 * kColumns];
+  char* p = bytes;
+  const std::uint8_t attr = cells->attr;
+  const bool line_drawing = line_drawing_;
+  for (; cells < stop && cells->attr == attr; ++cells) {
+    const std::uint8_t ch = cells->ch;
+    if (!line_drawing && glyphs_.Plain(ch)) {  // ASCII text, the usual cell
+      *p++ = static_cast<char>(ch);
+      continue;
+    }
+    const Glyph& glyph = glyphs_[ch];
+    if (glyph.line_drawing != line_drawing) break;
+    std::memcpy(p, glyph.bytes, 3);
+    p += glyph.length;
+  }
+  out.append(bytes, static_cast<std::size_t>(p - bytes));
+  return cells;
 }
 
 }  // namespace bv::console

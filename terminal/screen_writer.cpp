@@ -224,6 +224,7 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     --n;
   }
 
+  n = JoinShortGaps(wanted, runs, n);
   // Runs with a few unchanged cells between them go out as one stretch of cells, sent once
   // the next run needs a motion: [from, cursor_col_) are the cells not sent yet.
   int from = -1;
@@ -282,6 +283,32 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   if (keep_corner) shown[width_ - 1] = corner;
   known_[static_cast<std::size_t>(row)] = true;
   DrawMargins(row, wanted, out);
+}
+
+// Runs apart by a few unchanged cells that go out in the pen and the character set the run
+// before them leaves, a byte each, are one run: those cells are sent again, for no motion is
+// shorter (the loop of DrawRow would join them as well, at more cost). Not past the terminal's
+// last column, where the cursor waits to wrap.
+int ScreenWriter::JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const {
+  if (n < 2) return n;
+  int kept = 0;
+  for (int i = 1; i < n; ++i) {
+    CellRun& run = runs[kept];
+    const int start = runs[i].start;
+    bool join = start - run.end <= kShortGap && left_ + run.end < columns_;
+    const Cell end = wanted[run.end - 1];
+    const bool line_drawing = glyphs_[end.ch].line_drawing;
+    for (int c = run.end; join && c < start; ++c) {
+      const Glyph& glyph = glyphs_[wanted[c].ch];
+      join = wanted[c].attr == end.attr && glyph.length == 1 && glyph.line_drawing == line_drawing;
+    }
+    if (join) {
+      run.end = runs[i].end;
+    } else {
+      runs[++kept] = runs[i];
+    }
+  }
+  return kept + 1;
 }
 
 // The columns beside a centred grid: blanks in the look of the row's edge cell on each side,

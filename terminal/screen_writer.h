@@ -111,6 +111,8 @@ class ScreenWriter {
   void SetPen(std::uint8_t attr, std::string& out);
   void ResetPen(std::string& out);
   void PutRun(const Cell* cells, int count, std::string& out);
+  const Cell* PutStretch(const Cell* cells, const Cell* stop, std::string& out) const;
+  int JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const;
   void MoveTo(int row, int col, const Cell* wanted, std::string& out);
   // A way along a row, and its length in bytes.
   struct Step {
