@@ -147,6 +147,11 @@ class Console {
   void ClrScr();
   void InsLine();
   void DelLine();
+  // Rows top..bottom (whole rows, absolute) move by `lines` (negative: up), as a page turn that
+  // keeps some of its lines moves them; the rows that come free are blanked in the text
+  // attribute. The back end is told, so that a terminal scrolls the rows rather than being sent
+  // them again. A move as far as the rows reach or further blanks them all.
+  void ScrollRows(int top, int bottom, int lines);
   bool KeyPressed();       // a key can be read without waiting; nothing is taken
   std::uint8_t ReadKey();  // one byte; an extended key gives 0, then its scan code
   // Waits until `fd` is ready for `events` (true), or until a key is waiting, the input is over

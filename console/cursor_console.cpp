@@ -2,6 +2,7 @@
 // The cursor console: text attribute, text window, writing at the cursor, line insertion and
 // deletion, and the key and time services, with the grid shown before every wait.
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/console.h"
 
@@ -131,6 +132,27 @@ void Console::ScrollWindow(int top, int lines) {
   if (win_x1_ == 1 && win_x2_ == kColumns && top < bottom) {
     backend_.Scrolled(top, bottom, lines);
   }
+}
+
+void Console::ScrollRows(int top, int bottom, int lines) {
+  top = std::max(top, 1);
+  bottom = std::min(bottom, rows_);
+  if (top > bottom || lines == 0) return;
+  const int n = std::abs(lines);
+  const auto row = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, r)); };
+  dirty_ = true;
+  if (n > bottom - top) {
+    std::fill(row(top), row(bottom + 1), Cell{' ', text_attr_});
+    return;
+  }
+  if (lines < 0) {
+    std::copy(row(top + n), row(bottom + 1), row(top));
+    std::fill(row(bottom + 1 - n), row(bottom + 1), Cell{' ', text_attr_});
+  } else {
+    std::copy_backward(row(top), row(bottom + 1 - n), row(bottom + 1));
+    std::fill(row(top), row(top + n), Cell{' ', text_attr_});
+  }
+  backend_.Scrolled(top, bottom, lines);
 }
 
 bool Console::KeyPressed() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "book/decoder.h"
 #include "book/plain_run.h"
@@ -188,6 +189,11 @@ void ShiftText(Context& ctx, ShiftDirection direction) {
     ctx.con.DelLine();
   }
   ctx.con.SetWindow(1, 1, kLastColumn, rows);
+}
+
+void ShiftPage(Context& ctx, int lines) {
+  if (lines == 0 || std::abs(lines) >= ctx.view.TextRows()) return;
+  ctx.con.ScrollRows(2, ctx.view.screen_rows - 1, -lines);
 }
 
 void LineUp(Context& ctx) {
