@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,8 @@ class Console {
   bool BrightBackgroundsOn() const { return bright_backgrounds_; }
 
   void FastWrite(int col, int row, std::uint8_t attr, std::string_view s);
+  // Cells as they are, from (col, row) on as FastWrite writes its characters.
+  void WriteCells(int col, int row, std::span<const Cell> cells);
   void WriteChars(int col, int row, std::string_view s);
   void SetAttrs(int col, int row, std::uint8_t attr, int count);
   void WriteColoured(int col, int row, int fg, int bg, std::string_view s);
@@ -179,6 +182,12 @@ class Console {
 
   static std::size_t Index(int col, int row);
   Cell* MutableCell(int col, int row);  // nullptr outside the grid
+  struct RunCells {
+    Cell* cells = nullptr;
+    int first = 0;  // the run's own position of the first cell in the grid
+    int count = 0;
+  };
+  RunCells RunAt(int col, int row, int count);
   template <typename Put>
   void ForEachRunCell(int col, int row, int count, Put put);
   void ResizeGrid(int rows);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "console/cell_blocks.h"
 #include "console/console.h"
 
 namespace bv::console {
@@ -140,17 +141,21 @@ void Console::ScrollRows(int top, int bottom, int lines) {
   if (top > bottom || lines == 0) return;
   const int n = std::abs(lines);
   const auto row = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, r)); };
+  const auto blank = [&](int first, int last) {
+    FillCells(&*row(first), static_cast<std::size_t>(last - first + 1) * kColumns,
+              Cell{' ', text_attr_});
+  };
   dirty_ = true;
   if (n > bottom - top) {
-    std::fill(row(top), row(bottom + 1), Cell{' ', text_attr_});
+    blank(top, bottom);
     return;
   }
   if (lines < 0) {
     std::copy(row(top + n), row(bottom + 1), row(top));
-    std::fill(row(bottom + 1 - n), row(bottom + 1), Cell{' ', text_attr_});
+    blank(bottom + 1 - n, bottom);
   } else {
     std::copy_backward(row(top), row(bottom + 1 - n), row(bottom + 1));
-    std::fill(row(top), row(top + n), Cell{' ', text_attr_});
+    blank(top, top + n - 1);
   }
   backend_.Scrolled(top, bottom, lines);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Rectangles copied to memory and back, the pop-up window stack, and the hardware cursor.
+#include "console/cell_blocks.h"
 #include "console/console.h"
 
 namespace bv::console {
@@ -31,8 +32,11 @@ std::uint8_t Console::ReadScreenChar(int col, int row) const {
 void Console::FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch) {
   const int width = x2 - x1 + 1;
   if (width >= 1 && width <= kColumns) {  // characters and attribute in one pass
-    const std::string line(static_cast<std::size_t>(width), ch);
-    for (int row = y1; row <= y2; ++row) FastWrite(x1, row, MakeAttr(fg, bg), line);
+    const Cell cell{static_cast<std::uint8_t>(ch), MakeAttr(fg, bg)};
+    for (int row = y1; row <= y2; ++row) {
+      const RunCells run = RunAt(x1, row, width);
+      FillCells(run.cells, static_cast<std::size_t>(run.count), cell);
+    }
     return;
   }
   PaintRect(x1, y1, x2, y2, fg, bg);

@@ -296,11 +296,13 @@ int ScreenWriter::JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const 
     CellRun& run = runs[kept];
     const int start = runs[i].start;
     bool join = start - run.end <= kShortGap && left_ + run.end < columns_;
-    const Cell end = wanted[run.end - 1];
-    const bool line_drawing = glyphs_[end.ch].line_drawing;
-    for (int c = run.end; join && c < start; ++c) {
-      const Glyph& glyph = glyphs_[wanted[c].ch];
-      join = wanted[c].attr == end.attr && glyph.length == 1 && glyph.line_drawing == line_drawing;
+    if (join) {
+      const Cell end = wanted[run.end - 1];
+      const bool line_drawing = glyphs_[end.ch].line_drawing;
+      for (const Cell* c = wanted + run.end; join && c < wanted + start; ++c) {
+        const Glyph& glyph = glyphs_[c->ch];
+        join = c->attr == end.attr && glyph.length == 1 && glyph.line_drawing == line_drawing;
+      }
     }
     if (join) {
       run.end = runs[i].end;
