@@ -17,12 +17,20 @@ namespace bv::console {
 
 static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
 
-// `count` copies of `cell` from `first` on: the cell once, then what is filled so far copied
-// after itself, doubling each time.
+// `count` copies of `cell` from `first` on: four cells to a word for a row's worth, then what is
+// filled so far copied after itself, doubling each time.
 inline void FillCells(Cell* first, std::size_t count, Cell cell) {
-  if (count == 0) return;
-  *first = cell;
-  for (std::size_t filled = 1; filled < count; filled *= 2) {
+  constexpr std::size_t kByWords = kColumns;
+  std::uint16_t bits;
+  std::memcpy(&bits, &cell, sizeof bits);
+  const std::uint64_t four = 0x0001000100010001u * bits;
+  const std::size_t start = std::min(count, kByWords);
+  std::size_t filled = 0;
+  for (; filled + 4 <= start; filled += 4) {
+    std::memcpy(static_cast<void*>(first + filled), &four, sizeof four);
+  }
+  for (; filled < start; ++filled) first[filled] = cell;
+  for (; filled < count; filled *= 2) {
     std::memcpy(first + filled, first, std::min(filled, count - filled) * sizeof(Cell));
   }
 }

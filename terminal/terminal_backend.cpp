@@ -276,7 +276,7 @@ bool TerminalBackend::Utf8() const {
 void TerminalBackend::Present(const Frame& frame, bool settled) {
   Impl& m = *impl_;
   // Copied in one block: assign would construct the cells one by one.
-  if (m.cells.size() != frame.cells.size()) m.cells.resize(frame.cells.size());
+  if (m.cells.size() != frame.cells.size()) m.cells.assign(frame.cells.size(), Cell{});
   std::copy(frame.cells.begin(), frame.cells.end(), m.cells.begin());
   m.frame = frame;
   m.frame.cells = m.cells;

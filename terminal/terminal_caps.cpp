@@ -32,9 +32,8 @@ bool IsDigit(char c) {
 }
 
 int Digits(int n) {
-  int digits = 1;
-  for (n = n < 0 ? -n : n; n >= 10; n /= 10) ++digits;
-  return digits;
+  if (n < 0) return 1 + Digits(-n);
+  return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 4 + Digits(n / 10000);
 }
 
 void AppendNumber(std::string& out, int n) {
