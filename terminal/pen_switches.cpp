@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/cell_words.h"
 #include "terminal/screen_writer.h"
 
 namespace bv::console {
@@ -71,6 +72,22 @@ const Cell* ScreenWriter::PutStretch(const Cell* cells, const Cell* stop, std::s
   char* p = bytes;
   const std::uint8_t attr = cells->attr;
   const bool line_drawing = line_drawing_;
+  if constexpr (cell_words::kUsable) {
+    // ASCII text, four cells of it at a time.
+    namespace words = cell_words;
+    const std::uint64_t attrs = words::Repeated(Cell{0, attr});
+    while (!line_drawing && stop - cells >= 4) {
+      const std::uint64_t word = words::Load(cells);
+      if ((word & ~words::kChars) != attrs ||
+          words::CharsWithinTops(word, 0x20, 0x7e) != words::kLaneTops) {
+        break;
+      }
+      const std::uint32_t chars = words::Chars(word);
+      std::memcpy(p, &chars, sizeof chars);
+      p += 4;
+      cells += 4;
+    }
+  }
   for (; cells < stop && cells->attr == attr; ++cells) {
     const std::uint8_t ch = cells->ch;
     if (!line_drawing && glyphs_.Plain(ch)) {  // ASCII text, the usual cell

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "terminal/cell_words.h"
+
 namespace bv::console {
 namespace {
 
@@ -173,7 +175,7 @@ void ScreenWriter::FillErased(int first, int last) {
   const int key = erased >= 0 ? pens_.BlankKey(static_cast<std::uint8_t>(erased)) : -1;
   for (int r = first; r <= last; ++r) {
     margins_[static_cast<std::size_t>(r)] = Margins{key, key};
-    known_[static_cast<std::size_t>(r)] = erased >= 0;
+    known_[static_cast<std::size_t>(r)] = erased >= 0 ? kErasedRow : 0;
     if (erased >= 0) {
       std::fill_n(ShownRow(r), kColumns, Cell{' ', static_cast<std::uint8_t>(erased)});
     }
@@ -189,7 +191,10 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     return;
   }
   CellRun runs[kColumns / 2 + 1];
-  int n = ChangedRuns(shown, wanted, width_, known, pens_, runs);
+  int n = known_[static_cast<std::size_t>(row)] == kErasedRow && left_ + width_ <= columns_
+              ? ErasedRowRun(row, wanted, runs[0])
+              : -1;
+  if (n < 0) n = ChangedRuns(shown, wanted, width_, known, pens_, runs);
 
   // Trailing blanks of one look go by an erase to the end of the line when more than a few
   // of them have to be sent.
@@ -311,6 +316,49 @@ int ScreenWriter::JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const 
     }
   }
   return kept + 1;
+}
+
+// A row the terminal shows erased (one blank cell all along) that is to show plain ASCII text
+// in one attribute, with no two spaces side by side: its changed runs are the one stretch from
+// the first cell that does not look blank there to the last, as ChangedRuns and JoinShortGaps
+// would find them cell by cell. Returns the number of runs, or -1 when the row is not of that
+// kind. Looked at four cells at a time.
+int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) const {
+  if constexpr (!cell_words::kUsable) return -1;
+  namespace words = cell_words;
+  const Cell blank = shown_[static_cast<std::size_t>(row) * kColumns];
+  const std::uint64_t blanks = words::Repeated(blank);
+  int first = 0, last = width_;
+  while (first + 4 <= last && words::Load(wanted + first) == blanks) first += 4;
+  while (first < last && wanted[first] == blank) ++first;
+  while (last - 4 >= first && words::Load(wanted + last - 4) == blanks) last -= 4;
+  while (last > first && wanted[last - 1] == blank) --last;
+  if (first == last) return 0;
+  if (SameLook(pens_, blank, wanted[first]) || SameLook(pens_, blank, wanted[last - 1])) return -1;
+  const std::uint8_t attr = wanted[first].attr;
+  const std::uint64_t attrs = words::Repeated(Cell{0, attr});
+  const std::uint64_t spaces = words::Repeated(Cell{' ', attr});
+  std::uint64_t before = 0;  // the spaces among the four cells before, by lane top bits
+  int c = first;
+  for (; c + 4 <= last; c += 4) {
+    const std::uint64_t word = words::Load(wanted + c);
+    if ((word & ~words::kChars) != attrs ||
+        words::CharsWithinTops(word, 0x20, 0x7e) != words::kLaneTops) {
+      return -1;
+    }
+    const std::uint64_t here = words::ZeroLaneTops(word ^ spaces);
+    if ((here & here >> 16) != 0 || (before >> 48 & here) != 0) return -1;  // two side by side
+    before = here;
+  }
+  bool space_before = (before >> 63) != 0;
+  for (; c < last; ++c) {
+    const Cell cell = wanted[c];
+    if (cell.attr != attr || cell.ch < 0x20 || cell.ch > 0x7e) return -1;
+    if (cell.ch == ' ' && space_before) return -1;
+    space_before = cell.ch == ' ';
+  }
+  run = {first, last};
+  return 1;
 }
 
 // The columns beside a centred grid: blanks in the look of the row's edge cell on each side,

@@ -113,6 +113,7 @@ class ScreenWriter {
   void PutRun(const Cell* cells, int count, std::string& out);
   const Cell* PutStretch(const Cell* cells, const Cell* stop, std::string& out) const;
   int JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const;
+  int ErasedRowRun(int row, const Cell* wanted, CellRun& run) const;
   void MoveTo(int row, int col, const Cell* wanted, std::string& out);
   // A way along a row, and its length in bytes.
   struct Step {
@@ -157,7 +158,10 @@ class ScreenWriter {
 
   int rows_ = 0, columns_ = 0, width_ = 0, left_ = 0;
   std::vector<Cell> shown_;
-  std::vector<std::uint8_t> known_;  // by row: whether shown_ holds what the terminal shows
+  // By row: whether shown_ holds what the terminal shows; kErasedRow where that is one blank
+  // cell all along (as a clear or a scroll leaves a row).
+  std::vector<std::uint8_t> known_;
+  static constexpr std::uint8_t kErasedRow = 2;
   // The blank keys the columns beside the grid show on each row, -1 when not known.
   struct Margins {
     int left = -1, right = -1;
