@@ -17,8 +17,6 @@ inline constexpr bool kUsable = std::endian::native == std::endian::little && si
 
 inline constexpr std::uint64_t kChars = 0x00ff00ff00ff00ffu;
 inline constexpr std::uint64_t kLaneTops = 0x8000800080008000u;
-// The bits of a character that are all clear for a blank (a space or a NUL).
-inline constexpr std::uint64_t kBlankTest = 0x00df00df00df00dfu;
 
 inline std::uint64_t Load(const Cell* cells) {
   std::uint64_t word;

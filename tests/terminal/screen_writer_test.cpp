@@ -443,6 +443,38 @@ TEST_P(WriterInEmulator, SendsNothingForNoChangeAndLittleForAScrollToldOrFound) 
   }
 }
 
+// Prose as a page shows it (words apart by single spaces, now and then two, a NUL or a line in
+// another attribute) drawn over rows that a clear or a scroll has just erased.
+TEST_P(WriterInEmulator, ShowsProseDrawnOverErasedRows) {
+  const auto prose = [&](int row) {
+    const std::uint8_t attr = random_() % 5 == 0 ? std::uint8_t{0x0e} : std::uint8_t{0x07};
+    int c = 5;
+    const int length = static_cast<int>(random_() % 75);
+    for (int k = 0; k < kColumns; ++k) At(row, k) = Cell{' ', 0x07};
+    while (c < length) {
+      for (int n = 1 + static_cast<int>(random_() % 8); n > 0 && c < length; --n, ++c) {
+        At(row, c) = Cell{static_cast<std::uint8_t>('a' + random_() % 26), attr};
+      }
+      const int gap = random_() % 10 == 0 ? 2 : 1;
+      for (int n = 0; n < gap && c < length; ++n, ++c) {
+        At(row, c) = Cell{static_cast<std::uint8_t>(random_() % 20 == 0 ? 0 : ' '), attr};
+      }
+    }
+  };
+  Page();
+  for (int r = 1; r < rows_ - 1; ++r) prose(r);
+  Draw();
+  for (int step = 0; step < 40 && !HasFatalFailure(); ++step) {
+    SCOPED_TRACE(step);
+    const int lines = (random_() % 2 == 0 ? -1 : 1) *
+                      (random_() % 2 == 0 ? rows_ - 3 : 1 + static_cast<int>(random_() % 2));
+    Scroll(lines, true);
+    const int first = lines < 0 ? rows_ - 2 + lines + 1 : 1;
+    for (int r = first; r < first + std::abs(lines) && r < rows_ - 1; ++r) prose(r);
+    Draw();
+  }
+}
+
 // The first text row of the new page is the last of the old: scrolled there, it is not sent,
 // and the shorter lines that follow need no erases; so keeping it costs less than not. A
 // terminal that cannot erase the freed rows in the page's colours gets the rows sent instead.
