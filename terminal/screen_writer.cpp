@@ -203,6 +203,10 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   const Cell last = wanted[width_ - 1];
   if (n > 0 && !caps_.el.empty() && IsBlank(last.ch) && ErasesTo(last.attr)) {
     const std::uint16_t key = pens_.BlankKey(last.attr);
+    if constexpr (cell_words::kUsable) {
+      const std::uint64_t lasts = cell_words::Repeated(last);
+      while (tail >= 4 && cell_words::Load(wanted + tail - 4) == lasts) tail -= 4;
+    }
     while (tail > 0 &&
            (wanted[tail - 1] == last ||
             (IsBlank(wanted[tail - 1].ch) && pens_.BlankKey(wanted[tail - 1].attr) == key))) {

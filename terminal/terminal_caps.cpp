@@ -31,11 +31,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-int Digits(int n) {
-  if (n < 0) return 1 + Digits(-n);
-  return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 4 + Digits(n / 10000);
-}
-
 void AppendNumber(std::string& out, int n) {
   char text[16];
   const auto result = std::to_chars(text, text + sizeof text, n);
@@ -361,6 +356,7 @@ ParamString::ParamString(std::string_view terminfo, int arity) : raw_(terminfo),
   }
   suffix_ = text();
   direct_ = fits && s.empty();
+  fixed_length_ = static_cast<int>(prefix_.size() + separator_.size() + suffix_.size());
 }
 
 void ParamString::Append(std::string& out, int p1, int p2) const {
@@ -377,11 +373,8 @@ void ParamString::Append(std::string& out, int p1, int p2) const {
   out += suffix_;
 }
 
-int ParamString::Length(int p1, int p2) const {
-  if (!direct_) return static_cast<int>(Filled(raw_, arity_, p1, p2).size());
-  int n = static_cast<int>(prefix_.size() + suffix_.size()) + Digits(p1 + offset_);
-  if (arity_ == 2) n += static_cast<int>(separator_.size()) + Digits(p2 + offset_);
-  return n;
+int ParamString::FilledLength(int p1, int p2) const {
+  return static_cast<int>(Filled(raw_, arity_, p1, p2).size());
 }
 
 }  // namespace bv::console

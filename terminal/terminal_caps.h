@@ -25,14 +25,24 @@ class ParamString {
   // Appends the string for the parameters to `out`.
   void Append(std::string& out, int p1, int p2 = 0) const;
   // The length Append would add.
-  int Length(int p1, int p2 = 0) const;
+  int Length(int p1, int p2 = 0) const {
+    if (!direct_) return FilledLength(p1, p2);
+    return fixed_length_ + Digits(p1 + offset_) + (arity_ == 2 ? Digits(p2 + offset_) : 0);
+  }
 
  private:
+  static int Digits(int n) {
+    if (n < 0) return 1 + Digits(-n);
+    return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 4 + Digits(n / 10000);
+  }
+  int FilledLength(int p1, int p2) const;
+
   std::string raw_;
   int arity_ = 0;
   bool direct_ = false;  // prefix, p1 + offset [, separator, p2 + offset], suffix
   std::string prefix_, separator_, suffix_;
   int offset_ = 0;
+  int fixed_length_ = 0;  // of the text around the numbers
 };
 
 // Removes terminfo's padding ("$<5>", "$<100/>") from a string.
