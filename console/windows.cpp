@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Rectangles copied to memory and back, the pop-up window stack, and the hardware cursor.
+#include <algorithm>
+
 #include "console/cell_blocks.h"
 #include "console/console.h"
 
@@ -33,6 +35,15 @@ void Console::FillRect(int x1, int y1, int x2, int y2, int fg, int bg, char ch) 
   const int width = x2 - x1 + 1;
   if (width >= 1 && width <= kColumns) {  // characters and attribute in one pass
     const Cell cell{static_cast<std::uint8_t>(ch), MakeAttr(fg, bg)};
+    if (x1 == 1 && width == kColumns) {  // whole rows, one after the other: one block
+      const int top = std::max(y1, 1), bottom = std::min(y2, rows_);
+      if (top <= bottom) {
+        FillCells(cells_.data() + Index(1, top),
+                  static_cast<std::size_t>(bottom - top + 1) * kColumns, cell);
+      }
+      dirty_ = true;
+      return;
+    }
     for (int row = y1; row <= y2; ++row) {
       const RunCells run = RunAt(x1, row, width);
       FillCells(run.cells, static_cast<std::size_t>(run.count), cell);

@@ -26,8 +26,6 @@ class GlyphTable {
   bool UsesLineDrawing() const { return uses_line_drawing_; }
 
  private:
-  void FindPlain();
-
   std::array<Glyph, 256> glyphs_{};
   std::array<bool, 256> plain_{};
   bool uses_line_drawing_ = false;

@@ -17,7 +17,7 @@ constexpr int kShortGap = 3;
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(TerminalCaps caps, Palette palette, bool utf8,
+ScreenWriter::ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8,
                            bool grey_on_black_is_default)
     : caps_(std::move(caps)),
       palette_(palette),
@@ -27,7 +27,7 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, Palette palette, bool utf8,
       cud1_returns_(caps_.cud1.find('\r') != std::string::npos),
       glyphs_(utf8, caps_),
       pens_(palette, false, grey_on_black_is_default, false) {
-  Resize(24, kColumns);
+  Resize(1, kColumns);
 }
 
 void ScreenWriter::SetLooks(bool bright_backgrounds) {
@@ -135,9 +135,23 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
   std::array<int, 256> blanks{};
   for (int r = 0; r < rows; ++r) {
     const Cell* row = FrameRow(frame, r);
-    for (int c = 0; c < width_; ++c) {
-      if (IsBlank(row[c].ch)) ++blanks[row[c].attr];
+    const auto count = [&](int from, int to) {
+      for (int c = from; c < to; ++c) {
+        if (IsBlank(row[c].ch)) ++blanks[row[c].attr];
+      }
+    };
+    int c = 0;
+    if constexpr (cell_words::kUsable) {
+      for (; c + 4 <= width_; c += 4) {  // four cells at a time where they share an attribute
+        const std::uint64_t word = cell_words::Load(row + c);
+        if (cell_words::OneAttr(word)) {
+          blanks[row[c].attr] += cell_words::CountTops(cell_words::BlankTops(word));
+        } else {
+          count(c, c + 4);
+        }
+      }
     }
+    count(c, width_);
   }
   int best = -1;
   for (int a = 0; a < 256; ++a) {

@@ -39,7 +39,8 @@ namespace bv::console {
 
 class ScreenWriter {
  public:
-  ScreenWriter(TerminalCaps caps, Palette palette, bool utf8, bool grey_on_black_is_default);
+  // The writer starts with a terminal of one row: Resize gives it its size.
+  ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8, bool grey_on_black_is_default);
 
   // The terminal's size; what it shows is taken as lost.
   void Resize(int rows, int columns);
