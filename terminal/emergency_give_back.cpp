@@ -132,10 +132,24 @@ void EmergencyGiveBack::CatchEndingSignals() {
     }
   };
   for (const int sig : kFatalSignals) install(sig);
-  for (const int sig : EndingSignals()) {
-    struct sigaction now {};
-    if (sigaction(sig, nullptr, &now) == 0 && AtDefault(now)) install(sig);
+  // Each is caught at once and put back where it was not at its default: one call for each in
+  // the usual case, not a look and then the catch. They are held off meanwhile, so that none
+  // meets the handler in the moment it stands where it should not.
+  const std::vector<int> ending = EndingSignals();
+  sigset_t held, mask;
+  sigemptyset(&held);
+  for (const int sig : ending) sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, &mask);
+  for (const int sig : ending) {
+    const auto& before = slot.before[static_cast<std::size_t>(sig)];
+    const std::size_t count = caught_.size();
+    install(sig);
+    if (caught_.size() > count && !AtDefault(before)) {
+      sigaction(sig, &before, nullptr);
+      caught_.pop_back();
+    }
   }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 void EmergencyGiveBack::Restore() {
