@@ -41,21 +41,10 @@ inline std::uint64_t CharsWithinTops(std::uint64_t word, std::uint8_t first, std
   return at_least_first & ~above_last & kLaneTops;
 }
 
-// The number of lanes whose top bit is set in `tops` (a word of lane top bits only): the
-// product adds the four bits up in the top lane.
-inline int CountTops(std::uint64_t tops) {
-  return static_cast<int>(((tops >> 15) * 0x0001000100010001u) >> 48);
-}
-
 // The top bit of each lane whose character is a blank: a space or a NUL, which differ in bit 5
 // only.
 inline std::uint64_t BlankTops(std::uint64_t word) {
   return ZeroLaneTops(word & 0x00df00df00df00dfu);
-}
-
-// Whether the four cells have one attribute.
-inline bool OneAttr(std::uint64_t word) {
-  return (word & ~kChars) == 0x0001000100010001u * (word & 0xff00u);
 }
 
 // The four characters of the word, in order, as four bytes.

@@ -135,23 +135,13 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
   std::array<int, 256> blanks{};
   for (int r = 0; r < rows; ++r) {
     const Cell* row = FrameRow(frame, r);
-    const auto count = [&](int from, int to) {
-      for (int c = from; c < to; ++c) {
-        if (IsBlank(row[c].ch)) ++blanks[row[c].attr];
-      }
-    };
-    int c = 0;
-    if constexpr (cell_words::kUsable) {
-      for (; c + 4 <= width_; c += 4) {  // four cells at a time where they share an attribute
-        const std::uint64_t word = cell_words::Load(row + c);
-        if (cell_words::OneAttr(word)) {
-          blanks[row[c].attr] += cell_words::CountTops(cell_words::BlankTops(word));
-        } else {
-          count(c, c + 4);
-        }
-      }
+    if (const int n = BlanksOfOneAttr(row); n >= 0) {
+      blanks[row[0].attr] += n;
+      continue;
     }
-    count(c, width_);
+    for (int c = 0; c < width_; ++c) {
+      if (IsBlank(row[c].ch)) ++blanks[row[c].attr];
+    }
   }
   int best = -1;
   for (int a = 0; a < 256; ++a) {
@@ -174,6 +164,22 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
   cursor_row_ = 0;
   cursor_col_ = left_ == 0 ? 0 : -1;  // home is left of a centred grid
   FillErased(0, rows_ - 1);
+}
+
+// The blanks of a row whose cells all have one attribute (as most rows of a page have), counted
+// four cells at a time; -1 for any other row.
+int ScreenWriter::BlanksOfOneAttr(const Cell* row) const {
+  if constexpr (!cell_words::kUsable) return -1;
+  if (width_ % 4 != 0) return -1;
+  namespace words = cell_words;
+  const std::uint64_t attrs = words::Repeated(Cell{0, row[0].attr});
+  std::uint64_t lanes = 0;  // the blanks of each lane, in the lane's low bits
+  for (int c = 0; c < width_; c += 4) {
+    const std::uint64_t word = words::Load(row + c);
+    if ((word & ~words::kChars) != attrs) return -1;
+    lanes += words::BlankTops(word) >> 15;
+  }
+  return static_cast<int>((lanes * 0x0001000100010001u) >> 48);
 }
 
 // Rows first..last were just erased with the pen as it is.

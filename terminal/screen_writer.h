@@ -93,6 +93,7 @@ class ScreenWriter {
   }
 
   void ClearScreen(const Frame& frame, int rows, std::string& out);
+  int BlanksOfOneAttr(const Cell* row) const;
   void FillErased(int first, int last);
   void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
   int ScrollBytes(const Scroll& scroll, std::string& into);
