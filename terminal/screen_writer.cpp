@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "console/cell_blocks.h"
 #include "terminal/cell_words.h"
 
 namespace bv::console {
@@ -196,9 +197,10 @@ void ScreenWriter::FillErased(int first, int last) {
   for (int r = first; r <= last; ++r) {
     margins_[static_cast<std::size_t>(r)] = Margins{key, key};
     known_[static_cast<std::size_t>(r)] = erased >= 0 ? kErasedRow : 0;
-    if (erased >= 0) {
-      std::fill_n(ShownRow(r), kColumns, Cell{' ', static_cast<std::uint8_t>(erased)});
-    }
+  }
+  if (erased >= 0 && first <= last) {
+    FillCells(ShownRow(first), static_cast<std::size_t>(last - first + 1) * kColumns,
+              Cell{' ', static_cast<std::uint8_t>(erased)});
   }
 }
 
@@ -214,6 +216,8 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   int n = known_[static_cast<std::size_t>(row)] == kErasedRow && left_ + width_ <= columns_
               ? ErasedRowRun(row, wanted, runs[0])
               : -1;
+  // The cells of that one run are plain text in one attribute: they go out as they are.
+  const CellRun plain = n == 1 ? runs[0] : CellRun{0, 0};
   if (n < 0) n = ChangedRuns(shown, wanted, width_, known, pens_, runs);
 
   // Trailing blanks of one look go by an erase to the end of the line when more than a few
@@ -258,7 +262,11 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   // the next run needs a motion: [from, cursor_col_) are the cells not sent yet.
   int from = -1;
   const auto send = [&] {
-    if (from >= 0) PutRun(wanted + from, cursor_col_ - from, out);
+    if (from >= plain.start && cursor_col_ <= plain.end) {
+      PutPlain(wanted + from, cursor_col_ - from, out);
+    } else if (from >= 0) {
+      PutRun(wanted + from, cursor_col_ - from, out);
+    }
     from = -1;
   };
   for (int i = 0; i < n; ++i) {

@@ -113,6 +113,7 @@ class ScreenWriter {
   void SetPen(std::uint8_t attr, std::string& out);
   void ResetPen(std::string& out);
   void PutRun(const Cell* cells, int count, std::string& out);
+  void PutPlain(const Cell* cells, int count, std::string& out);
   const Cell* PutStretch(const Cell* cells, const Cell* stop, std::string& out) const;
   int JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const;
   int ErasedRowRun(int row, const Cell* wanted, CellRun& run) const;
