@@ -32,8 +32,18 @@ class ParamString {
 
  private:
   static int Digits(int n) {
-    if (n < 0) return 1 + Digits(-n);
-    return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 4 + Digits(n / 10000);
+    const int sign = n < 0 ? 1 : 0;
+    const long u = n < 0 ? -static_cast<long>(n) : n;
+    return sign + (u < 10           ? 1
+                   : u < 100        ? 2
+                   : u < 1000       ? 3
+                   : u < 10000      ? 4
+                   : u < 100000     ? 5
+                   : u < 1000000    ? 6
+                   : u < 10000000   ? 7
+                   : u < 100000000  ? 8
+                   : u < 1000000000 ? 9
+                                    : 10);
   }
   int FilledLength(int p1, int p2) const;
 
