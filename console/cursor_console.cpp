@@ -100,8 +100,8 @@ void Console::DelLine() {
 
 void Console::BlankWindowRow(int row) {
   if (row >= 1 && row <= rows_) {
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(win_x1_, row));
-    std::fill(first, first + (win_x2_ - win_x1_ + 1), Cell{' ', text_attr_});
+    FillCells(cells_.data() + Index(win_x1_, row), static_cast<std::size_t>(win_x2_ - win_x1_ + 1),
+              Cell{' ', text_attr_});
   }
   dirty_ = true;
 }
