@@ -40,8 +40,9 @@ constexpr std::array<bool, 256> PlainOf(const std::array<Glyph, 256>& glyphs) {
   std::array<bool, 256> plain{};
   for (int ch = 0; ch < 256; ++ch) {
     const Glyph& glyph = glyphs[static_cast<std::size_t>(ch)];
-    plain[static_cast<std::size_t>(ch)] =
-        glyph.length == 1 && static_cast<unsigned char>(glyph.bytes[0]) == ch && !glyph.line_drawing;
+    plain[static_cast<std::size_t>(ch)] = glyph.length == 1 &&
+                                          static_cast<unsigned char>(glyph.bytes[0]) == ch &&
+                                          !glyph.line_drawing;
   }
   return plain;
 }

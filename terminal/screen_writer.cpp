@@ -94,7 +94,12 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
   const int rows = std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / kColumns)});
   if (clear_) {
     ClearScreen(frame, rows, out);
-  } else if (!scrolls_.empty()) {
+    scrolls_.clear();
+    DrawAfterClear(frame, rows, out);
+    PlaceCursor(frame, rows, out);
+    return;
+  }
+  if (!scrolls_.empty()) {
     for (const Scroll& scroll : scrolls_) ApplyScroll(scroll, frame, rows, out);
   } else {
     FindScroll(frame, rows, out);
@@ -117,6 +122,29 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
   if (last_first) DrawRow(last, wanted(last), out);
   for (int r = first_changed; r < (last_first ? last : rows); ++r) DrawRow(r, wanted(r), out);
   PlaceCursor(frame, rows, out);
+}
+
+// Every row of a screen just cleared: those whose change begins in the pen the clear left (the
+// page's text, mostly) first, then the others (the bars), from the row after the last drawn on:
+// each switch of pen goes once.
+void ScreenWriter::DrawAfterClear(const Frame& frame, int rows, std::string& out) {
+  std::vector<std::uint8_t>& later = changed_;
+  later.assign(static_cast<std::size_t>(rows), false);
+  int last_drawn = -1;
+  for (int r = 0; r < rows; ++r) {
+    const Cell* wanted = FrameRow(frame, r);
+    const int c = FirstChange(r, wanted);
+    if (c >= 0 && !(pen_known_ && pens_[wanted[c].attr] == pen_)) {
+      later[static_cast<std::size_t>(r)] = true;
+      continue;
+    }
+    DrawRow(r, wanted, out);
+    last_drawn = r;
+  }
+  for (int k = 1; k <= rows; ++k) {
+    const int r = (last_drawn + k) % rows;
+    if (later[static_cast<std::size_t>(r)]) DrawRow(r, FrameRow(frame, r), out);
+  }
 }
 
 // The first column of the row that must change, -1 when none must.
@@ -152,8 +180,9 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
       best = a;
     }
   }
-  ResetPen(out);
+  // The scroll region first, so that the pen's reset and its colours go in one string.
   if (caps_.csr.Present()) caps_.csr.Append(out, 0, rows_ - 1);
+  ResetPen(out);
   if (best >= 0) SetPen(static_cast<std::uint8_t>(best), out);
   out += caps_.clear;
   clear_ = false;
@@ -219,6 +248,18 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   // The cells of that one run are plain text in one attribute: they go out as they are.
   const CellRun plain = n == 1 ? runs[0] : CellRun{0, 0};
   if (n < 0) n = ChangedRuns(shown, wanted, width_, known, pens_, runs);
+  if (known && n > 0 && ErasingFirstPays(row, wanted, runs, n)) {
+    // The row erased from its first change on in the look of its last cell: the long stretches
+    // of such blanks inside it are then there already, and are passed with a motion.
+    const int from = runs[0].start;
+    const Cell blank{' ', wanted[width_ - 1].attr};
+    MoveTo(row, from, wanted, out);
+    SetPen(blank.attr, out);
+    out += caps_.el;
+    FillCells(shown + from, static_cast<std::size_t>(width_ - from), blank);
+    margins_[static_cast<std::size_t>(row)].right = pens_.BlankKey(blank.attr);
+    n = ChangedRuns(shown, wanted, width_, true, pens_, runs);
+  }
 
   // Trailing blanks of one look go by an erase to the end of the line when more than a few
   // of them have to be sent.
@@ -320,6 +361,48 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   if (keep_corner) shown[width_ - 1] = corner;
   known_[static_cast<std::size_t>(row)] = true;
   DrawMargins(row, wanted, out);
+}
+
+// Whether the changed cells of a row just erased hold, before its trailing blanks, stretches of
+// blanks in the look of its last cell longer than the motion that passes them, that save more
+// than an erase to the end of the line from its first change costs. Only where the first change
+// is in that look's pen, which the erase then needs no switch for. The stretches are told by the
+// words of four such blanks they hold (a stretch of seven holds at least one), which leaves a
+// few cells at their ends uncounted.
+bool ScreenWriter::ErasingFirstPays(int row, const Cell* wanted, const CellRun* runs, int n) const {
+  if constexpr (!cell_words::kUsable) return false;
+  const Cell last = wanted[width_ - 1];
+  if (caps_.el.empty() || !IsBlank(last.ch) || !ErasesTo(last.attr) || !caps_.cuf.Present() ||
+      pens_[wanted[runs[0].start].attr] != pens_[last.attr]) {
+    return false;
+  }
+  // Looked at in a row just erased in another look only (after a clear, the bars): a row that
+  // shows the page already has its long stretches of blanks.
+  if (known_[static_cast<std::size_t>(row)] != kErasedRow ||
+      pens_.BlankKey(shown_[static_cast<std::size_t>(row) * kColumns].attr) ==
+          pens_.BlankKey(last.attr)) {
+    return false;
+  }
+  const std::uint64_t blanks = cell_words::Repeated(Cell{' ', last.attr});
+  int tail = width_ / 4 * 4;  // the trailing words of such blanks are left to the erase at the end
+  while (tail >= 4 && cell_words::Load(wanted + tail - 4) == blanks) tail -= 4;
+  int saving = -static_cast<int>(caps_.el.size());
+  int stretch = 0;
+  const auto end_stretch = [&] {
+    if (stretch > kShortGap) saving += stretch - caps_.cuf.Length(stretch);
+    stretch = 0;
+  };
+  for (int i = 0; i < n; ++i) {
+    for (int c = (runs[i].start + 3) / 4 * 4; c + 4 <= std::min(runs[i].end, tail); c += 4) {
+      if (cell_words::Load(wanted + c) == blanks) {
+        stretch += 4;
+      } else {
+        end_stretch();
+      }
+    }
+    end_stretch();
+  }
+  return saving > 0;
 }
 
 // Runs apart by a few unchanged cells that go out in the pen and the character set the run

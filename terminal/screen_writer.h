@@ -93,6 +93,7 @@ class ScreenWriter {
   }
 
   void ClearScreen(const Frame& frame, int rows, std::string& out);
+  void DrawAfterClear(const Frame& frame, int rows, std::string& out);
   int BlanksOfOneAttr(const Cell* row) const;
   void FillErased(int first, int last);
   void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
@@ -116,6 +117,7 @@ class ScreenWriter {
   void PutPlain(const Cell* cells, int count, std::string& out);
   const Cell* PutStretch(const Cell* cells, const Cell* stop, std::string& out) const;
   int JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const;
+  bool ErasingFirstPays(int row, const Cell* wanted, const CellRun* runs, int n) const;
   int ErasedRowRun(int row, const Cell* wanted, CellRun& run) const;
   void MoveTo(int row, int col, const Cell* wanted, std::string& out);
   // A way along a row, and its length in bytes.
@@ -135,7 +137,7 @@ class ScreenWriter {
   };
   // A way to a cell, and its length in bytes.
   struct Motion {
-    enum class Way : std::uint8_t { kAddress, kAlong, kDown, kRow };
+    enum class Way : std::uint8_t { kAddress, kAlong, kDown, kRow, kHome };
     Way way;
     Step step;
     int length;

@@ -158,6 +158,7 @@ TerminalCaps CapsOf(const Entry& entry) {
   caps.ri = Text(scroll_reverse);
   caps.il1 = Text(insert_line);
   caps.dl1 = Text(delete_line);
+  caps.home = Text(cursor_home);
   caps.cup = Param(cursor_address, 2);
   caps.hpa = Param(column_address, 1);
   caps.vpa = Param(row_address, 1);

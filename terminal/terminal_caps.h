@@ -68,7 +68,7 @@ void AppendSgr(std::string& out, std::string_view piece, std::size_t& sgr_end);
 struct TerminalCaps {
   // Plain strings; empty when the terminal does not have them.
   std::string smcup, rmcup, clear, el, sgr0, bold, blink, rev, smul, smacs, rmacs, enacs;
-  std::string civis, cnorm, cvvis, se, bel, cr, cud1, ind, ri, il1, dl1;
+  std::string civis, cnorm, cvvis, se, bel, cr, cud1, ind, ri, il1, dl1, home;
   ParamString cup, hpa, vpa, cuf, cub, csr, ech, indn, rin, il, dl, ss;
   // The colour strings, taking the ANSI colour numbers, or the PC's when `pc_colours`.
   std::string setaf, setab;
@@ -79,7 +79,7 @@ struct TerminalCaps {
   bool am = false, xenl = false, bce = false, msgr = false;
   int colors = -1, pairs = -1;
   int entry_rows = -1, entry_columns = -1;  // the size the entry gives, -1 for none
-  bool has_colour = false;  // colour strings the writer can use
+  bool has_colour = false;                  // colour strings the writer can use
 };
 
 // The terminfo entry of a terminal type, read by ncurses and held for as long as the object

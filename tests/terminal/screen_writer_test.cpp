@@ -475,6 +475,29 @@ TEST_P(WriterInEmulator, ShowsProseDrawnOverErasedRows) {
   }
 }
 
+// A bar drawn on a cleared screen, its words far apart: where the terminal erases in the bar's
+// colours the row is erased first and its long blanks passed, so it costs less than its cells.
+TEST_P(WriterInEmulator, DrawsABarOfFewWordsOnAClearedScreen) {
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < kColumns; ++c) At(r, c) = Cell{' ', 0x07};
+  }
+  const auto put = [&](int row, int col, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      At(row, col + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 0x70};
+    }
+  };
+  for (int c = 0; c < kColumns; ++c) At(0, c) = Cell{' ', 0x70};
+  put(0, 0, "Title");
+  put(0, 40, "Middle");
+  put(0, 70, "Right");
+  for (int c = 0; c < kColumns; ++c) At(rows_ - 1, c) = Cell{' ', 0x70};
+  put(rows_ - 1, 1, "Keys");
+  const std::size_t bytes = Draw();
+  // The clear, the pens, the words and a few motions; the first bar cell by cell would be 80
+  // bytes alone.
+  if (erases_page_blanks_ && palette_ != Palette::kMonochrome) EXPECT_LT(bytes, 125u);
+}
+
 // The first text row of the new page is the last of the old: scrolled there, it is not sent,
 // and the shorter lines that follow need no erases; so keeping it costs less than not. A
 // terminal that cannot erase the freed rows in the page's colours gets the rows sent instead.
