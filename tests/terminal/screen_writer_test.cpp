@@ -495,7 +495,9 @@ TEST_P(WriterInEmulator, DrawsABarOfFewWordsOnAClearedScreen) {
   const std::size_t bytes = Draw();
   // The clear, the pens, the words and a few motions; the first bar cell by cell would be 80
   // bytes alone.
-  if (erases_page_blanks_ && palette_ != Palette::kMonochrome) EXPECT_LT(bytes, 125u);
+  if (erases_page_blanks_ && palette_ != Palette::kMonochrome) {
+    EXPECT_LT(bytes, 125u);
+  }
 }
 
 // The first text row of the new page is the last of the old: scrolled there, it is not sent,
