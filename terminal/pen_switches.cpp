@@ -64,26 +64,16 @@ void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
   }
 }
 
-// Cells known to hold plain ASCII text in one attribute (at least one of them): the pen, out of
-// the line-drawing set, and the characters as they are, four cells at a time.
-void ScreenWriter::PutPlain(const Cell* cells, int count, std::string& out) {
-  if (count <= 0) return;
-  if (cells->attr != pen_attr_) SetPen(cells->attr, out);
+// Plain ASCII text in one attribute (at least one character): the pen, out of the line-drawing
+// set, and the characters as they are.
+void ScreenWriter::PutPlain(std::uint8_t attr, std::string_view text, std::string& out) {
+  if (text.empty()) return;
+  if (attr != pen_attr_) SetPen(attr, out);
   if (line_drawing_) {
     out += caps_.rmacs;
     line_drawing_ = false;
   }
-  char bytes[kColumns];
-  int i = 0;
-  if constexpr (cell_words::kUsable) {
-    for (; i + 4 <= count && i + 4 <= kColumns; i += 4) {
-      const std::uint32_t chars = cell_words::Chars(cell_words::Load(cells + i));
-      std::memcpy(bytes + i, &chars, sizeof chars);
-    }
-  }
-  for (; i < count && i < kColumns; ++i) bytes[i] = static_cast<char>(cells[i].ch);
-  out.append(bytes, static_cast<std::size_t>(i));
-  if (count > kColumns) PutPlain(cells + kColumns, count - kColumns, out);
+  out += text;
 }
 
 // The cells from the first on that go out in the pen and the character set the terminal is in,

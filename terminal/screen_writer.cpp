@@ -304,7 +304,10 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   int from = -1;
   const auto send = [&] {
     if (from >= plain.start && cursor_col_ <= plain.end) {
-      PutPlain(wanted + from, cursor_col_ - from, out);
+      PutPlain(wanted[from].attr,
+               std::string_view(plain_text_.data() + (from - plain.start),
+                                static_cast<std::size_t>(cursor_col_ - from)),
+               out);
     } else if (from >= 0) {
       PutRun(wanted + from, cursor_col_ - from, out);
     }
@@ -437,8 +440,8 @@ int ScreenWriter::JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const 
 // in one attribute, with no two spaces side by side: its changed runs are the one stretch from
 // the first cell that does not look blank there to the last, as ChangedRuns and JoinShortGaps
 // would find them cell by cell. Returns the number of runs, or -1 when the row is not of that
-// kind. Looked at four cells at a time.
-int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) const {
+// kind. Looked at four cells at a time; the run's characters are kept in plain_text_.
+int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) {
   if constexpr (!cell_words::kUsable) return -1;
   namespace words = cell_words;
   const Cell blank = shown_[static_cast<std::size_t>(row) * kColumns];
@@ -464,6 +467,8 @@ int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) const 
     const std::uint64_t here = words::ZeroLaneTops(word ^ spaces);
     if ((here & here >> 16) != 0 || (before >> 48 & here) != 0) return -1;  // two side by side
     before = here;
+    const std::uint32_t chars = words::Chars(word);
+    std::memcpy(plain_text_.data() + (c - first), &chars, sizeof chars);
   }
   bool space_before = (before >> 63) != 0;
   for (; c < last; ++c) {
@@ -471,6 +476,7 @@ int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) const 
     if (cell.attr != attr || cell.ch < 0x20 || cell.ch > 0x7e) return -1;
     if (cell.ch == ' ' && space_before) return -1;
     space_before = cell.ch == ' ';
+    plain_text_[static_cast<std::size_t>(c - first)] = static_cast<char>(cell.ch);
   }
   run = {first, last};
   return 1;

@@ -114,11 +114,11 @@ class ScreenWriter {
   void SetPen(std::uint8_t attr, std::string& out);
   void ResetPen(std::string& out);
   void PutRun(const Cell* cells, int count, std::string& out);
-  void PutPlain(const Cell* cells, int count, std::string& out);
+  void PutPlain(std::uint8_t attr, std::string_view text, std::string& out);
   const Cell* PutStretch(const Cell* cells, const Cell* stop, std::string& out) const;
   int JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const;
   bool ErasingFirstPays(int row, const Cell* wanted, const CellRun* runs, int n) const;
-  int ErasedRowRun(int row, const Cell* wanted, CellRun& run) const;
+  int ErasedRowRun(int row, const Cell* wanted, CellRun& run);
   void MoveTo(int row, int col, const Cell* wanted, std::string& out);
   // A way along a row, and its length in bytes.
   struct Step {
@@ -189,6 +189,7 @@ class ScreenWriter {
   std::string scratch_, best_, probe_;  // candidate scroll sequences
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint64_t> hashes_;
+  std::array<char, kColumns> plain_text_{};  // the characters of the run ErasedRowRun found
 };
 
 }  // namespace bv::console
