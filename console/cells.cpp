@@ -59,8 +59,8 @@ void Console::ForEachRunCell(int col, int row, int count, Put put) {
 
 void Console::FastWrite(int col, int row, std::uint8_t attr, std::string_view s) {
   const RunCells run = RunAt(col, row, static_cast<int>(s.size()));
-  PutText(run.cells, s.substr(static_cast<std::size_t>(run.first), static_cast<std::size_t>(run.count)),
-          attr);
+  PutText(run.cells,
+          s.substr(static_cast<std::size_t>(run.first), static_cast<std::size_t>(run.count)), attr);
 }
 
 void Console::WriteCells(int col, int row, std::span<const Cell> cells) {

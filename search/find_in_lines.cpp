@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <ranges>
 
 #include "book/decoder.h"
 #include "console/console.h"
@@ -127,9 +126,17 @@ std::optional<LineHit> FindInLines(const book::BookImage& book, int first, int l
     }
     const std::size_t at = place->next;
     if (at >= end) return std::nullopt;
-    if (line_end(line) <= at) {  // the lines passed hold nothing: to the one that holds `at`
-      const auto lines = std::views::iota(line + 1, last + 1);
-      line = *std::ranges::partition_point(lines, [&](int l) { return line_end(l) <= at; });
+    if (line_end(line) <= at) {  // the lines passed hold nothing: halving to the one with `at`
+      int before = line + 1, after = last;
+      while (before < after) {
+        const int middle = before + (after - before) / 2;
+        if (line_end(middle) <= at) {
+          before = middle + 1;
+        } else {
+          after = middle;
+        }
+      }
+      line = before;
     }
     const bool decode =
         RunLine(book, line) || (place->key && CompareStored(book, at, key) != Stored::kNoMatch);
