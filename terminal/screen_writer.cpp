@@ -374,16 +374,16 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
 // few cells at their ends uncounted.
 bool ScreenWriter::ErasingFirstPays(int row, const Cell* wanted, const CellRun* runs, int n) const {
   if constexpr (!cell_words::kUsable) return false;
-  const Cell last = wanted[width_ - 1];
-  if (caps_.el.empty() || !IsBlank(last.ch) || !ErasesTo(last.attr) || !caps_.cuf.Present() ||
-      pens_[wanted[runs[0].start].attr] != pens_[last.attr]) {
-    return false;
-  }
   // Looked at in a row just erased in another look only (after a clear, the bars): a row that
   // shows the page already has its long stretches of blanks.
+  const Cell last = wanted[width_ - 1];
   if (known_[static_cast<std::size_t>(row)] != kErasedRow ||
       pens_.BlankKey(shown_[static_cast<std::size_t>(row) * kColumns].attr) ==
           pens_.BlankKey(last.attr)) {
+    return false;
+  }
+  if (caps_.el.empty() || !IsBlank(last.ch) || !ErasesTo(last.attr) || !caps_.cuf.Present() ||
+      pens_[wanted[runs[0].start].attr] != pens_[last.attr]) {
     return false;
   }
   const std::uint64_t blanks = cell_words::Repeated(Cell{' ', last.attr});
