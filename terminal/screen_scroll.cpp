@@ -174,7 +174,13 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int row
   }
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
 
-  const int best_row = ScrollBytes(scroll, best_);
+  // A scroll like the last one (a line move after a line move) goes by the same bytes.
+  if (!last_scroll_ || last_scroll_->top != scroll.top || last_scroll_->bottom != scroll.bottom ||
+      last_scroll_->lines != scroll.lines) {
+    last_scroll_row_ = ScrollBytes(scroll, best_);
+    last_scroll_ = scroll;
+  }
+  const int best_row = last_scroll_row_;
   if (best_.empty()) return;  // the rows are sent again instead
   out += best_;
   ForgetCursor();

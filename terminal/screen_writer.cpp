@@ -56,6 +56,7 @@ void ScreenWriter::Resize(int rows, int columns) {
   columns_ = std::max(columns, 1);
   width_ = std::min(columns_, kColumns);
   left_ = (columns_ - width_) / 2;
+  last_scroll_.reset();  // its bytes depend on the terminal's height
   shown_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
   known_.assign(static_cast<std::size_t>(rows_), false);
   margins_.assign(static_cast<std::size_t>(rows_), Margins{});

@@ -187,6 +187,9 @@ class ScreenWriter {
   bool report_mouse_ = false;
   std::size_t sgr_end_ = std::string::npos;
   std::string scratch_, best_, probe_;  // candidate scroll sequences
+  // The scroll best_ holds the bytes of, and the row they leave the cursor on.
+  std::optional<Scroll> last_scroll_;
+  int last_scroll_row_ = -1;
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint64_t> hashes_;
   std::array<char, kColumns> plain_text_{};  // the characters of the run ErasedRowRun found
