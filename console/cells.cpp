@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/cell_blocks.h"
 #include "console/console.h"
 
 namespace bv::console {
@@ -37,26 +38,34 @@ Cell* Console::MutableCell(int col, int row) {
   return &cells_[Index(col, row)];
 }
 
-// A run of cells from (col, row) onwards in row-major order: past column 80 it goes on at
-// column 1 of the next row; cells before column 1 or past the last cell are dropped.
-template <typename Put>
-void Console::ForEachRunCell(int col, int row, int count, Put put) {
-  if (row < 1 || row > rows_) return;
+// The cells of a run from (col, row) onwards in row-major order: past column 80 it goes on at
+// column 1 of the next row; cells before column 1 or past the last cell are dropped. `first` is
+// the first of the run's own `count` positions that is in the grid.
+Console::RunCells Console::RunAt(int col, int row, int count) {
+  if (row < 1 || row > rows_) return {};
   const long base = static_cast<long>(row - 1) * kColumns + (col - 1);
   const int first = std::max(0, 1 - col);
   const long last = std::min<long>(count, static_cast<long>(cells_.size()) - base);
   dirty_ = true;
-  if (first >= last) return;
-  Cell* cell = cells_.data() + (base + first);
-  for (int i = first; i < last; ++i) put(*cell++, i);
+  if (first >= last) return {};
+  return {cells_.data() + (base + first), first, static_cast<int>(last - first)};
 }
 
-// The text and the attribute are captured by value: a cell is bytes, so through a reference
-// each would be read again after every cell written.
+template <typename Put>
+void Console::ForEachRunCell(int col, int row, int count, Put put) {
+  const RunCells run = RunAt(col, row, count);
+  for (int i = 0; i < run.count; ++i) put(run.cells[i], run.first + i);
+}
+
 void Console::FastWrite(int col, int row, std::uint8_t attr, std::string_view s) {
-  ForEachRunCell(col, row, static_cast<int>(s.size()), [text = s.data(), attr](Cell& cell, int i) {
-    cell = Cell{static_cast<std::uint8_t>(text[i]), attr};
-  });
+  const RunCells run = RunAt(col, row, static_cast<int>(s.size()));
+  PutText(run.cells,
+          s.substr(static_cast<std::size_t>(run.first), static_cast<std::size_t>(run.count)), attr);
+}
+
+void Console::WriteCells(int col, int row, std::span<const Cell> cells) {
+  const RunCells run = RunAt(col, row, static_cast<int>(cells.size()));
+  std::copy_n(cells.begin() + run.first, run.count, run.cells);
 }
 
 void Console::WriteChars(int col, int row, std::string_view s) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,8 @@ class Console {
   bool BrightBackgroundsOn() const { return bright_backgrounds_; }
 
   void FastWrite(int col, int row, std::uint8_t attr, std::string_view s);
+  // Cells as they are, from (col, row) on as FastWrite writes its characters.
+  void WriteCells(int col, int row, std::span<const Cell> cells);
   void WriteChars(int col, int row, std::string_view s);
   void SetAttrs(int col, int row, std::uint8_t attr, int count);
   void WriteColoured(int col, int row, Colours colours, std::string_view s);
@@ -181,6 +184,11 @@ class Console {
   void ClrScr();
   void InsLine();
   void DelLine();
+  // Rows top..bottom (whole rows, absolute) move by `lines` (negative: up), as a page turn that
+  // keeps some of its lines moves them; the rows that come free are blanked in the text
+  // attribute. The back end is told, so that a terminal scrolls the rows rather than being sent
+  // them again. A move as far as the rows reach or further blanks them all.
+  void ScrollRows(int top, int bottom, int lines);
   bool KeyPressed();       // a key can be read without waiting; nothing is taken
   std::uint8_t ReadKey();  // one byte; an extended key gives 0, then its scan code
   // Waits until `fd` is ready for `events` (true), or until a key is waiting, the input is over
@@ -222,6 +230,12 @@ class Console {
 
   static std::size_t Index(int col, int row);
   Cell* MutableCell(int col, int row);  // nullptr outside the grid
+  struct RunCells {
+    Cell* cells = nullptr;
+    int first = 0;  // the run's own position of the first cell in the grid
+    int count = 0;
+  };
+  RunCells RunAt(int col, int row, int count);
   template <typename Put>
   void ForEachRunCell(int col, int row, int count, Put put);
   void ResizeGrid(int rows);

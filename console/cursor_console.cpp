@@ -2,7 +2,9 @@
 // The cursor console: text attribute, text window, writing at the cursor, line insertion and
 // deletion, and the key and time services, with the grid shown before every wait.
 #include <algorithm>
+#include <cstdlib>
 
+#include "console/cell_blocks.h"
 #include "console/console.h"
 
 namespace bv::console {
@@ -98,8 +100,8 @@ void Console::DelLine() {
 
 void Console::BlankWindowRow(int row) {
   if (row >= 1 && row <= rows_) {
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(win_x1_, row));
-    std::fill(first, first + (win_x2_ - win_x1_ + 1), Cell{' ', text_attr_});
+    FillCells(cells_.data() + Index(win_x1_, row), static_cast<std::size_t>(win_x2_ - win_x1_ + 1),
+              Cell{' ', text_attr_});
   }
   dirty_ = true;
 }
@@ -131,6 +133,31 @@ void Console::ScrollWindow(int top, int lines) {
   if (win_x1_ == 1 && win_x2_ == kColumns && top < bottom) {
     backend_.Scrolled(top, bottom, lines);
   }
+}
+
+void Console::ScrollRows(int top, int bottom, int lines) {
+  top = std::max(top, 1);
+  bottom = std::min(bottom, rows_);
+  if (top > bottom || lines == 0) return;
+  const int n = std::abs(lines);
+  const auto row = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, r)); };
+  const auto blank = [&](int first, int last) {
+    FillCells(&*row(first), static_cast<std::size_t>(last - first + 1) * kColumns,
+              Cell{' ', text_attr_});
+  };
+  dirty_ = true;
+  if (n > bottom - top) {
+    blank(top, bottom);
+    return;
+  }
+  if (lines < 0) {
+    std::copy(row(top + n), row(bottom + 1), row(top));
+    blank(bottom + 1 - n, bottom);
+  } else {
+    std::copy_backward(row(top), row(bottom + 1 - n), row(bottom + 1));
+    blank(top, top + n - 1);
+  }
+  backend_.Scrolled(top, bottom, lines);
 }
 
 bool Console::KeyPressed() {

@@ -2,6 +2,8 @@
 // The headless back end: a script of input events and a virtual clock.
 #include "console/headless.h"
 
+#include <algorithm>
+
 #include <poll.h>
 #include <cerrno>
 
@@ -40,7 +42,9 @@ HeadlessBackend& HeadlessBackend::Mouse(MouseEvent::Kind kind, int col, int row)
 void HeadlessBackend::Present(const Frame& frame, bool settled) {
   ++presents_;
   last_settled_ = settled;
-  last_cells_.assign(frame.cells.begin(), frame.cells.end());
+  // Copied in one block: assign would construct the cells one by one.
+  if (last_cells_.size() != frame.cells.size()) last_cells_.assign(frame.cells.size(), Cell{});
+  std::copy(frame.cells.begin(), frame.cells.end(), last_cells_.begin());
   last_ = frame;
   last_.cells = last_cells_;
 }

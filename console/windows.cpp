@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Rectangles copied to memory and back, and the hardware cursor.
+#include <algorithm>
+
+#include "console/cell_blocks.h"
 #include "console/console.h"
 
 namespace bv::console {
@@ -31,9 +34,20 @@ std::uint8_t Console::ReadScreenChar(int col, int row) const {
 void Console::FillRect(Rect rect, Colours colours, char ch) {
   const int width = rect.Width();
   if (width >= 1 && width <= kColumns) {  // characters and attribute in one pass
-    const std::string line(static_cast<std::size_t>(width), ch);
-    for (int row = rect.top; row <= rect.bottom; ++row)
-      FastWrite(rect.left, row, colours.Attr(), line);
+    const Cell cell{static_cast<std::uint8_t>(ch), colours.Attr()};
+    if (rect.left == 1 && width == kColumns) {  // whole rows, one after the other: one block
+      const int top = std::max(rect.top, 1), bottom = std::min(rect.bottom, rows_);
+      if (top <= bottom) {
+        FillCells(cells_.data() + Index(1, top),
+                  static_cast<std::size_t>(bottom - top + 1) * kColumns, cell);
+      }
+      dirty_ = true;
+      return;
+    }
+    for (int row = rect.top; row <= rect.bottom; ++row) {
+      const RunCells run = RunAt(rect.left, row, width);
+      FillCells(run.cells, static_cast<std::size_t>(run.count), cell);
+    }
     return;
   }
   PaintRect(rect, colours);

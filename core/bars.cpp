@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace bv::viewer {
@@ -115,13 +115,32 @@ void DrawBars(Context& ctx) {
   ShowPosition(ctx);
 }
 
+namespace {
+
+// The line and percent indicator, "%5d%4d%%": the numbers right-aligned in five and four
+// columns, wider where they are longer.
+void WriteIndicator(Context& ctx) {
+  const Position p = PositionOf(ctx.view);
+  std::array<char, 32> text{};
+  char* end = text.data();
+  const auto put = [&end](int n, int width) {
+    char digits[16];
+    const char* last = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    for (int pad = width - static_cast<int>(last - digits); pad > 0; --pad) *end++ = ' ';
+    end = std::copy(static_cast<const char*>(digits), last, end);
+  };
+  put(p.last, 5);
+  put(p.percent, 4);
+  *end++ = '%';
+  ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
+                    std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+}
+
+}  // namespace
+
 void ShowPosition(Context& ctx) {
   if (ctx.view.typed_number.empty()) {
-    const Position p = PositionOf(ctx.view);
-    std::array<char, 16> text{};
-    const int n = std::snprintf(text.data(), text.size(), "%5d%4d%%", p.last, p.percent);
-    ctx.con.FastWrite(kIndicatorColumn, ctx.view.screen_rows, ctx.scheme.bar,
-                      std::string_view(text.data(), static_cast<std::size_t>(n)));
+    WriteIndicator(ctx);
   } else {
     // The number being typed before G or % stands in the indicator's place, in the prompts'
     // colours.

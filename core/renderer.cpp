@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "book/decoder.h"
 #include "book/plain_run.h"
@@ -20,7 +21,8 @@ constexpr int kTabWidth = 8;
 // The state of one line being drawn: the cells of its row, the column the next item goes to
 // and the attribute that colour switches have set.
 struct LineDraw {
-  RowBuilder row;
+  explicit LineDraw(RowBuilder& cells) : row(cells) {}
+  RowBuilder& row;
   int col = 1;
   std::uint8_t attr = 0;
   bool cut = false;
@@ -124,16 +126,15 @@ void DrawItems(const Context& ctx, const book::OpenedLine& line, std::size_t pos
   }
 }
 
-}  // namespace
-
-void DrawLine(Context& ctx, int line, int row) {
+// The line drawn in `cells`, which a page's lines share, then written to the row.
+void DrawLineWith(Context& ctx, int line, int row, RowBuilder& cells) {
   const std::uint8_t page = ctx.scheme.page;
-  LineDraw d;
+  LineDraw d(cells);
   d.attr = page;
   d.run.attr = page;
   d.run.ch = ' ';
-  d.row.Fill(1, kLastColumn, ' ', page);
   if (line < 1 || line > ctx.view.line_count) {
+    d.row.Fill(1, kLastColumn, ' ', page);
     d.row.Flush(ctx.con, row);
     return;
   }
@@ -153,6 +154,7 @@ void DrawLine(Context& ctx, int line, int row) {
     if (visible) d.row.Fill(1, d.col - 1, d.run.ch, d.run.attr);
   } else {
     d.col = margin + 1;
+    d.row.Fill(1, margin, ' ', page);
   }
 
   if (visible) {
@@ -172,8 +174,18 @@ void DrawLine(Context& ctx, int line, int row) {
   d.row.Flush(ctx.con, row);
 }
 
+}  // namespace
+
+void DrawLine(Context& ctx, int line, int row) {
+  RowBuilder cells;
+  DrawLineWith(ctx, line, row, cells);
+}
+
 void DrawPage(Context& ctx) {
-  for (int k = 1; k <= ctx.view.TextRows(); ++k) DrawLine(ctx, ctx.view.top_line + k, k + 1);
+  RowBuilder cells;
+  for (int k = 1; k <= ctx.view.TextRows(); ++k) {
+    DrawLineWith(ctx, ctx.view.top_line + k, k + 1, cells);
+  }
 }
 
 void ShiftText(Context& ctx, ShiftDirection direction) {
@@ -188,6 +200,11 @@ void ShiftText(Context& ctx, ShiftDirection direction) {
     ctx.con.DelLine();
   }
   ctx.con.SetWindow(1, 1, kLastColumn, rows);
+}
+
+void ShiftPage(Context& ctx, int lines) {
+  if (lines == 0 || std::abs(lines) >= ctx.view.TextRows()) return;
+  ctx.con.ScrollRows(2, ctx.view.screen_rows - 1, -lines);
 }
 
 void LineUp(Context& ctx) {

@@ -2,9 +2,9 @@
 #include "search/find_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,8 +14,8 @@
 #include "core/renderer.h"
 #include "dialogue/line_dialogues.h"
 #include "dialogue/prompt.h"
+#include "search/find_in_lines.h"
 #include "search/hit_columns.h"
-#include "search/match.h"
 #include "search/sections.h"
 
 namespace bv::search {
@@ -96,8 +96,12 @@ bool Ask(viewer::Context& ctx) {
 std::string Progress(const viewer::SearchState& s) {
   const double share = 100.0 * (s.search_line - s.range_first) /
                        static_cast<double>(s.range_last - s.range_first + 1);
-  char text[8];
-  std::snprintf(text, sizeof text, "%3ld%%", std::lround(share));
+  // "%3ld%%": the share right-aligned in three columns.
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, std::lround(share)).ptr;
+  std::string text(static_cast<std::size_t>(std::max(0L, 3 - (end - digits))), ' ');
+  text.append(digits, static_cast<std::size_t>(end - digits));
+  text += '%';
   return text;
 }
 
@@ -115,6 +119,7 @@ bool EscPressed(viewer::Context& ctx) {
 }
 
 // Scans from search_line to range_last; on a hit, `hit_pos` is its 0-based place in the line.
+// The lines between two progress stops are looked through at once.
 Outcome Scan(viewer::Context& ctx, std::string::size_type& hit_pos) {
   auto& s = ctx.search;
   std::string progress;
@@ -130,10 +135,14 @@ Outcome Scan(viewer::Context& ctx, std::string::size_type& hit_pos) {
       ctx.con.FastWrite(13, ctx.view.screen_rows, ctx.scheme.status, progress);
       ctx.con.Present(false);
     }
-    book::LineText(ctx.book, s.search_line, false, text);
-    ++s.search_line;
-    hit_pos = FindIgnoringCase(text, key);
-    if (hit_pos != std::string_view::npos) return Outcome::kHit;
+    const int stop =
+        std::min(s.range_last, (s.search_line / kProgressEvery + 1) * kProgressEvery - 1);
+    if (const auto hit = FindInLines(ctx.book, s.search_line, stop, key, text)) {
+      s.search_line = hit->line + 1;
+      hit_pos = hit->pos;
+      return Outcome::kHit;
+    }
+    s.search_line = stop + 1;
   }
   return Outcome::kNoHit;
 }

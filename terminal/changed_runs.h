@@ -9,8 +9,8 @@ namespace bv::console {
 
 // A run of changed cells in a row: columns [start, end), 0-based.
 struct CellRun {
-  int start = 0;
-  int end = 0;
+  int start;  // no initialisers: a row's array of them is written before it is read
+  int end;
   friend bool operator==(const CellRun&, const CellRun&) = default;
 };
 

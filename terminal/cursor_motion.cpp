@@ -31,6 +31,9 @@ void ScreenWriter::MoveTo(int row, int col, const Cell* wanted, std::string& out
     case Motion::Way::kRow:
       caps_.vpa.Append(out, row);
       break;
+    case Motion::Way::kHome:
+      out += caps_.home;
+      break;
   }
   cursor_row_ = row;
   cursor_col_ = col;
@@ -38,8 +41,8 @@ void ScreenWriter::MoveTo(int row, int col, const Cell* wanted, std::string& out
 
 // The cheapest way there, weighed by length before anything is written: the address, a
 // horizontal motion on the same row, line feeds and a horizontal motion a few rows down, a
-// vertical address in the same column; on the way along a row, its unchanged cells may be
-// sent again instead.
+// vertical address in the same column, the home position; on the way along a row, its
+// unchanged cells may be sent again instead.
 ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) const {
   Motion best{Motion::Way::kAddress, {}, caps_.cup.Length(row, left_ + col)};
   if (cursor_row_ == row && cursor_col_ == col) return {Motion::Way::kAlong, {}, 0};
@@ -59,6 +62,10 @@ ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) co
   if (cursor_row_ != row && cursor_col_ == col && cursor_col_ >= 0 && caps_.vpa.Present() &&
       caps_.vpa.Length(row) < best.length) {
     best = {Motion::Way::kRow, {}, caps_.vpa.Length(row)};
+  }
+  if (row == 0 && left_ + col == 0 && !caps_.home.empty() &&
+      static_cast<int>(caps_.home.size()) < best.length) {
+    best = {Motion::Way::kHome, {}, static_cast<int>(caps_.home.size())};
   }
   return best;
 }

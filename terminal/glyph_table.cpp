@@ -35,11 +35,25 @@ constexpr std::array<Glyph, 256> Utf8Glyphs() {
 }
 constexpr std::array<Glyph, 256> kUtf8Glyphs = Utf8Glyphs();
 
+// The characters sent as their own byte, outside the line-drawing set.
+constexpr std::array<bool, 256> PlainOf(const std::array<Glyph, 256>& glyphs) {
+  std::array<bool, 256> plain{};
+  for (int ch = 0; ch < 256; ++ch) {
+    const Glyph& glyph = glyphs[static_cast<std::size_t>(ch)];
+    plain[static_cast<std::size_t>(ch)] = glyph.length == 1 &&
+                                          static_cast<unsigned char>(glyph.bytes[0]) == ch &&
+                                          !glyph.line_drawing;
+  }
+  return plain;
+}
+constexpr std::array<bool, 256> kUtf8Plain = PlainOf(kUtf8Glyphs);
+
 }  // namespace
 
 GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
   if (utf8) {
     glyphs_ = kUtf8Glyphs;
+    plain_ = kUtf8Plain;
     return;
   }
   std::array<char, 128> line_drawing{};
@@ -59,6 +73,7 @@ GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
     glyph.length = 1;
     uses_line_drawing_ = uses_line_drawing_ || glyph.line_drawing;
   }
+  plain_ = PlainOf(glyphs_);
 }
 
 }  // namespace bv::console

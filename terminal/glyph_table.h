@@ -20,11 +20,14 @@ class GlyphTable {
  public:
   GlyphTable(bool utf8, const TerminalCaps& caps);
   const Glyph& operator[](std::uint8_t ch) const { return glyphs_[ch]; }
+  // Whether the character is sent as its own byte, outside the line-drawing set (ASCII text).
+  bool Plain(std::uint8_t ch) const { return plain_[ch]; }
   // Whether any character goes by the line-drawing set.
   bool UsesLineDrawing() const { return uses_line_drawing_; }
 
  private:
   std::array<Glyph, 256> glyphs_{};
+  std::array<bool, 256> plain_{};
   bool uses_line_drawing_ = false;
 };
 

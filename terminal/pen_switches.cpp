@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/pen_colours.h"
+#include "terminal/cell_words.h"
 #include "terminal/screen_writer.h"
 
 namespace bv::console {
@@ -55,24 +56,64 @@ void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
   const Cell* const end = cells + count;
   while (cells < end) {
     if (cells->attr != pen_attr_) SetPen(cells->attr, out);
-    const Glyph* glyph = &glyphs_[cells->ch];
-    if (glyph->line_drawing != line_drawing_) {
-      out += glyph->line_drawing ? caps_.smacs : caps_.rmacs;
-      line_drawing_ = glyph->line_drawing;
+    const bool line_drawing = glyphs_[cells->ch].line_drawing;
+    if (line_drawing != line_drawing_) {
+      out += line_drawing ? caps_.smacs : caps_.rmacs;
+      line_drawing_ = line_drawing;
     }
-    // The cells in this pen and character set are gathered on the stack and appended at once
-    // (a string grown first would be filled with zeros only to be overwritten).
-    char bytes[3 * kColumns];
-    char* p = bytes;
-    const Cell* const stop = cells + std::min<std::ptrdiff_t>(end - cells, kColumns);
-    do {
-      std::memcpy(p, glyph->bytes, 3);
-      p += glyph->length;
-      if (++cells == stop || cells->attr != pen_attr_) break;
-      glyph = &glyphs_[cells->ch];
-    } while (glyph->line_drawing == line_drawing_);
-    out.append(bytes, static_cast<std::size_t>(p - bytes));
+    cells = PutStretch(cells, cells + std::min<std::ptrdiff_t>(end - cells, kColumns), out);
   }
+}
+
+// Plain ASCII text in one attribute (at least one character): the pen, out of the line-drawing
+// set, and the characters as they are.
+void ScreenWriter::PutPlain(std::uint8_t attr, std::string_view text, std::string& out) {
+  if (text.empty()) return;
+  if (attr != pen_attr_) SetPen(attr, out);
+  if (line_drawing_) {
+    out += caps_.rmacs;
+    line_drawing_ = false;
+  }
+  out += text;
+}
+
+// The cells from the first on that go out in the pen and the character set the terminal is in,
+// up to `stop`: gathered on the stack and appended at once (a string grown first would be
+// filled with zeros only to be overwritten). Returns the first cell left.
+const Cell* ScreenWriter::PutStretch(const Cell* cells, const Cell* stop, std::string& out) const {
+  char bytes[3 * kColumns];
+  char* p = bytes;
+  const std::uint8_t attr = cells->attr;
+  const bool line_drawing = line_drawing_;
+  if constexpr (cell_words::kUsable) {
+    // ASCII text, four cells of it at a time.
+    namespace words = cell_words;
+    const std::uint64_t attrs = words::Repeated(Cell{0, attr});
+    while (!line_drawing && stop - cells >= 4) {
+      const std::uint64_t word = words::Load(cells);
+      if ((word & ~words::kChars) != attrs ||
+          words::CharsWithinTops(word, 0x20, 0x7e) != words::kLaneTops) {
+        break;
+      }
+      const std::uint32_t chars = words::Chars(word);
+      std::memcpy(p, &chars, sizeof chars);
+      p += 4;
+      cells += 4;
+    }
+  }
+  for (; cells < stop && cells->attr == attr; ++cells) {
+    const std::uint8_t ch = cells->ch;
+    if (!line_drawing && glyphs_.Plain(ch)) {  // ASCII text, the usual cell
+      *p++ = static_cast<char>(ch);
+      continue;
+    }
+    const Glyph& glyph = glyphs_[ch];
+    if (glyph.line_drawing != line_drawing) break;
+    std::memcpy(p, glyph.bytes, 3);
+    p += glyph.length;
+  }
+  out.append(bytes, static_cast<std::size_t>(p - bytes));
+  return cells;
 }
 
 }  // namespace bv::console

@@ -12,10 +12,10 @@ namespace {
 // reports, where the terminal has them, are not cut at column 223.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
-// Every mouse mode, bracketed paste and focus reports: none is the viewer's.
+// Every mouse mode, bracketed paste and focus reports but the two the viewer asks for itself:
+// none is the viewer's. (Those two are ended as well when it does not ask for them.)
 constexpr std::string_view kForeignModesOff =
-    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
-    "\x1b[?1004l\x1b[?2004l";
+    "\x1b[?9l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1015l\x1b[?1004l\x1b[?2004l";
 // String terminator: a device control or operating system string left open swallows
 // everything up to it.
 constexpr std::string_view kStringTerminator = "\x1b\\";
@@ -25,7 +25,10 @@ constexpr std::string_view kStringTerminator = "\x1b\\";
 std::string ScreenWriter::Enter() const {
   std::string out(kStringTerminator);
   out += caps_.rmkx;
-  if (caps_.mouse) out += kForeignModesOff;
+  if (caps_.mouse) {
+    out += kForeignModesOff;
+    if (!report_mouse_) out += kMouseOff;
+  }
   out += caps_.smcup;
   if (glyphs_.UsesLineDrawing()) out += caps_.enacs;
   if (report_mouse_) out += kMouseOn;

@@ -174,7 +174,13 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int row
   }
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
 
-  const int best_row = ScrollBytes(scroll, best_);
+  // A scroll like the last one (a line move after a line move) goes by the same bytes.
+  if (!last_scroll_ || last_scroll_->top != scroll.top || last_scroll_->bottom != scroll.bottom ||
+      last_scroll_->lines != scroll.lines) {
+    last_scroll_row_ = ScrollBytes(scroll, best_);
+    last_scroll_ = scroll;
+  }
+  const int best_row = last_scroll_row_;
   if (best_.empty()) return;  // the rows are sent again instead
   out += best_;
   ForgetCursor();
@@ -246,10 +252,17 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
   const int count = bottom - top + 1 - n;
   std::memmove(ShownRow(to), ShownRow(from),
                static_cast<std::size_t>(count) * kColumns * sizeof(Cell));
-  const std::vector<std::uint8_t> moved(known_.begin() + from, known_.begin() + from + count);
-  std::copy(moved.begin(), moved.end(), known_.begin() + to);
-  const std::vector<Margins> sides(margins_.begin() + from, margins_.begin() + from + count);
-  std::copy(sides.begin(), sides.end(), margins_.begin() + to);
+  // The rows' states move with them, in the order that overlapping ranges need.
+  const auto move = [&](auto& by_row) {
+    const auto first = by_row.begin() + from;
+    if (to < from) {
+      std::copy(first, first + count, by_row.begin() + to);
+    } else {
+      std::copy_backward(first, first + count, by_row.begin() + to + count);
+    }
+  };
+  move(known_);
+  move(margins_);
 }
 
 }  // namespace bv::console

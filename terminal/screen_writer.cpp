@@ -7,6 +7,9 @@
 #include <cstring>
 #include <utility>
 
+#include "console/cell_blocks.h"
+#include "terminal/cell_words.h"
+
 namespace bv::console {
 namespace {
 
@@ -15,7 +18,7 @@ constexpr int kShortGap = 3;
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(TerminalCaps caps, Palette palette, bool utf8,
+ScreenWriter::ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8,
                            bool grey_on_black_is_default)
     : caps_(std::move(caps)),
       palette_(palette),
@@ -25,7 +28,7 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, Palette palette, bool utf8,
       cud1_returns_(caps_.cud1.find('\r') != std::string::npos),
       glyphs_(utf8, caps_),
       pens_(palette, false, grey_on_black_is_default, false) {
-  Resize(24, kColumns);
+  Resize(1, kColumns);
 }
 
 void ScreenWriter::SetLooks(bool bright_backgrounds) {
@@ -53,6 +56,7 @@ void ScreenWriter::Resize(int rows, int columns) {
   columns_ = std::max(columns, 1);
   width_ = std::min(columns_, kColumns);
   left_ = (columns_ - width_) / 2;
+  last_scroll_.reset();  // its bytes depend on the terminal's height
   shown_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
   known_.assign(static_cast<std::size_t>(rows_), false);
   margins_.assign(static_cast<std::size_t>(rows_), Margins{});
@@ -91,7 +95,12 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
   const int rows = std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / kColumns)});
   if (clear_) {
     ClearScreen(frame, rows, out);
-  } else if (!scrolls_.empty()) {
+    scrolls_.clear();
+    DrawAfterClear(frame, rows, out);
+    PlaceCursor(frame, rows, out);
+    return;
+  }
+  if (!scrolls_.empty()) {
     for (const Scroll& scroll : scrolls_) ApplyScroll(scroll, frame, rows, out);
   } else {
     FindScroll(frame, rows, out);
@@ -116,6 +125,29 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
   PlaceCursor(frame, rows, out);
 }
 
+// Every row of a screen just cleared: those whose change begins in the pen the clear left (the
+// page's text, mostly) first, then the others (the bars), from the row after the last drawn on:
+// each switch of pen goes once.
+void ScreenWriter::DrawAfterClear(const Frame& frame, int rows, std::string& out) {
+  std::vector<std::uint8_t>& later = changed_;
+  later.assign(static_cast<std::size_t>(rows), false);
+  int last_drawn = -1;
+  for (int r = 0; r < rows; ++r) {
+    const Cell* wanted = FrameRow(frame, r);
+    const int c = FirstChange(r, wanted);
+    if (c >= 0 && !(pen_known_ && pens_[wanted[c].attr] == pen_)) {
+      later[static_cast<std::size_t>(r)] = true;
+      continue;
+    }
+    DrawRow(r, wanted, out);
+    last_drawn = r;
+  }
+  for (int k = 1; k <= rows; ++k) {
+    const int r = (last_drawn + k) % rows;
+    if (later[static_cast<std::size_t>(r)]) DrawRow(r, FrameRow(frame, r), out);
+  }
+}
+
 // The first column of the row that must change, -1 when none must.
 int ScreenWriter::FirstChange(int row, const Cell* wanted) {
   if (!known_[static_cast<std::size_t>(row)]) return 0;
@@ -133,6 +165,10 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
   std::array<int, 256> blanks{};
   for (int r = 0; r < rows; ++r) {
     const Cell* row = FrameRow(frame, r);
+    if (const int n = BlanksOfOneAttr(row); n >= 0) {
+      blanks[row[0].attr] += n;
+      continue;
+    }
     for (int c = 0; c < width_; ++c) {
       if (IsBlank(row[c].ch)) ++blanks[row[c].attr];
     }
@@ -145,8 +181,9 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
       best = a;
     }
   }
-  ResetPen(out);
+  // The scroll region first, so that the pen's reset and its colours go in one string.
   if (caps_.csr.Present()) caps_.csr.Append(out, 0, rows_ - 1);
+  ResetPen(out);
   if (best >= 0) SetPen(static_cast<std::uint8_t>(best), out);
   out += caps_.clear;
   clear_ = false;
@@ -158,6 +195,22 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
   cursor_row_ = 0;
   cursor_col_ = left_ == 0 ? 0 : -1;  // home is left of a centred grid
   FillErased(0, rows_ - 1);
+}
+
+// The blanks of a row whose cells all have one attribute (as most rows of a page have), counted
+// four cells at a time; -1 for any other row.
+int ScreenWriter::BlanksOfOneAttr(const Cell* row) const {
+  if constexpr (!cell_words::kUsable) return -1;
+  if (width_ % 4 != 0) return -1;
+  namespace words = cell_words;
+  const std::uint64_t attrs = words::Repeated(Cell{0, row[0].attr});
+  std::uint64_t lanes = 0;  // the blanks of each lane, in the lane's low bits
+  for (int c = 0; c < width_; c += 4) {
+    const std::uint64_t word = words::Load(row + c);
+    if ((word & ~words::kChars) != attrs) return -1;
+    lanes += words::BlankTops(word) >> 15;
+  }
+  return static_cast<int>((lanes * 0x0001000100010001u) >> 48);
 }
 
 // Rows first..last were just erased with the pen as it is.
@@ -173,10 +226,11 @@ void ScreenWriter::FillErased(int first, int last) {
   const int key = erased >= 0 ? pens_.BlankKey(static_cast<std::uint8_t>(erased)) : -1;
   for (int r = first; r <= last; ++r) {
     margins_[static_cast<std::size_t>(r)] = Margins{key, key};
-    known_[static_cast<std::size_t>(r)] = erased >= 0;
-    if (erased >= 0) {
-      std::fill_n(ShownRow(r), kColumns, Cell{' ', static_cast<std::uint8_t>(erased)});
-    }
+    known_[static_cast<std::size_t>(r)] = erased >= 0 ? kErasedRow : 0;
+  }
+  if (erased >= 0 && first <= last) {
+    FillCells(ShownRow(first), static_cast<std::size_t>(last - first + 1) * kColumns,
+              Cell{' ', static_cast<std::uint8_t>(erased)});
   }
 }
 
@@ -189,7 +243,24 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     return;
   }
   CellRun runs[kColumns / 2 + 1];
-  int n = ChangedRuns(shown, wanted, width_, known, pens_, runs);
+  int n = known_[static_cast<std::size_t>(row)] == kErasedRow && left_ + width_ <= columns_
+              ? ErasedRowRun(row, wanted, runs[0])
+              : -1;
+  // The cells of that one run are plain text in one attribute: they go out as they are.
+  const CellRun plain = n == 1 ? runs[0] : CellRun{0, 0};
+  if (n < 0) n = ChangedRuns(shown, wanted, width_, known, pens_, runs);
+  if (known && n > 0 && ErasingFirstPays(row, wanted, runs, n)) {
+    // The row erased from its first change on in the look of its last cell: the long stretches
+    // of such blanks inside it are then there already, and are passed with a motion.
+    const int from = runs[0].start;
+    const Cell blank{' ', wanted[width_ - 1].attr};
+    MoveTo(row, from, wanted, out);
+    SetPen(blank.attr, out);
+    out += caps_.el;
+    FillCells(shown + from, static_cast<std::size_t>(width_ - from), blank);
+    margins_[static_cast<std::size_t>(row)].right = pens_.BlankKey(blank.attr);
+    n = ChangedRuns(shown, wanted, width_, true, pens_, runs);
+  }
 
   // Trailing blanks of one look go by an erase to the end of the line when more than a few
   // of them have to be sent.
@@ -198,6 +269,10 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   const Cell last = wanted[width_ - 1];
   if (n > 0 && !caps_.el.empty() && IsBlank(last.ch) && ErasesTo(last.attr)) {
     const std::uint16_t key = pens_.BlankKey(last.attr);
+    if constexpr (cell_words::kUsable) {
+      const std::uint64_t lasts = cell_words::Repeated(last);
+      while (tail >= 4 && cell_words::Load(wanted + tail - 4) == lasts) tail -= 4;
+    }
     while (tail > 0 &&
            (wanted[tail - 1] == last ||
             (IsBlank(wanted[tail - 1].ch) && pens_.BlankKey(wanted[tail - 1].attr) == key))) {
@@ -224,11 +299,19 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     --n;
   }
 
+  n = JoinShortGaps(wanted, runs, n);
   // Runs with a few unchanged cells between them go out as one stretch of cells, sent once
   // the next run needs a motion: [from, cursor_col_) are the cells not sent yet.
   int from = -1;
   const auto send = [&] {
-    if (from >= 0) PutRun(wanted + from, cursor_col_ - from, out);
+    if (from >= plain.start && cursor_col_ <= plain.end) {
+      PutPlain(wanted[from].attr,
+               std::string_view(plain_text_.data() + (from - plain.start),
+                                static_cast<std::size_t>(cursor_col_ - from)),
+               out);
+    } else if (from >= 0) {
+      PutRun(wanted + from, cursor_col_ - from, out);
+    }
     from = -1;
   };
   for (int i = 0; i < n; ++i) {
@@ -282,6 +365,122 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   if (keep_corner) shown[width_ - 1] = corner;
   known_[static_cast<std::size_t>(row)] = true;
   DrawMargins(row, wanted, out);
+}
+
+// Whether the changed cells of a row just erased hold, before its trailing blanks, stretches of
+// blanks in the look of its last cell longer than the motion that passes them, that save more
+// than an erase to the end of the line from its first change costs. Only where the first change
+// is in that look's pen, which the erase then needs no switch for. The stretches are told by the
+// words of four such blanks they hold (a stretch of seven holds at least one), which leaves a
+// few cells at their ends uncounted.
+bool ScreenWriter::ErasingFirstPays(int row, const Cell* wanted, const CellRun* runs, int n) const {
+  if constexpr (!cell_words::kUsable) return false;
+  // Looked at in a row just erased in another look only (after a clear, the bars): a row that
+  // shows the page already has its long stretches of blanks.
+  const Cell last = wanted[width_ - 1];
+  if (known_[static_cast<std::size_t>(row)] != kErasedRow ||
+      pens_.BlankKey(shown_[static_cast<std::size_t>(row) * kColumns].attr) ==
+          pens_.BlankKey(last.attr)) {
+    return false;
+  }
+  if (caps_.el.empty() || !IsBlank(last.ch) || !ErasesTo(last.attr) || !caps_.cuf.Present() ||
+      pens_[wanted[runs[0].start].attr] != pens_[last.attr]) {
+    return false;
+  }
+  const std::uint64_t blanks = cell_words::Repeated(Cell{' ', last.attr});
+  int tail = width_ / 4 * 4;  // the trailing words of such blanks are left to the erase at the end
+  while (tail >= 4 && cell_words::Load(wanted + tail - 4) == blanks) tail -= 4;
+  int saving = -static_cast<int>(caps_.el.size());
+  int stretch = 0;
+  const auto end_stretch = [&] {
+    if (stretch > kShortGap) saving += stretch - caps_.cuf.Length(stretch);
+    stretch = 0;
+  };
+  for (int i = 0; i < n; ++i) {
+    for (int c = (runs[i].start + 3) / 4 * 4; c + 4 <= std::min(runs[i].end, tail); c += 4) {
+      if (cell_words::Load(wanted + c) == blanks) {
+        stretch += 4;
+      } else {
+        end_stretch();
+      }
+    }
+    end_stretch();
+  }
+  return saving > 0;
+}
+
+// Runs apart by a few unchanged cells that go out in the pen and the character set the run
+// before them leaves, a byte each, are one run: those cells are sent again, for no motion is
+// shorter (the loop of DrawRow would join them as well, at more cost). Not past the terminal's
+// last column, where the cursor waits to wrap.
+int ScreenWriter::JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const {
+  if (n < 2) return n;
+  int kept = 0;
+  for (int i = 1; i < n; ++i) {
+    CellRun& run = runs[kept];
+    const int start = runs[i].start;
+    bool join = start - run.end <= kShortGap && left_ + run.end < columns_;
+    if (join) {
+      const Cell end = wanted[run.end - 1];
+      const bool line_drawing = glyphs_[end.ch].line_drawing;
+      for (const Cell* c = wanted + run.end; join && c < wanted + start; ++c) {
+        const Glyph& glyph = glyphs_[c->ch];
+        join = c->attr == end.attr && glyph.length == 1 && glyph.line_drawing == line_drawing;
+      }
+    }
+    if (join) {
+      run.end = runs[i].end;
+    } else {
+      runs[++kept] = runs[i];
+    }
+  }
+  return kept + 1;
+}
+
+// A row the terminal shows erased (one blank cell all along) that is to show plain ASCII text
+// in one attribute, with no two spaces side by side: its changed runs are the one stretch from
+// the first cell that does not look blank there to the last, as ChangedRuns and JoinShortGaps
+// would find them cell by cell. Returns the number of runs, or -1 when the row is not of that
+// kind. Looked at four cells at a time; the run's characters are kept in plain_text_.
+int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) {
+  if constexpr (!cell_words::kUsable) return -1;
+  namespace words = cell_words;
+  const Cell blank = shown_[static_cast<std::size_t>(row) * kColumns];
+  const std::uint64_t blanks = words::Repeated(blank);
+  int first = 0, last = width_;
+  while (first + 4 <= last && words::Load(wanted + first) == blanks) first += 4;
+  while (first < last && wanted[first] == blank) ++first;
+  while (last - 4 >= first && words::Load(wanted + last - 4) == blanks) last -= 4;
+  while (last > first && wanted[last - 1] == blank) --last;
+  if (first == last) return 0;
+  if (SameLook(pens_, blank, wanted[first]) || SameLook(pens_, blank, wanted[last - 1])) return -1;
+  const std::uint8_t attr = wanted[first].attr;
+  const std::uint64_t attrs = words::Repeated(Cell{0, attr});
+  const std::uint64_t spaces = words::Repeated(Cell{' ', attr});
+  std::uint64_t before = 0;  // the spaces among the four cells before, by lane top bits
+  int c = first;
+  for (; c + 4 <= last; c += 4) {
+    const std::uint64_t word = words::Load(wanted + c);
+    if ((word & ~words::kChars) != attrs ||
+        words::CharsWithinTops(word, 0x20, 0x7e) != words::kLaneTops) {
+      return -1;
+    }
+    const std::uint64_t here = words::ZeroLaneTops(word ^ spaces);
+    if ((here & here >> 16) != 0 || (before >> 48 & here) != 0) return -1;  // two side by side
+    before = here;
+    const std::uint32_t chars = words::Chars(word);
+    std::memcpy(plain_text_.data() + (c - first), &chars, sizeof chars);
+  }
+  bool space_before = (before >> 63) != 0;
+  for (; c < last; ++c) {
+    const Cell cell = wanted[c];
+    if (cell.attr != attr || cell.ch < 0x20 || cell.ch > 0x7e) return -1;
+    if (cell.ch == ' ' && space_before) return -1;
+    space_before = cell.ch == ' ';
+    plain_text_[static_cast<std::size_t>(c - first)] = static_cast<char>(cell.ch);
+  }
+  run = {first, last};
+  return 1;
 }
 
 // The columns beside a centred grid: blanks in the look of the row's edge cell on each side,

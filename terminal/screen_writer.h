@@ -39,7 +39,8 @@ namespace bv::console {
 
 class ScreenWriter {
  public:
-  ScreenWriter(TerminalCaps caps, Palette palette, bool utf8, bool grey_on_black_is_default);
+  // The writer starts with a terminal of one row: Resize gives it its size.
+  ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8, bool grey_on_black_is_default);
 
   // The terminal's size; what it shows is taken as lost.
   void Resize(int rows, int columns);
@@ -96,6 +97,8 @@ class ScreenWriter {
   }
 
   void ClearScreen(const Frame& frame, int rows, std::string& out);
+  void DrawAfterClear(const Frame& frame, int rows, std::string& out);
+  int BlanksOfOneAttr(const Cell* row) const;
   void FillErased(int first, int last);
   void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
   int ScrollBytes(const Scroll& scroll, std::string& into);
@@ -115,6 +118,11 @@ class ScreenWriter {
   void SetPen(std::uint8_t attr, std::string& out);
   void ResetPen(std::string& out);
   void PutRun(const Cell* cells, int count, std::string& out);
+  void PutPlain(std::uint8_t attr, std::string_view text, std::string& out);
+  const Cell* PutStretch(const Cell* cells, const Cell* stop, std::string& out) const;
+  int JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const;
+  bool ErasingFirstPays(int row, const Cell* wanted, const CellRun* runs, int n) const;
+  int ErasedRowRun(int row, const Cell* wanted, CellRun& run);
   void MoveTo(int row, int col, const Cell* wanted, std::string& out);
   // A way along a row, and its length in bytes.
   struct Step {
@@ -133,7 +141,7 @@ class ScreenWriter {
   };
   // A way to a cell, and its length in bytes.
   struct Motion {
-    enum class Way : std::uint8_t { kAddress, kAlong, kDown, kRow };
+    enum class Way : std::uint8_t { kAddress, kAlong, kDown, kRow, kHome };
     Way way;
     Step step;
     int length;
@@ -159,7 +167,10 @@ class ScreenWriter {
 
   int rows_ = 0, columns_ = 0, width_ = 0, left_ = 0;
   std::vector<Cell> shown_;
-  std::vector<std::uint8_t> known_;  // by row: whether shown_ holds what the terminal shows
+  // By row: whether shown_ holds what the terminal shows; kErasedRow where that is one blank
+  // cell all along (as a clear or a scroll leaves a row).
+  std::vector<std::uint8_t> known_;
+  static constexpr std::uint8_t kErasedRow = 2;
   // The blank keys the columns beside the grid show on each row, -1 when not known.
   struct Margins {
     int left = -1, right = -1;
@@ -180,8 +191,12 @@ class ScreenWriter {
   bool report_mouse_ = false;
   std::size_t sgr_end_ = std::string::npos;
   std::string scratch_, best_, probe_;  // candidate scroll sequences
+  // The scroll best_ holds the bytes of, and the row they leave the cursor on.
+  std::optional<Scroll> last_scroll_;
+  int last_scroll_row_ = -1;
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint64_t> hashes_;
+  std::array<char, kColumns> plain_text_{};  // the characters of the run ErasedRowRun found
 };
 
 }  // namespace bv::console

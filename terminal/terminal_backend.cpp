@@ -63,7 +63,7 @@ struct TerminalBackend::Impl {
   bool utf8 = true;
   Palette palette = Palette::kSixteen;
   int rows = 24, columns = 80;
-  bool terminfo = false;
+  TerminalSize entry_size{-1, -1};  // the size the terminfo entry gives
   std::optional<ScreenWriter> writer;
   std::optional<KeyDecoder> decoder;
   struct termios shell {
@@ -89,15 +89,13 @@ TerminalBackend::Impl::Impl(TerminalOptions opts) : options(std::move(opts)) {
   const char* term = options.term.empty() ? std::getenv("TERM") : options.term.c_str();
   const std::string refusal =
       "cannot use the terminal of type \"" + std::string(term != nullptr ? term : "") + "\"";
-  if (term == nullptr || *term == '\0' || !SetUpTerminfo(term, options.output_fd)) {
-    throw std::runtime_error(refusal);
-  }
-  terminfo = true;
-  TerminalCaps caps = LoadTerminalCaps();
+  if (term == nullptr || *term == '\0') throw std::runtime_error(refusal);
+  const TerminfoEntry entry(term);
+  if (!entry.Found()) throw std::runtime_error(refusal);
+  TerminalCaps caps = entry.Caps();
   caps.mouse = caps.mouse || TypeReportsMouse(term);
   mouse = caps.mouse && !MouseRefused();
   if (!caps.cup.Present()) {  // a grid needs a cursor that can be placed
-    FreeTerminfo();
     throw std::runtime_error(refusal + ": it cannot place the cursor");
   }
   caps.direct_colour = caps.has_colour && DirectColourWanted();
@@ -108,11 +106,12 @@ TerminalBackend::Impl::Impl(TerminalOptions opts) : options(std::move(opts)) {
   }
   const KeyOptions keys{EscDelayWanted().value_or(kDefaultEscWait),
                         caps.km || TypeNamesXterm(term)};
+  entry_size = {caps.entry_rows, caps.entry_columns};
   // Every colour is sent as it is, grey on black too: the terminal's default colours may be
   // black on white, and the page and its emphasis must share one background.
   writer.emplace(std::move(caps), palette, utf8, false);
   writer->ReportMouse(mouse);
-  decoder.emplace(utf8, LoadTerminfoKeys(), keys);
+  decoder.emplace(utf8, entry.Keys(), keys);
   ReadSize();
   writer->Resize(rows, columns);
   tcgetattr(options.output_fd, &shell);
@@ -133,11 +132,10 @@ TerminalBackend::Impl::~Impl() {
   if (!released) GiveBackNow();
   emergency.Restore();
   signals.Restore();
-  if (terminfo) FreeTerminfo();
 }
 
 void TerminalBackend::Impl::ReadSize() {
-  const TerminalSize size = ReadTerminalSize(options.output_fd);
+  const TerminalSize size = ReadTerminalSize(options.output_fd, entry_size);
   rows = size.rows;
   columns = size.columns;
 }
@@ -280,7 +278,9 @@ bool TerminalBackend::Utf8() const {
 
 void TerminalBackend::Present(const Frame& frame, bool settled) {
   Impl& m = *impl_;
-  m.cells.assign(frame.cells.begin(), frame.cells.end());
+  // Copied in one block: assign would construct the cells one by one.
+  if (m.cells.size() != frame.cells.size()) m.cells.assign(frame.cells.size(), Cell{});
+  std::copy(frame.cells.begin(), frame.cells.end(), m.cells.begin());
   m.frame = frame;
   m.frame.cells = m.cells;
   m.have_frame = true;

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 
-#include "terminal/terminal_caps.h"
-
 namespace bv::console {
 namespace {
 
@@ -27,14 +25,14 @@ struct termios RawModes(struct termios modes) {
   return modes;
 }
 
-TerminalSize ReadTerminalSize(int fd) {
+TerminalSize ReadTerminalSize(int fd, TerminalSize entry) {
   struct winsize ws {};
   if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     return {ws.ws_row, ws.ws_col};
   }
   TerminalSize size{EnvironmentNumber("LINES"), EnvironmentNumber("COLUMNS")};
-  if (size.rows <= 0) size.rows = TerminfoNumber("lines");
-  if (size.columns <= 0) size.columns = TerminfoNumber("cols");
+  if (size.rows <= 0) size.rows = entry.rows;
+  if (size.columns <= 0) size.columns = entry.columns;
   if (size.rows <= 0) size.rows = 24;
   if (size.columns <= 0) size.columns = 80;
   return size;

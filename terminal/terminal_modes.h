@@ -17,7 +17,8 @@ struct TerminalSize {
 };
 
 // The size of the terminal on `fd` as the terminal driver knows it; else as the environment
-// (LINES, COLUMNS) or the current terminfo entry tells it; else 24 by 80.
-TerminalSize ReadTerminalSize(int fd);
+// (LINES, COLUMNS) or the terminfo entry (`entry`, a side 0 or less where it gives none) tells
+// it; else 24 by 80.
+TerminalSize ReadTerminalSize(int fd, TerminalSize entry);
 
 }  // namespace bv::console

@@ -33,6 +33,7 @@ void LinesBack(Context& ctx, int lines) {
 }
 
 void MoveTo(Context& ctx, int first_line) {
+  ShiftPage(ctx, first_line - ctx.view.first_line);
   ctx.view.SetFirstLine(first_line);
   DrawPage(ctx);
 }

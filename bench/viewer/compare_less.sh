@@ -6,7 +6,8 @@
 # plain text that `mkbook --lines` gives for it. For each program: start-up and quit, then
 # the cost of one PgDn and of one Down (a scripted session with N of them, less the start-up
 # session, divided by N). Instructions are counted by callgrind, bytes are those the program
-# writes to the terminal, peak RSS is the program's VmHWM before it quits.
+# writes to the terminal, peak RSS is the program's VmHWM before it quits (and the anonymous
+# memory resident then, RssAnon: the rest are pages of files, mostly the program's own code).
 #
 # Usage: bench/viewer/compare_less.sh [BUILD_DIR]   (default: build; needs valgrind and less)
 set -euo pipefail
@@ -39,6 +40,7 @@ instructions() {
 }
 bytes() { session "$@" | sed -n 's/^bytes=\([0-9]*\).*/\1/p'; }
 peak_rss() { session "$@" | sed -n 's/.*peak_rss_kb=\([0-9]*\).*/\1/p'; }
+anon() { session "$@" | sed -n 's/.*anon_kb=\([0-9]*\).*/\1/p'; }
 
 measure() {  # measure NAME PROGRAM...
   local name=$1
@@ -54,6 +56,7 @@ measure() {  # measure NAME PROGRAM...
   eval "${name}_pgdn_instr=$(( (ipg - i0) / count )) ${name}_pgdn_bytes=$(( (bpg - b0) / count ))"
   eval "${name}_down_instr=$(( (idn - i0) / count )) ${name}_down_bytes=$(( (bdn - b0) / count ))"
   eval "${name}_rss=$(peak_rss pgdn "$count" "$@")"
+  eval "${name}_anon=$(anon pgdn "$count" "$@")"
 }
 
 measure viewer "$work/bookview"
@@ -69,3 +72,4 @@ row "per PgDn bytes" "$viewer_pgdn_bytes" "$less_pgdn_bytes"
 row "per Down instructions" "$viewer_down_instr" "$less_down_instr"
 row "per Down bytes" "$viewer_down_bytes" "$less_down_bytes"
 row "peak RSS (kB)" "$viewer_rss" "$less_rss"
+row "  of it anonymous (kB)" "$viewer_anon" "$less_anon"

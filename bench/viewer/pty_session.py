@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Runs one scripted session of a full-screen program in an 80x25 pseudo-terminal.
 
-Prints one line: "bytes=N peak_rss_kb=M" (bytes the program wrote to the terminal, its peak
-resident set). The keys are sent one at a time, each once the program has gone quiet, and
+Prints one line: "bytes=N peak_rss_kb=M anon_kb=A" (bytes the program wrote to the terminal, its
+peak resident set, the anonymous memory resident then). The keys are sent one at a time, each once the program has gone quiet, and
 the session ends with "q". They are sent as an xterm sends them: in their application form
 once the program has switched keypad transmit mode on.
 Usage: pty_session.py --keys KEYS --count N [--quiet SECONDS] -- PROGRAM ARGS...
@@ -76,8 +76,11 @@ def main():
         total += drain(fd, a.quiet, 60, log)
     # The peak resident set of the program itself (the rusage of the child would also count
     # the Python process it was forked from).
+    # Its anonymous part (heap, stack, written data) is told apart from the pages of files (the
+    # program's own code and data, mapped from its file).
     with open(f"/proc/{pid}/status") as f:
-        peak_kb = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
+        fields = {l.split(":")[0]: l.split()[1] for l in f if l.startswith(("VmHWM:", "RssAnon:"))}
+    peak_kb, anon_kb = int(fields["VmHWM"]), int(fields["RssAnon"])
     os.write(fd, b"q")
     total += drain(fd, a.quiet, 60, log)
     _, status = os.waitpid(pid, 0)
@@ -85,7 +88,7 @@ def main():
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
         print(f"{a.argv[0]} ended with status {status}", file=sys.stderr)
         sys.exit(1)
-    print(f"bytes={total} peak_rss_kb={peak_kb}")
+    print(f"bytes={total} peak_rss_kb={peak_kb} anon_kb={anon_kb}")
 
 
 if __name__ == "__main__":

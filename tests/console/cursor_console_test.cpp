@@ -108,6 +108,36 @@ TEST_F(CursorConsole, InsLineAndDelLineActInsideTheWindow) {
   EXPECT_EQ(backend.Scrolls(), (std::vector<Hint>{{4, 7, +1}, {3, 7, -1}}));
 }
 
+// Rows 2..9 (each its own letter, b to i) moved by three, either way, and as far as they reach.
+TEST_F(CursorConsole, ScrollRowsMovesWholeRowsAndTellsTheBackEnd) {
+  struct Case {
+    int lines;
+    const char* rows;  // rows 1 to 10, one letter each, '_' for a blanked row
+    std::vector<Hint> hints;
+  } cases[] = {
+      {-3, "aefghi___j", {{2, 9, -3}}},
+      {+3, "a___bcdefj", {{2, 9, +3}}},
+      {-8, "a________j", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    HeadlessBackend fresh{10};
+    Console console{fresh};
+    for (int row = 1; row <= 10; ++row) {
+      console.FastWrite(1, row, 0x02, std::string(80, static_cast<char>('a' + row - 1)));
+    }
+    console.SetTextAttr(0x1F);
+    console.ScrollRows(2, 9, c.lines);
+    for (int row = 1; row <= 10; ++row) {
+      const char want = c.rows[row - 1];
+      const Cell cell = want == '_' ? Cell{' ', 0x1F} : Cell{static_cast<std::uint8_t>(want), 0x02};
+      EXPECT_EQ(RowText(console, row), std::string(80, static_cast<char>(cell.ch))) << row;
+      EXPECT_EQ(console.CellAt(80, row).attr, cell.attr) << row;
+    }
+    EXPECT_EQ(fresh.Scrolls(), c.hints);
+  }
+}
+
 TEST_F(CursorConsole, WriteAtTheBottomOfTheScreenScrollsTheWholeScreen) {
   con.GotoXY(80, 10);
   con.Write("!");

@@ -11,10 +11,9 @@ namespace bv::console {
 namespace {
 
 TerminalCaps CapsOf(const char* term) {
-  EXPECT_TRUE(SetUpTerminfo(term, 1)) << term;
-  TerminalCaps caps = LoadTerminalCaps();
-  FreeTerminfo();
-  return caps;
+  const TerminfoEntry entry(term);
+  EXPECT_TRUE(entry.Found()) << term;
+  return entry.Caps();
 }
 
 TEST(PenColourString, AsTheTerminalIsBestToldIt) {

@@ -135,9 +135,9 @@ TEST(ScreenWriter, TakingTheScreenEndsWhatAnotherProgramLeftOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.term << (c.mouse ? " mouse" : ""));
-    ASSERT_TRUE(SetUpTerminfo(c.term, 1));
-    TerminalCaps caps = LoadTerminalCaps();
-    FreeTerminfo();
+    const TerminfoEntry entry(c.term);
+    ASSERT_TRUE(entry.Found());
+    TerminalCaps caps = entry.Caps();
     ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
     writer.ReportMouse(c.mouse);
     const std::string enter = writer.Enter();
@@ -162,9 +162,9 @@ TEST(ScreenWriter, ScrollsByRowAddressesWhereTheTerminalHasThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    ASSERT_TRUE(SetUpTerminfo(c.term, 1));
-    TerminalCaps caps = LoadTerminalCaps();
-    FreeTerminfo();
+    const TerminfoEntry entry(c.term);
+    ASSERT_TRUE(entry.Found());
+    TerminalCaps caps = entry.Caps();
     ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
     writer.Resize(25, kColumns);
     std::vector<Cell> cells(std::size_t{25} * kColumns);
@@ -245,9 +245,9 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
  protected:
   void SetUp() override {
     const Setting& s = GetParam();
-    ASSERT_TRUE(SetUpTerminfo(s.term, 1));
-    TerminalCaps caps = LoadTerminalCaps();
-    FreeTerminfo();
+    const TerminfoEntry entry(s.term);
+    ASSERT_TRUE(entry.Found());
+    TerminalCaps caps = entry.Caps();
     palette_ = !caps.has_colour    ? Palette::kMonochrome
                : caps.colors >= 16 ? Palette::kSixteen
                                    : Palette::kEight;
@@ -449,6 +449,64 @@ TEST_P(WriterInEmulator, SendsNothingForNoChangeAndLittleForAScrollToldOrFound) 
       Scroll(lines, hint);
       EXPECT_LT(Draw() * 5, page);  // the scroll and one new line at most
     }
+  }
+}
+
+// Prose as a page shows it (words apart by single spaces, now and then two, a NUL or a line in
+// another attribute) drawn over rows that a clear or a scroll has just erased.
+TEST_P(WriterInEmulator, ShowsProseDrawnOverErasedRows) {
+  const auto prose = [&](int row) {
+    const std::uint8_t attr = random_() % 5 == 0 ? std::uint8_t{0x0e} : std::uint8_t{0x07};
+    int c = 5;
+    const int length = static_cast<int>(random_() % 75);
+    for (int k = 0; k < kColumns; ++k) At(row, k) = Cell{' ', 0x07};
+    while (c < length) {
+      for (int n = 1 + static_cast<int>(random_() % 8); n > 0 && c < length; --n, ++c) {
+        At(row, c) = Cell{static_cast<std::uint8_t>('a' + random_() % 26), attr};
+      }
+      const int gap = random_() % 10 == 0 ? 2 : 1;
+      for (int n = 0; n < gap && c < length; ++n, ++c) {
+        At(row, c) = Cell{static_cast<std::uint8_t>(random_() % 20 == 0 ? 0 : ' '), attr};
+      }
+    }
+  };
+  Page();
+  for (int r = 1; r < rows_ - 1; ++r) prose(r);
+  Draw();
+  for (int step = 0; step < 40 && !HasFatalFailure(); ++step) {
+    SCOPED_TRACE(step);
+    const int lines = (random_() % 2 == 0 ? -1 : 1) *
+                      (random_() % 2 == 0 ? rows_ - 3 : 1 + static_cast<int>(random_() % 2));
+    Scroll(lines, true);
+    const int first = lines < 0 ? rows_ - 2 + lines + 1 : 1;
+    for (int r = first; r < first + std::abs(lines) && r < rows_ - 1; ++r) prose(r);
+    Draw();
+  }
+}
+
+// A bar drawn on a cleared screen, its words far apart: where the terminal erases in the bar's
+// colours the row is erased first and its long blanks passed, so it costs less than its cells.
+TEST_P(WriterInEmulator, DrawsABarOfFewWordsOnAClearedScreen) {
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < kColumns; ++c) At(r, c) = Cell{' ', 0x07};
+  }
+  const auto put = [&](int row, int col, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      At(row, col + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 0x70};
+    }
+  };
+  for (int c = 0; c < kColumns; ++c) At(0, c) = Cell{' ', 0x70};
+  put(0, 0, "Title");
+  put(0, 40, "Middle");
+  put(0, 70, "Right");
+  for (int c = 0; c < kColumns; ++c) At(rows_ - 1, c) = Cell{' ', 0x70};
+  put(rows_ - 1, 1, "Keys");
+  const std::size_t bytes = Draw();
+  // The clear, the pens, the words and a few motions; the first bar cell by cell would be 80
+  // bytes alone. Past 80 columns each bar's side columns take its pen once more, which a
+  // 256-colour entry spells out at length.
+  if (erases_page_blanks_ && palette_ != Palette::kMonochrome) {
+    EXPECT_LT(bytes, GetParam().columns > kColumns ? 140u : 125u);
   }
 }
 

@@ -291,6 +291,44 @@ TEST(SchemeKeys, CIsTheNextScheme) {
   EXPECT_EQ(mono.ctx.book.ColourScheme(), 3);
 }
 
+// A page move that keeps some lines on the screen moves their rows, and tells the back end, so
+// that a terminal scrolls them rather than being sent them again; the page is then whole.
+TEST(PageMoves, MoveTheRowsTheyKeep) {
+  using Hint = console::HeadlessBackend::ScrollHint;
+  struct Case {
+    std::string name;
+    int first_line;
+    std::uint8_t key;
+    int want_first_line;
+    std::vector<Hint> hints;
+  };
+  const Case cases[] = {
+      {"pgdn", 30, scan::kPgDn, 52, {{2, 24, -22}}},
+      {"pgup", 60, scan::kPgUp, 38, {{2, 24, +22}}},
+      {"home_near_the_top", 10, scan::kHome, 1, {{2, 24, +9}}},
+      {"end_far_away", 1, scan::kEnd, 78, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBook book;
+    book.NumberedLines(100);
+    HeadlessViewer v(book);
+    ASSERT_TRUE(v.Start());
+    v.ctx.view.SetFirstLine(c.first_line);
+    viewer::DrawPage(v.ctx);
+    v.con.Present();
+    const std::size_t before = v.backend.Scrolls().size();
+    v.Ext(c.key);
+    EXPECT_FALSE(v.Loop());
+    const std::vector<Hint> hints(v.backend.Scrolls().begin() + static_cast<std::ptrdiff_t>(before),
+                                  v.backend.Scrolls().end());
+    EXPECT_EQ(hints, c.hints);
+    for (int row = 2; row <= 24; ++row) {
+      EXPECT_EQ(v.Text(row), Row("     Line " + std::to_string(c.want_first_line + row - 2)));
+    }
+  }
+}
+
 TEST(JumpHistory, KeepsTheNewestSixteen) {
   viewer::JumpHistory jumps;
   for (int line = 1; line <= 17; ++line) jumps.Remember(line);
