@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/pen_colours.h"
 #include "terminal/cell_words.h"
+#include "terminal/pen_colours.h"
 #include "terminal/screen_writer.h"
 
 namespace bv::console {
