@@ -62,7 +62,7 @@ bool BookArena::MapFromProgramFile(std::span<const std::uint8_t, book::kHeaderSi
 
   const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
   const std::uint64_t start = first / page * page;
-  const console::UniqueFd fd(open(kProgramFile, O_RDONLY | O_CLOEXEC));
+  const base::UniqueFd fd(open(kProgramFile, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return false;
   PageArena mapped(fd.get(), start, static_cast<std::size_t>(end - start));
   if (!mapped.Valid()) return false;

@@ -43,8 +43,8 @@ class Spooler {
   bool Reap(bool block) noexcept;  // true once it is gone; the status kept
 
   pid_t pid_ = -1;
-  console::UniqueFd pidfd_;
-  console::UniqueFd errors_;  // the spooler's standard error, kept in memory
+  base::UniqueFd pidfd_;
+  base::UniqueFd errors_;  // the spooler's standard error, kept in memory
   int status_ = 0;
 };
 

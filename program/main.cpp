@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     // header; both blocks lie on pages of their own (mapped privately from the program file, or
     // copied when that cannot be done), which a program run swaps out.
     bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
-    const bv::console::UniqueFd keyboard = bv::viewer::KeyboardTerminal();
+    const bv::base::UniqueFd keyboard = bv::viewer::KeyboardTerminal();
     // (With no terminal to draw on either, the terminal back end says so.)
     if (keyboard.get() < 0 && ::isatty(STDIN_FILENO) == 0 && ::isatty(STDOUT_FILENO) != 0) {
       std::fputs("bookview: no terminal to read keys from\n", stderr);

@@ -17,7 +17,7 @@ namespace {
 void AppendCharacter(std::string& out, std::uint8_t c) {
   if (c == book::kHiddenMarkByte) return;
   if (c == book::kFormFeedByte) c = ' ';
-  console::AppendUtf8(out, console::Cp437ToUnicode(c));
+  base::AppendUtf8(out, base::Cp437ToUnicode(c));
 }
 
 }  // namespace

@@ -17,6 +17,6 @@ void PrepareProcess();
 // controlling terminal, as pagers do, so that the reader still has a keyboard. Not open (keys
 // from standard input) when standard input is the terminal or there is no terminal to open;
 // then, with standard input no terminal either, the viewer has no keyboard and refuses to start.
-console::UniqueFd KeyboardTerminal();
+base::UniqueFd KeyboardTerminal();
 
 }  // namespace bv::viewer

@@ -114,7 +114,7 @@ class EmulatedExpandedMemory final : public ExpandedMemory {
 
 std::unique_ptr<ExpandedMemory> MakeEmulatedExpandedMemory(int pages) {
   if (pages <= 0) return nullptr;
-  console::UniqueFd fd(memfd_create("bookview-expanded-memory", MFD_CLOEXEC));
+  base::UniqueFd fd(memfd_create("bookview-expanded-memory", MFD_CLOEXEC));
   if (fd.get() < 0) return nullptr;
   if (ftruncate(fd.get(), static_cast<off_t>(pages) * static_cast<off_t>(kEmsPageSize)) != 0) {
     return nullptr;

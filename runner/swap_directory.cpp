@@ -13,7 +13,7 @@ namespace bv::launch {
 
 bool IsPrivateDirectory(const std::string& dir) {
   if (dir.empty()) return false;
-  const console::UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const base::UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return false;
   struct stat st {};
   return fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&

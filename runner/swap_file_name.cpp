@@ -32,7 +32,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool IsFree(const std::string& path, CivilDate today) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  const console::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const base::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() >= 0) {
     if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
     struct stat opened {};

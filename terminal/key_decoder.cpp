@@ -320,7 +320,7 @@ std::optional<std::uint8_t> AltScanCode(char c) {
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   for (int b = 0x80; b <= 0xff; ++b) {
-    if (kCp437[static_cast<std::size_t>(b)] == c) return static_cast<std::uint8_t>(b);
+    if (base::kCp437[static_cast<std::size_t>(b)] == c) return static_cast<std::uint8_t>(b);
   }
   return std::nullopt;
 }

@@ -51,7 +51,7 @@ class SignalPipe {
   static void Write(int sig, void* self);
   void Drain();
 
-  UniqueFd read_, write_;
+  base::UniqueFd read_, write_;
   std::optional<signals::Handling> events_;  // all but SIGTSTP
   std::optional<signals::Handling> stop_;
 };

@@ -381,7 +381,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
   }
 
   char32_t Expected(std::uint8_t ch) const {
-    if (GetParam().utf8) return ch == 0 ? U' ' : Cp437ToUnicode(ch);
+    if (GetParam().utf8) return ch == 0 ? U' ' : base::Cp437ToUnicode(ch);
     for (const LineGlyph& g : kLineGlyphs) {
       if (g.ch == ch) return g.shown;
     }

@@ -125,7 +125,7 @@ class HeadlessViewer {
   std::string Text(int row) const {
     std::string s;
     for (int col = 1; col <= console::kColumns; ++col)
-      console::AppendUtf8(s, console::Cp437ToUnicode(con.CellAt(col, row).ch));
+      base::AppendUtf8(s, base::Cp437ToUnicode(con.CellAt(col, row).ch));
     return s;
   }
   std::string Attrs(int row) const {
