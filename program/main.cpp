@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
       std::fputs("bookview: no terminal to read keys from\n", stderr);
       return 1;
     }
-    bv::console::TerminalOptions options;
+    bv::terminal::TerminalOptions options;
     if (keyboard.get() >= 0) options.input_fd = keyboard.get();
-    bv::console::TerminalBackend terminal(options);
+    bv::terminal::TerminalBackend terminal(options);
     bv::console::Console console(terminal);
     bv::viewer::Context ctx(book.Image(), console, std::move(args));
     bv::launch::PosixLaunch launch(&book.Region(), &terminal);

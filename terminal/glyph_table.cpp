@@ -4,7 +4,7 @@
 #include "base/cp437.h"
 #include "terminal/terminal_glyphs.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 constexpr int Utf8(char32_t c, char* out) {
@@ -76,4 +76,4 @@ GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
   plain_ = PlainOf(glyphs_);
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

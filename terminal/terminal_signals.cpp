@@ -11,7 +11,7 @@
 
 #include "signals/held_off.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 std::vector<int> AllButStop() {
@@ -79,4 +79,4 @@ void SignalPipe::Drain() {
   }
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal
