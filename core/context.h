@@ -20,7 +20,7 @@ namespace bv::launch {
 class LaunchServices;
 }
 
-namespace bv::viewer {
+namespace bv::core {
 
 class PositionFile;
 
@@ -136,4 +136,4 @@ struct Context {
   const PositionFile* positions = nullptr;
 };
 
-}  // namespace bv::viewer
+}  // namespace bv::core

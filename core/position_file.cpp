@@ -14,7 +14,7 @@
 #include "base/read_write_all.h"
 #include "base/unique_fd.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::optional<PositionFile> PositionFileFromEnvironment(const book::BookImage& b
                       BookKey{std::string(book.Title()), TextChecksum(book.Text())});
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::core

@@ -11,7 +11,7 @@
 
 namespace bv::search {
 
-LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
+LineAnswer AskLine(core::Context& ctx, std::string_view prompt, std::string_view default_text) {
   auto& con = ctx.con;
   con.SetTextAttr(ctx.scheme.status);
   // The editor draws the prompt and the field again itself after a resize.
@@ -20,11 +20,11 @@ LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_vi
   con.HideCursor();
   con.GotoXY(1, 1);
   viewer::UseTextColour(ctx);
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
   return {std::move(edited.text), edited.end != console::Plain(console::kKeyEsc)};
 }
 
-void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
+void ShowErrorWaitEsc(core::Context& ctx, std::string_view message) {
   auto& con = ctx.con;
   const std::string text = "  " + std::string(message.substr(0, 80)) + ".  Press Esc.  ";
   const auto draw = [&] { con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, text); };
@@ -33,10 +33,10 @@ void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
   for (;;) {
     if (con.GetKey() == console::Plain(console::kKeyEsc)) break;
   }
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
 }
 
-void ClearBottomRow(viewer::Context& ctx) {
+void ClearBottomRow(core::Context& ctx) {
   ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.page, std::string(console::kColumns, ' '));
 }
 

@@ -8,7 +8,7 @@
 
 namespace bv::viewer {
 
-void WriteAtCursor(Context& ctx, std::string_view s);
-void UseTextColour(Context& ctx);
+void WriteAtCursor(core::Context& ctx, std::string_view s);
+void UseTextColour(core::Context& ctx);
 
 }  // namespace bv::viewer

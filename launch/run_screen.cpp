@@ -43,8 +43,8 @@ void DrawRunFailure(console::Console& con, const std::string& name, std::uint16_
   }
 }
 
-void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t result) {
-  viewer::SetupScreen(ctx);
+void ShowRunFailure(core::Context& ctx, const std::string& name, std::uint16_t result) {
+  core::SetupScreen(ctx);
   console::Console& con = ctx.con;
   DrawRunFailure(con, name, result);
   const console::Layer shown(con, [&] { DrawRunFailure(con, name, result); });
@@ -53,7 +53,7 @@ void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t
 
 // Over whatever the program left, one row above the bottom; after a resize, over what fits of
 // it in the new height.
-void PauseOverTheRun(viewer::Context& ctx, std::string_view pause) {
+void PauseOverTheRun(core::Context& ctx, std::string_view pause) {
   console::Console& con = ctx.con;
   const console::Rect whole{1, 1, console::kColumns, con.Rows()};
   const std::vector<console::Cell> left = con.SaveRect(whole);
@@ -61,21 +61,21 @@ void PauseOverTheRun(viewer::Context& ctx, std::string_view pause) {
     con.FillRect({1, 1, console::kColumns, con.Rows()},
                  {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
     con.RestoreRect(whole, left);
-    viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
+    core::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
   };
-  viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
+  core::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
   const console::Layer shown(con, draw);
   con.GetKey();
 }
 
 // The pause needs the keyboard before SetupScreen takes the rest of the screen over.
-void TakeTerminalBack(viewer::Context& ctx) {
+void TakeTerminalBack(core::Context& ctx) {
   if (ctx.view.screen_taken) return;
   ctx.con.GetBackend().Acquire();
   ctx.view.screen_taken = true;
 }
 
-void ReturnToText(viewer::Context& ctx) {
+void ReturnToText(core::Context& ctx) {
   console::Console& con = ctx.con;
   constexpr std::string_view kPause = "Press any key to return to text viewer";
   LaunchServices* services = ctx.launch_services;
@@ -87,11 +87,11 @@ void ReturnToText(viewer::Context& ctx) {
     con.HideCursor();
     if (!ctx.launch.no_pause) PauseOverTheRun(ctx, kPause);
   }
-  viewer::SetupScreen(ctx);
-  viewer::DrawBars(ctx);
+  core::SetupScreen(ctx);
+  core::DrawBars(ctx);
 }
 
-std::uint16_t Run(viewer::Context& ctx, const ProgramLinkParts& link) {
+std::uint16_t Run(core::Context& ctx, const ProgramLinkParts& link) {
   if (ctx.launch_services == nullptr || ctx.launch_services->starter == nullptr)
     return kGeneralFailure;
   return RunProgram(*ctx.launch_services, RunRequest{link.name, link.arguments, link.no_swap},
@@ -100,7 +100,7 @@ std::uint16_t Run(viewer::Context& ctx, const ProgramLinkParts& link) {
 
 }  // namespace
 
-void RunLinkedProgram(viewer::Context& ctx, std::string& link_text) {
+void RunLinkedProgram(core::Context& ctx, std::string& link_text) {
   const ProgramLinkParts link = ParseProgramLink(link_text);
   link_text = link.name;
   ctx.launch.no_pause = link.no_pause;
@@ -108,7 +108,7 @@ void RunLinkedProgram(viewer::Context& ctx, std::string& link_text) {
 
   // ShutDown gives the terminal back; the line goes into the cells for the pause to stand
   // over, and onto the terminal itself for the reader to see while the program starts.
-  viewer::ShutDown(ctx);
+  core::ShutDown(ctx);
   {
     // From the moment the terminal is the program's, Ctrl-C and Ctrl-\ are the program's too.
     ShellSignals ignored_while_released;

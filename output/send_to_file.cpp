@@ -40,9 +40,9 @@ std::optional<char> FileByte(char c) {
   }
 }
 
-bool MayOverwrite(viewer::Context& ctx) {
+bool MayOverwrite(core::Context& ctx) {
   ctx.con.ShowCursor();
-  viewer::DrawBars(ctx);  // over the legend, whose end stays in view
+  core::DrawBars(ctx);  // over the legend, whose end stays in view
   return AskChoice(ctx, kOverwriteQuestion,
                    "\x1b"
                    "NY",
@@ -57,26 +57,26 @@ bool WriteLine(TextFile& file, std::string_view text) {
   return file.PutLineEnd();
 }
 
-bool EscPressed(viewer::Context& ctx) {
+bool EscPressed(core::Context& ctx) {
   return ctx.con.KeyPressed() && ctx.con.GetKey() == console::Plain(console::kKeyEsc);
 }
 
 // Esc after a line, or while the file took nothing: the partial file goes.
-void Cancel(viewer::Context& ctx, TextFile& file) {
+void Cancel(core::Context& ctx, TextFile& file) {
   file.Discard();
-  viewer::DrawBars(ctx);
-  viewer::DrawPage(ctx);
+  core::DrawBars(ctx);
+  core::DrawPage(ctx);
 }
 
-void ReportWriteError(viewer::Context& ctx, TextFile& file) {
+void ReportWriteError(core::Context& ctx, TextFile& file) {
   search::ShowErrorWaitEsc(ctx, "File write error");
   file.Close();
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
 }
 
 }  // namespace
 
-void SendToFile(viewer::Context& ctx) {
+void SendToFile(core::Context& ctx) {
   const std::optional<LineRange> range = ChooseOutputRange(ctx);
   if (!range) return;
 
@@ -85,7 +85,7 @@ void SendToFile(viewer::Context& ctx) {
   const std::string& name = answer.text;
   ctx.output.file_name = name;
   if (!answer.accepted) {
-    viewer::DrawBars(ctx);
+    core::DrawBars(ctx);
     return;
   }
   if (FileExists(name) && !MayOverwrite(ctx)) return;
@@ -93,7 +93,7 @@ void SendToFile(viewer::Context& ctx) {
   TextFile file(ctx.output.codes);
   if (!file.Create(name, EscStops(ctx.con, false))) {
     search::ShowErrorWaitEsc(ctx, "Cannot create " + name);
-    viewer::DrawBars(ctx);
+    core::DrawBars(ctx);
     return;
   }
   const std::string sending = " . . . sending text to " + console::UpperCase(name) + " ";
@@ -117,7 +117,7 @@ void SendToFile(viewer::Context& ctx) {
   const bool closed = file.Close();
   if (file.Stopped()) return Cancel(ctx, file);
   if (!closed) search::ShowErrorWaitEsc(ctx, "File write error");
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
 }
 
 }  // namespace bv::output

@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
     return Answer(*info);
   }
   // A refused colour number is told in the shell, before the terminal is taken over.
-  if (bv::viewer::ReadSchemeArgument(args).refused) {
-    std::fwrite(bv::viewer::kRefusalMessage.data(), 1, bv::viewer::kRefusalMessage.size(), stderr);
-    return bv::viewer::kRefusalStatus;
+  if (bv::core::ReadSchemeArgument(args).refused) {
+    std::fwrite(bv::core::kRefusalMessage.data(), 1, bv::core::kRefusalMessage.size(), stderr);
+    return bv::core::kRefusalStatus;
   }
   if (!::isatty(STDOUT_FILENO)) {
     if (const auto status = WriteBookText()) return *status;
@@ -95,13 +95,13 @@ int main(int argc, char** argv) {
     if (keyboard.get() >= 0) options.input_fd = keyboard.get();
     bv::terminal::TerminalBackend terminal(options);
     bv::console::Console console(terminal);
-    bv::viewer::Context ctx(book.Image(), console, std::move(args));
+    bv::core::Context ctx(book.Image(), console, std::move(args));
     bv::launch::PosixLaunch launch(&book.Region(), &terminal);
     ctx.launch_services = &launch.Services();
     const auto printer = bv::output::PrinterFromEnvironment();
     ctx.printer = printer.get();
     ctx.output.codes = bv::output::FileCodesFromEnvironment(terminal.Utf8());
-    const auto positions = bv::viewer::PositionFileFromEnvironment(ctx.book);
+    const auto positions = bv::core::PositionFileFromEnvironment(ctx.book);
     if (positions) ctx.positions = &*positions;
     return bv::viewer::RunViewer(ctx);
   } catch (const std::exception& e) {

@@ -169,9 +169,9 @@ int FilesIn(const std::string& dir) {
   return files;
 }
 
-void CheckEnd(const viewer::Context& ctx, const console::HeadlessBackend& backend,
+void CheckEnd(const core::Context& ctx, const console::HeadlessBackend& backend,
               const SessionPrinter& printer) {
-  const viewer::ViewState& view = ctx.view;
+  const core::ViewState& view = ctx.view;
   Check(!backend.Acquired(), "the terminal was not given back");
   Check(!printer.InJob(), "a printer job was left open");
   Check(view.first_line >= 1 && view.first_line == view.top_line + 1, "first line out of shape");
@@ -251,11 +251,11 @@ SessionReport RunSession(const std::uint8_t* data, std::size_t size) {
 
   // A quit before the script's end is followed by a new start in the same terminal, as the
   // reader would start the viewer again; a refused command line never gets that far.
-  const bool refused = viewer::ReadSchemeArgument(args).refused;
+  const bool refused = core::ReadSchemeArgument(args).refused;
   for (bool first = true; first || (!refused && !v.backend.ScriptDone()); first = false) {
     // Each start finds the book as it was built, not as the last run left it in memory.
     BuildImage(settings.book.data(), settings.book.size(), header.get(), text.get());
-    viewer::Context ctx(image, v.con, args);
+    core::Context ctx(image, v.con, args);
     ctx.view.screen_taken = v.backend.Acquired();
     ctx.standard_error = v.ctx.standard_error;
     ctx.printer = &printer;

@@ -81,7 +81,7 @@ constexpr Terminal kTerminals[] = {
 };
 
 TEST(ReadablePens, NoSchemeLosesTextOnAnyScreen) {
-  for (int scheme = 0; scheme < viewer::kSchemeCount; ++scheme) {
+  for (int scheme = 0; scheme < core::kSchemeCount; ++scheme) {
     for (const Screen& screen : Screens()) {
       TestBook book = ReadableBook(scheme);
       HeadlessViewer v(book);
@@ -146,12 +146,12 @@ std::string PenRow(const PenTable& pens, const char* what, std::uint8_t attr) {
 TEST(ReadablePens, EightColourSchemes) {
   const PenTable pens(Palette::kEight, true, false);
   std::string text;
-  for (int scheme = 0; scheme < viewer::kSchemeCount; ++scheme) {
+  for (int scheme = 0; scheme < core::kSchemeCount; ++scheme) {
     TestBook book;
     book.Scheme(scheme).NumberedLines(3);
     HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
-    const viewer::SchemeState& s = v.ctx.scheme;
+    const core::SchemeState& s = v.ctx.scheme;
     text += "scheme " + std::to_string(scheme) + "\n";
     text += PenRow(pens, "page", s.page) + PenRow(pens, "after 06h", s.emphasis1) +
             PenRow(pens, "after 10h", s.emphasis2) + PenRow(pens, "after 03h", s.emphasis3) +

@@ -73,7 +73,7 @@ class HeadlessViewer {
   }
   // Without start-up: the state of a fresh viewer, and the page from `first_line` on as the
   // command loop leaves it, in the default colours, ready for one command.
-  viewer::Context& Open(int first_line = 1) {
+  core::Context& Open(int first_line = 1) {
     ctx.view = {};
     ctx.scheme = {};
     ctx.search = {};
@@ -85,13 +85,13 @@ class HeadlessViewer {
     return ShowPage();
   }
   // The screen taken and the page drawn for the state as it is.
-  viewer::Context& ShowPage() {
-    viewer::SetupScreen(ctx);
+  core::Context& ShowPage() {
+    core::SetupScreen(ctx);
     ctx.view.line_count = ctx.book.LineCount();
     ctx.view.margin.assign(ctx.book.LeftMargin(), ' ');
     viewer::UseTextColour(ctx);
-    viewer::DrawBars(ctx);
-    viewer::DrawPage(ctx);
+    core::DrawBars(ctx);
+    core::DrawPage(ctx);
     return ctx;
   }
   // Runs the command loop over the keys queued so far; returns true when it ended by itself
@@ -149,7 +149,7 @@ class HeadlessViewer {
   console::HeadlessBackend backend;
   RecordingBackend recorder;  // in front of `backend` when the options ask for recording
   console::Console con;
-  viewer::Context ctx;
+  core::Context ctx;
 
  private:
   struct Closer {

@@ -33,7 +33,7 @@ TEST(MadeBookColumns, ATableStandsAtTheColumnOfTheTextOnTheScreenInAFileAndInPla
   tools::Blocks blocks = tools::CompileMarkdown(
       {{"doc.md", "Some text.\n\n| a | b |\n|---|---|\n| c | d |\n"}}, tools::MarkdownOptions{});
   HeadlessViewer v(book::BookImage(blocks.header, blocks.text));
-  viewer::Context& ctx = v.Open();
+  core::Context& ctx = v.Open();
   ASSERT_EQ(ctx.book.LeftMargin(), 5);
 
   int text_row = 0, frame_row = 0;
