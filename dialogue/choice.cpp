@@ -8,7 +8,7 @@
 #include "core/bars.h"
 #include "dialogue/prompt.h"
 
-namespace bv::output {
+namespace bv::dialogue {
 
 namespace {
 
@@ -40,14 +40,14 @@ std::uint8_t AskChoice(core::Context& ctx, std::string_view question, std::strin
   auto& con = ctx.con;
   con.GotoXY(1, ctx.view.screen_rows);
   con.SetTextAttr(ctx.scheme.status);
-  viewer::WriteAtCursor(ctx, std::string(question) + ' ' + offered + ' ');
+  WriteAtCursor(ctx, std::string(question) + ' ' + offered + ' ');
   con.GotoXY(con.WhereX() - 2, con.WhereY());
   con.ShowCursor();
   const std::uint8_t key = ReadChoice(ctx, keys, offered);
   con.HideCursor();
-  viewer::UseTextColour(ctx);
+  UseTextColour(ctx);
   core::DrawBars(ctx);
   return key;
 }
 
-}  // namespace bv::output
+}  // namespace bv::dialogue

@@ -7,7 +7,7 @@
 
 #include "core/context.h"
 
-namespace bv::output {
+namespace bv::dialogue {
 
 // Writes `question`, a blank, the offered answer and a blank from column 1 of the bottom row in
 // the status colours, over what stands there, with the visible cursor on the offered answer.
@@ -18,4 +18,4 @@ namespace bv::output {
 std::uint8_t AskChoice(core::Context& ctx, std::string_view question, std::string_view keys,
                        char offered);
 
-}  // namespace bv::output
+}  // namespace bv::dialogue

@@ -9,7 +9,7 @@
 #include "core/bars.h"
 #include "dialogue/prompt.h"
 
-namespace bv::search {
+namespace bv::dialogue {
 
 LineAnswer AskLine(core::Context& ctx, std::string_view prompt, std::string_view default_text) {
   auto& con = ctx.con;
@@ -19,7 +19,7 @@ LineAnswer AskLine(core::Context& ctx, std::string_view prompt, std::string_view
                                                " " + std::string(prompt), default_text);
   con.HideCursor();
   con.GotoXY(1, 1);
-  viewer::UseTextColour(ctx);
+  UseTextColour(ctx);
   core::DrawBars(ctx);
   return {std::move(edited.text), edited.end != console::Plain(console::kKeyEsc)};
 }
@@ -40,4 +40,4 @@ void ClearBottomRow(core::Context& ctx) {
   ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.page, std::string(console::kColumns, ' '));
 }
 
-}  // namespace bv::search
+}  // namespace bv::dialogue

@@ -8,7 +8,7 @@
 
 #include "core/context.h"
 
-namespace bv::search {
+namespace bv::dialogue {
 
 inline constexpr int kAskFieldWidth = 37;
 
@@ -27,4 +27,4 @@ void ShowErrorWaitEsc(core::Context& ctx, std::string_view message);
 // 80 blanks in the page colour on the bottom row.
 void ClearBottomRow(core::Context& ctx);
 
-}  // namespace bv::search
+}  // namespace bv::dialogue

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "dialogue/prompt.h"
 
-namespace bv::viewer {
+namespace bv::dialogue {
 
 void WriteAtCursor(core::Context& ctx, std::string_view s) {
   const int col = ctx.con.WhereX();
@@ -14,4 +14,4 @@ void UseTextColour(core::Context& ctx) {
   ctx.con.SetTextAttr(ctx.scheme.page);
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::dialogue

@@ -8,8 +8,8 @@
 namespace bv::output {
 
 void AskYesNo(core::Context& ctx, std::string_view question, bool& answer) {
-  answer =
-      AskChoice(ctx, " " + std::string(question) + " ? (Y/N)", "NY", answer ? 'Y' : 'N') == 'Y';
+  answer = dialogue::AskChoice(ctx, " " + std::string(question) + " ? (Y/N)", "NY",
+                               answer ? 'Y' : 'N') == 'Y';
 }
 
 void ShowPrintingBanner(core::Context& ctx) {

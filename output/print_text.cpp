@@ -49,16 +49,16 @@ class JobGuard {
 
 void ReportNotReady(core::Context& ctx) {
   ctx.con.Write("\a");
-  search::ShowErrorWaitEsc(ctx, "Printer not ready");
+  dialogue::ShowErrorWaitEsc(ctx, "Printer not ready");
   core::DrawBars(ctx);
 }
 
 // Laser or Epson; false on Esc.
 bool AskPrinterKind(core::Context& ctx) {
-  const std::uint8_t key = AskChoice(ctx, kKindQuestion,
-                                     "\x1b"
-                                     "EH",
-                                     'E');
+  const std::uint8_t key = dialogue::AskChoice(ctx, kKindQuestion,
+                                               "\x1b"
+                                               "EH",
+                                               'E');
   if (key == console::kKeyEsc) return false;
   ctx.print.is_laser = key == 'H';
   SetPrinterCodes(ctx.print);
@@ -71,8 +71,8 @@ std::optional<LineRange> AskRangeAndPageLength(core::Context& ctx) {
   while (true) {
     const std::optional<LineRange> range = ChooseOutputRange(ctx);
     if (!range) return std::nullopt;
-    const search::LineAnswer answer =
-        search::AskLine(ctx, "Printing page length: ", std::to_string(print.page_length));
+    const dialogue::LineAnswer answer =
+        dialogue::AskLine(ctx, "Printing page length: ", std::to_string(print.page_length));
     if (!answer.accepted) return std::nullopt;
     const auto length = ReadPageLength(std::string_view(answer.text).substr(0, 8));
     print.page_length = length.value_or(66);
@@ -183,7 +183,7 @@ void PrintText(core::Context& ctx) {
   if (!PrintJob(ctx, *range)) {
     // What was sent stays sent; the reader hears once that not all of it arrived.
     core::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
-    search::ShowErrorWaitEsc(ctx, PrinterError(ctx.printer->FailureReason()));
+    dialogue::ShowErrorWaitEsc(ctx, PrinterError(ctx.printer->FailureReason()));
   }
   core::DrawBars(ctx);
 }

@@ -43,10 +43,10 @@ std::optional<char> FileByte(char c) {
 bool MayOverwrite(core::Context& ctx) {
   ctx.con.ShowCursor();
   core::DrawBars(ctx);  // over the legend, whose end stays in view
-  return AskChoice(ctx, kOverwriteQuestion,
-                   "\x1b"
-                   "NY",
-                   'Y') == 'Y';
+  return dialogue::AskChoice(ctx, kOverwriteQuestion,
+                             "\x1b"
+                             "NY",
+                             'Y') == 'Y';
 }
 
 bool WriteLine(TextFile& file, std::string_view text) {
@@ -69,7 +69,7 @@ void Cancel(core::Context& ctx, TextFile& file) {
 }
 
 void ReportWriteError(core::Context& ctx, TextFile& file) {
-  search::ShowErrorWaitEsc(ctx, "File write error");
+  dialogue::ShowErrorWaitEsc(ctx, "File write error");
   file.Close();
   core::DrawBars(ctx);
 }
@@ -80,8 +80,8 @@ void SendToFile(core::Context& ctx) {
   const std::optional<LineRange> range = ChooseOutputRange(ctx);
   if (!range) return;
 
-  const search::LineAnswer answer =
-      search::AskLine(ctx, "Filename to send to: ", ctx.output.file_name);
+  const dialogue::LineAnswer answer =
+      dialogue::AskLine(ctx, "Filename to send to: ", ctx.output.file_name);
   const std::string& name = answer.text;
   ctx.output.file_name = name;
   if (!answer.accepted) {
@@ -92,7 +92,7 @@ void SendToFile(core::Context& ctx) {
 
   TextFile file(ctx.output.codes);
   if (!file.Create(name, EscStops(ctx.con, false))) {
-    search::ShowErrorWaitEsc(ctx, "Cannot create " + name);
+    dialogue::ShowErrorWaitEsc(ctx, "Cannot create " + name);
     core::DrawBars(ctx);
     return;
   }
@@ -116,7 +116,7 @@ void SendToFile(core::Context& ctx) {
   // The last buffered text reaches the disk only now; a failure here is a failure too.
   const bool closed = file.Close();
   if (file.Stopped()) return Cancel(ctx, file);
-  if (!closed) search::ShowErrorWaitEsc(ctx, "File write error");
+  if (!closed) dialogue::ShowErrorWaitEsc(ctx, "File write error");
   core::DrawBars(ctx);
 }
 

@@ -34,7 +34,7 @@ void OfferGlobalOrLocal(core::Context& ctx) {
   auto& con = ctx.con;
   con.SetTextAttr(ctx.scheme.status);
   con.GotoXY(1, ctx.view.screen_rows);
-  viewer::WriteAtCursor(
+  dialogue::WriteAtCursor(
       ctx, std::string(" <G>lobal or <L>ocal search? ") + (ctx.search.global ? "G " : "L "));
   con.GotoXY(con.WhereX() - 2, con.WhereY());
   con.ShowCursor();
@@ -63,7 +63,7 @@ bool AskGlobalOrLocal(core::Context& ctx) {
 bool Ask(core::Context& ctx) {
   auto& search = ctx.search;
   auto& con = ctx.con;
-  const LineAnswer answer = AskLine(ctx, "Text to find: ", search.text);
+  const dialogue::LineAnswer answer = dialogue::AskLine(ctx, "Text to find: ", search.text);
   search.text = answer.text;
   ctx.view.enter_repeats = answer.accepted;
   if (!answer.accepted) {
@@ -74,7 +74,7 @@ bool Ask(core::Context& ctx) {
 
   const bool chosen = AskGlobalOrLocal(ctx);
   con.HideCursor();
-  viewer::UseTextColour(ctx);
+  dialogue::UseTextColour(ctx);
   core::DrawBars(ctx);
 
   // Worked out even after Esc, so that Enter or R then searches this range.
@@ -193,7 +193,7 @@ void FindText(core::Context& ctx, SearchKind kind) {
       return;
     case Outcome::kNoHit: {
       const auto show = [&ctx, kind] {
-        ClearBottomRow(ctx);
+        dialogue::ClearBottomRow(ctx);
         ReportNotFound(ctx, kind);
       };
       show();

@@ -33,7 +33,7 @@ void ShowInfo(core::Context& ctx) {
     WriteCredits(ctx, colours);
     con.GetKey();  // any key, and it does nothing else
   }
-  UseTextColour(ctx);
+  dialogue::UseTextColour(ctx);
 }
 
 }  // namespace bv::viewer

@@ -14,7 +14,7 @@ void ShowQuitQuestion(core::Context& ctx) {
   console::Console& con = ctx.con;
   con.GotoXY(1, ctx.view.screen_rows);
   con.SetTextAttr(0x07);
-  WriteAtCursor(ctx, "  Quit? (Y/N) Y  ");
+  dialogue::WriteAtCursor(ctx, "  Quit? (Y/N) Y  ");
   con.GotoXY(con.WhereX() - 3, con.WhereY());
   con.ShowCursor();
 }

@@ -63,7 +63,7 @@ bool StartUp(core::Context& ctx) {
   ctx.view.line_count = ctx.book.LineCount();
   ctx.search.text.clear();
   ctx.view.column_offset = 0;
-  UseTextColour(ctx);
+  dialogue::UseTextColour(ctx);
   if (con.IsColourScreen()) {
     ctx.view.found_attr = 0x30;
     core::SetStatusAttr(ctx);

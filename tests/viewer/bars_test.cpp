@@ -206,12 +206,12 @@ TEST(WriteAtCursor, WritesInTheTextAttributeAndMovesTheCursor) {
   ASSERT_TRUE(v.Start());
   v.con.GotoXY(10, 5);
   v.con.SetTextAttr(0x1E);
-  viewer::WriteAtCursor(v.ctx, "abc");
+  dialogue::WriteAtCursor(v.ctx, "abc");
   EXPECT_EQ(v.Bytes(5).substr(9, 3), "abc");
   EXPECT_EQ(v.AttrAt(11, 5), 0x1E);
   EXPECT_EQ(v.con.WhereX(), 13);
   EXPECT_EQ(v.con.WhereY(), 5);
-  viewer::UseTextColour(v.ctx);
+  dialogue::UseTextColour(v.ctx);
   EXPECT_EQ(v.con.TextAttr(), v.ctx.scheme.page);
 }
 

@@ -89,7 +89,7 @@ class HeadlessViewer {
     core::SetupScreen(ctx);
     ctx.view.line_count = ctx.book.LineCount();
     ctx.view.margin.assign(ctx.book.LeftMargin(), ' ');
-    viewer::UseTextColour(ctx);
+    dialogue::UseTextColour(ctx);
     core::DrawBars(ctx);
     core::DrawPage(ctx);
     return ctx;
