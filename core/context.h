@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "core/jump_history.h"
 
-namespace bv::output {
+namespace bv::printer {
 class Printer;
 }
 namespace bv::launch {
@@ -130,7 +130,7 @@ struct Context {
   JumpHistory jumps;
 
   // Platform layers, owned by the program entry (or a test's fakes).
-  output::Printer* printer = nullptr;
+  printer::Printer* printer = nullptr;
   launch::LaunchServices* launch_services = nullptr;
   // Where the reading position is kept between runs; null: nowhere.
   const PositionFile* positions = nullptr;

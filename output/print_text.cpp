@@ -28,7 +28,7 @@ constexpr int kFooterLines = 6;
 // (stopped by the reader, or the input over) sends nothing more and leaves no spooler behind.
 class JobGuard {
  public:
-  explicit JobGuard(Printer& printer) : printer_(printer) {}
+  explicit JobGuard(printer::Printer& printer) : printer_(printer) {}
   JobGuard(const JobGuard&) = delete;
   JobGuard& operator=(const JobGuard&) = delete;
   ~JobGuard() {
@@ -36,14 +36,14 @@ class JobGuard {
   }
 
   // The input may end while the spooler is waited for; the job is then still abandoned.
-  JobEnd End() {
-    const JobEnd end = printer_.EndJob();
+  printer::JobEnd End() {
+    const printer::JobEnd end = printer_.EndJob();
     ended_ = true;
     return end;
   }
 
  private:
-  Printer& printer_;
+  printer::Printer& printer_;
   bool ended_ = false;
 };
 
@@ -162,7 +162,7 @@ bool PrintJob(core::Context& ctx, LineRange range) {
   PrintPageHeader(ctx);
   if (!PrintRange(ctx, range)) return true;  // stopped: what was sent stays sent
   PadLastPage(ctx);
-  return job.End() != JobEnd::kFailed;
+  return job.End() != printer::JobEnd::kFailed;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "printer/command_line.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 CommandPrinter::CommandPrinter(std::string_view command, std::string_view path)
     : argv_(SplitBlanks(command)), path_(path) {}
@@ -98,4 +98,4 @@ void CommandPrinter::AbandonJob() noexcept {
   watch_ = base::UniqueFd();
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

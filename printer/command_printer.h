@@ -13,7 +13,7 @@
 #include "printer/printer.h"
 #include "printer/spooler.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 class CommandPrinter final : public Printer {
  public:
@@ -49,4 +49,4 @@ class CommandPrinter final : public Printer {
   base::UniqueFd watch_;
 };
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -9,7 +9,7 @@
 
 #include "base/unique_fd.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 namespace {
 
@@ -75,4 +75,4 @@ JobEnd FilePrinter::EndJob() {
   return delivered ? JobEnd::kDelivered : JobEnd::kFailed;
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

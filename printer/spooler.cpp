@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace bv::output {
+namespace bv::printer {
 
 namespace {
 
@@ -132,4 +132,4 @@ bool Spooler::Reap(bool block) noexcept {
   return true;
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

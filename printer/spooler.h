@@ -13,7 +13,7 @@
 #include "base/unique_fd.h"
 #include "printer/job_wait.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 class Spooler {
  public:
@@ -48,4 +48,4 @@ class Spooler {
   int status_ = 0;
 };
 
-}  // namespace bv::output
+}  // namespace bv::printer

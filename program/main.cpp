@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     bv::core::Context ctx(book.Image(), console, std::move(args));
     bv::launch::PosixLaunch launch(&book.Region(), &terminal);
     ctx.launch_services = &launch.Services();
-    const auto printer = bv::output::PrinterFromEnvironment();
+    const auto printer = bv::printer::PrinterFromEnvironment();
     ctx.printer = printer.get();
     ctx.output.codes = bv::output::FileCodesFromEnvironment(terminal.Utf8());
     const auto positions = bv::core::PositionFileFromEnvironment(ctx.book);

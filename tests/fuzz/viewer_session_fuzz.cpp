@@ -118,12 +118,12 @@ std::uint16_t RunResult(std::uint8_t flags) {
 }
 
 // Takes jobs and drops their bytes, holding the viewer to the job's bounds.
-class SessionPrinter final : public output::Printer {
+class SessionPrinter final : public printer::Printer {
  public:
   SessionPrinter(bool ready, bool takes_jobs) : ready_(ready), takes_jobs_(takes_jobs) {}
 
   bool Ready() override { return ready_; }
-  bool BeginJob(output::JobWaiter) override {
+  bool BeginJob(printer::JobWaiter) override {
     Check(!in_job_, "a printer job begun inside another");
     in_job_ = takes_jobs_;
     return takes_jobs_;
@@ -134,9 +134,9 @@ class SessionPrinter final : public output::Printer {
   }
   void Flush() override {}
   bool Stopped() const override { return false; }
-  output::JobEnd EndJob() override {
+  printer::JobEnd EndJob() override {
     in_job_ = false;
-    return output::JobEnd::kDelivered;
+    return printer::JobEnd::kDelivered;
   }
   void AbandonJob() noexcept override { in_job_ = false; }
 

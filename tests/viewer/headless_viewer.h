@@ -36,7 +36,7 @@ struct ViewerOptions {
   // What stands behind P and X: a FakePrinter (tests/output/fake_printer.h) and launch services
   // with a FakeStarter (tests/launch/fakes.h, FakeLauncher). None: no printer is ready and no
   // program runs.
-  output::Printer* printer = nullptr;
+  printer::Printer* printer = nullptr;
   launch::LaunchServices* launcher = nullptr;
   // Every frame's bottom row and cursor kept in `recorder`.
   bool recording = false;
