@@ -16,7 +16,7 @@
 namespace bv::printer {
 class Printer;
 }
-namespace bv::launch {
+namespace bv::runner {
 class LaunchServices;
 }
 
@@ -131,7 +131,7 @@ struct Context {
 
   // Platform layers, owned by the program entry (or a test's fakes).
   printer::Printer* printer = nullptr;
-  launch::LaunchServices* launch_services = nullptr;
+  runner::LaunchServices* launch_services = nullptr;
   // Where the reading position is kept between runs; null: nowhere.
   const PositionFile* positions = nullptr;
 };

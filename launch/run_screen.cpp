@@ -28,10 +28,10 @@ void DrawRunFailure(console::Console& con, const std::string& name, std::uint16_
   con.FillRect({1, 1, console::kColumns, con.Rows()},
                {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
   switch (result) {
-    case kFileNotFound:
+    case runner::kFileNotFound:
       CentreMessage(con, kMessageRow, name + " not found.  Press any key.");
       break;
-    case kNotEnoughMemory:
+    case runner::kNotEnoughMemory:
       CentreMessage(con, kMessageRow, "Not enough memory to run program.");
       CentreMessage(con, kMessageRow + 1, "Consider increasing the availability of");
       CentreMessage(con, kMessageRow + 2, "either EMS memory or disk space on current drive.");
@@ -78,7 +78,7 @@ void TakeTerminalBack(core::Context& ctx) {
 void ReturnToText(core::Context& ctx) {
   console::Console& con = ctx.con;
   constexpr std::string_view kPause = "Press any key to return to text viewer";
-  LaunchServices* services = ctx.launch_services;
+  runner::LaunchServices* services = ctx.launch_services;
   if (!ctx.launch.no_pause && services != nullptr && services->pause) {
     // On the terminal as the program left it, so that its output can be read.
     services->pause(kPause);
@@ -93,9 +93,10 @@ void ReturnToText(core::Context& ctx) {
 
 std::uint16_t Run(core::Context& ctx, const ProgramLinkParts& link) {
   if (ctx.launch_services == nullptr || ctx.launch_services->starter == nullptr)
-    return kGeneralFailure;
-  return RunProgram(*ctx.launch_services, RunRequest{link.name, link.arguments, link.no_swap},
-                    ctx.launch.swap_digit);
+    return runner::kGeneralFailure;
+  return runner::RunProgram(*ctx.launch_services,
+                            runner::RunRequest{link.name, link.arguments, link.no_swap},
+                            ctx.launch.swap_digit);
 }
 
 }  // namespace
@@ -111,7 +112,7 @@ void RunLinkedProgram(core::Context& ctx, std::string& link_text) {
   core::ShutDown(ctx);
   {
     // From the moment the terminal is the program's, Ctrl-C and Ctrl-\ are the program's too.
-    ShellSignals ignored_while_released;
+    runner::ShellSignals ignored_while_released;
     const std::string executing = "Executing " + link.name;
     ctx.con.WriteLn(executing);
     if (ctx.launch_services != nullptr && ctx.launch_services->announce)
@@ -119,7 +120,7 @@ void RunLinkedProgram(core::Context& ctx, std::string& link_text) {
     ctx.launch.run_result = Run(ctx, link);
   }
 
-  if (ctx.launch.run_result != kRunOk) {
+  if (ctx.launch.run_result != runner::kRunOk) {
     ShowRunFailure(ctx, link.name, static_cast<std::uint16_t>(ctx.launch.run_result));
   } else {
     ReturnToText(ctx);

@@ -10,7 +10,7 @@
 #include "base/unique_fd.h"
 #include "runner/expanded_memory.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 // Pages live in a memory file; mapping a logical page puts the file's page into the frame, so a
@@ -135,4 +135,4 @@ std::unique_ptr<ExpandedMemory> OpenExpandedMemory(const Environment& env) {
   return MakeEmulatedExpandedMemory(pages);
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -9,7 +9,7 @@
 
 #include "base/unique_fd.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 bool IsPrivateDirectory(const std::string& dir) {
   if (dir.empty()) return false;
@@ -37,4 +37,4 @@ std::string ChooseSwapDirectory(const Environment& env) {
   return {};
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -12,7 +12,7 @@
 
 #include "base/unique_fd.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 std::string SwapPath(const std::string& directory, char digit) {
@@ -74,4 +74,4 @@ std::string ChooseSwapFileName(const std::string& directory, char& digit, CivilD
   }
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

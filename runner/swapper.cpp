@@ -15,7 +15,7 @@
 #include "base/read_write_all.h"
 #include "base/unique_fd.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 std::string DirectoryOf(const std::string& file) {
@@ -209,4 +209,4 @@ void Swapper::SwapRelease() {
   region_ = nullptr;
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -112,8 +112,8 @@ std::vector<std::string> Arguments(std::uint8_t flags) {
 }
 
 std::uint16_t RunResult(std::uint8_t flags) {
-  constexpr std::array<std::uint16_t, 4> kResults = {launch::kRunOk, launch::kFileNotFound,
-                                                     launch::kNotEnoughMemory, launch::kBadFormat};
+  constexpr std::array<std::uint16_t, 4> kResults = {runner::kRunOk, runner::kFileNotFound,
+                                                     runner::kNotEnoughMemory, runner::kBadFormat};
   return kResults[(flags >> SessionInput::kResultShift) & 3];
 }
 
@@ -151,13 +151,13 @@ class SessionPrinter final : public printer::Printer {
 };
 
 // Programs are never started; swap files and lookups stay in the scratch directory.
-launch::LaunchServices FakeServices(const std::string& scratch, testing::FakeStarter& starter) {
-  launch::LaunchServices services;
+runner::LaunchServices FakeServices(const std::string& scratch, testing::FakeStarter& starter) {
+  runner::LaunchServices services;
   services.env = [scratch](const std::string& name) -> std::optional<std::string> {
     if (name == "TMPDIR") return scratch;
     return std::nullopt;
   };
-  services.today = [] { return launch::CivilDate{2001, 2, 3}; };
+  services.today = [] { return runner::CivilDate{2001, 2, 3}; };
   services.starter = &starter;
   return services;
 }
@@ -246,7 +246,7 @@ SessionReport RunSession(const std::uint8_t* data, std::size_t size) {
   testing::FakeStarter starter;
   starter.on_run = [result = RunResult(settings.flags)](
                        const std::string&, const std::vector<std::string>&) { return result; };
-  launch::LaunchServices services = FakeServices(scratch.Path(), starter);
+  runner::LaunchServices services = FakeServices(scratch.Path(), starter);
   QueueScript(v.backend, settings.script);
 
   // A quit before the script's end is followed by a new start in the same terminal, as the

@@ -43,7 +43,7 @@ class LauncherTest : public ::testing::Test {
   TestBook book_;
   FakeLauncher launcher_;
   FakeStarter& starter_ = launcher_.starter;
-  launch::LaunchServices& services_ = launcher_.services;
+  runner::LaunchServices& services_ = launcher_.services;
   HeadlessViewer viewer_;
   console::HeadlessBackend& backend_ = viewer_.backend;
   console::Console& con_ = viewer_.con;

@@ -10,7 +10,7 @@
 #include "tests/launch/dated_file.h"
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::Dated;
@@ -130,4 +130,4 @@ TEST_F(ChooseSwapFileNameTest, NeverTouchesALockedFileAndSkipsOnesThatNeverGoSta
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -23,7 +23,7 @@
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::FakeExpandedMemory;
@@ -442,4 +442,4 @@ TEST_F(SwapperTest, GivesThePagesOfARealArenaBackDuringTheRun) {
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -37,7 +37,7 @@ struct ViewerOptions {
   // with a FakeStarter (tests/launch/fakes.h, FakeLauncher). None: no printer is ready and no
   // program runs.
   printer::Printer* printer = nullptr;
-  launch::LaunchServices* launcher = nullptr;
+  runner::LaunchServices* launcher = nullptr;
   // Every frame's bottom row and cursor kept in `recorder`.
   bool recording = false;
 };
