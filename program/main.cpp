@@ -58,7 +58,7 @@ std::optional<int> WriteBookText() {
                                  bv::data::EmbeddedText());
   if (!book.MaySendToFile()) return std::nullopt;
   std::signal(SIGPIPE, SIG_DFL);
-  if (Print(bv::viewer::PlainText(book)) && CloseStandardOutput()) return 0;
+  if (Print(bv::program::PlainText(book)) && CloseStandardOutput()) return 0;
   std::fprintf(stderr, "bookview: cannot write the text: %s\n", std::strerror(errno));
   return 1;
 }
@@ -66,9 +66,9 @@ std::optional<int> WriteBookText() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bv::viewer::PrepareProcess();
+  bv::program::PrepareProcess();
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (const auto info = bv::viewer::InformationRequest(args, BOOKVIEW_VERSION)) {
+  if (const auto info = bv::program::InformationRequest(args, BOOKVIEW_VERSION)) {
     return Answer(*info);
   }
   // A refused colour number is told in the shell, before the terminal is taken over.
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     // header; both blocks lie on pages of their own (mapped privately from the program file, or
     // copied when that cannot be done), which a program run swaps out.
     bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
-    const bv::base::UniqueFd keyboard = bv::viewer::KeyboardTerminal();
+    const bv::base::UniqueFd keyboard = bv::program::KeyboardTerminal();
     // (With no terminal to draw on either, the terminal back end says so.)
     if (keyboard.get() < 0 && ::isatty(STDIN_FILENO) == 0 && ::isatty(STDOUT_FILENO) != 0) {
       std::fputs("bookview: no terminal to read keys from\n", stderr);

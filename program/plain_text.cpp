@@ -9,7 +9,7 @@
 #include "book/decoder.h"
 #include "console/cell.h"
 
-namespace bv::viewer {
+namespace bv::program {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::string PlainText(const book::BookImage& book) {
   return out;
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::program

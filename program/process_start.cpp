@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace bv::viewer {
+namespace bv::program {
 namespace {
 
 bool Closed(int fd) {
@@ -32,4 +32,4 @@ base::UniqueFd KeyboardTerminal() {
   return base::UniqueFd(open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY));
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::program

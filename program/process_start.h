@@ -4,7 +4,7 @@
 
 #include "base/unique_fd.h"
 
-namespace bv::viewer {
+namespace bv::program {
 
 // Standard input, output and error that were closed (`bookview <&-`) are opened on /dev/null
 // for reading: else the first descriptor the viewer opens, the signal pipe, would take their
@@ -19,4 +19,4 @@ void PrepareProcess();
 // then, with standard input no terminal either, the viewer has no keyboard and refuses to start.
 base::UniqueFd KeyboardTerminal();
 
-}  // namespace bv::viewer
+}  // namespace bv::program

@@ -57,7 +57,7 @@ TEST(MadeBookColumns, ATableStandsAtTheColumnOfTheTextOnTheScreenInAFileAndInPla
   const std::string frame_line = LineHolding(written, "a ");
   EXPECT_EQ(Indent(frame_line), column) << written;
 
-  const std::string plain = viewer::PlainText(ctx.book);
+  const std::string plain = program::PlainText(ctx.book);
   EXPECT_EQ(Indent(LineHolding(plain, "Some")), column) << plain;
   EXPECT_EQ(Indent(LineHolding(plain, "a ")), column) << plain;
 }
