@@ -30,8 +30,9 @@ std::string LineHolding(const std::string& text, const std::string& what) {
 }
 
 TEST(MadeBookColumns, ATableStandsAtTheColumnOfTheTextOnTheScreenInAFileAndInPlainText) {
-  tools::Blocks blocks = tools::CompileMarkdown(
-      {{"doc.md", "Some text.\n\n| a | b |\n|---|---|\n| c | d |\n"}}, tools::MarkdownOptions{});
+  tools::Blocks blocks = tools::markdown::CompileMarkdown(
+      {{"doc.md", "Some text.\n\n| a | b |\n|---|---|\n| c | d |\n"}},
+      tools::markdown::MarkdownOptions{});
   HeadlessViewer v(book::BookImage(blocks.header, blocks.text));
   core::Context& ctx = v.Open();
   ASSERT_EQ(ctx.book.LeftMargin(), 5);
