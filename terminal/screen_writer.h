@@ -199,8 +199,8 @@ class ScreenWriter {
   int last_scroll_row_ = -1;
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint64_t> hashes_;
-  std::array<char, console::kColumns>
-      plain_text_{};  // the characters of the run ErasedRowRun found
+  // The characters of the run ErasedRowRun found.
+  std::array<char, console::kColumns> plain_text_{};
 };
 
 }  // namespace bv::terminal

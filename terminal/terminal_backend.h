@@ -2,7 +2,7 @@
 // The real screen: the cell grid shown on a terminal described by terminfo (the screen writer
 // makes the bytes; no curses screen is involved), keys read from it.
 //
-//   bv::terminal::TerminalBackend terminal;          // takes the terminal over (raw, no echo)
+//   bv::terminal::TerminalBackend terminal;         // takes the terminal over (raw, no echo)
 //   bv::console::Console console(terminal);         // ... draw, read keys ...
 //   terminal.Release(); run_program(); terminal.Acquire();
 //
