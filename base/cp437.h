@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace bv::console {
+namespace bv::base {
 
 inline constexpr std::array<char32_t, 256> kCp437 = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
@@ -36,4 +36,4 @@ constexpr char32_t Cp437ToUnicode(std::uint8_t c) {
   return kCp437[c];
 }
 
-}  // namespace bv::console
+}  // namespace bv::base

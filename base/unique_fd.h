@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace bv::console {
+namespace bv::base {
 
 class UniqueFd {
  public:
@@ -32,4 +32,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace bv::console
+}  // namespace bv::base

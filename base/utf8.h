@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace bv::console {
+namespace bv::base {
 
 inline void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -24,4 +24,4 @@ inline void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace bv::console
+}  // namespace bv::base

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace bv::viewer {
+namespace bv::core {
 
 namespace {
 
@@ -162,4 +162,4 @@ void CentreText(Context& ctx, int left, int right, int row, std::uint8_t attr, s
   ctx.con.FastWrite(col, row, attr, s);
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::core

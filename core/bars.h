@@ -7,10 +7,10 @@
 
 #include "core/context.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 void DrawBars(Context& ctx);
 void ShowPosition(Context& ctx);
 void CentreText(Context& ctx, int left, int right, int row, std::uint8_t attr, std::string_view s);
 
-}  // namespace bv::viewer
+}  // namespace bv::core

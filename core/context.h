@@ -13,14 +13,14 @@
 #include "console/console.h"
 #include "core/jump_history.h"
 
-namespace bv::output {
+namespace bv::printer {
 class Printer;
 }
-namespace bv::launch {
+namespace bv::runner {
 class LaunchServices;
 }
 
-namespace bv::viewer {
+namespace bv::core {
 
 class PositionFile;
 
@@ -130,10 +130,10 @@ struct Context {
   JumpHistory jumps;
 
   // Platform layers, owned by the program entry (or a test's fakes).
-  output::Printer* printer = nullptr;
-  launch::LaunchServices* launch_services = nullptr;
+  printer::Printer* printer = nullptr;
+  runner::LaunchServices* launch_services = nullptr;
   // Where the reading position is kept between runs; null: nowhere.
   const PositionFile* positions = nullptr;
 };
 
-}  // namespace bv::viewer
+}  // namespace bv::core

@@ -7,7 +7,7 @@
 #include <deque>
 #include <optional>
 
-namespace bv::viewer {
+namespace bv::core {
 
 class JumpHistory {
  public:
@@ -29,4 +29,4 @@ class JumpHistory {
   std::deque<int> lines_;
 };
 
-}  // namespace bv::viewer
+}  // namespace bv::core

@@ -14,7 +14,7 @@
 #include "base/read_write_all.h"
 #include "base/unique_fd.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 namespace {
 
@@ -41,7 +41,7 @@ bool MakeDirectories(const std::string& dir) {
 // The file's records; none when it is missing, unreadable or no ordinary file (a named pipe
 // would hold the viewer up).
 std::vector<ReadingPosition> ReadPositions(const std::string& path) {
-  const console::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   // As long as the file is (it may still grow or shrink while it is read).
@@ -60,7 +60,7 @@ std::vector<ReadingPosition> ReadPositions(const std::string& path) {
 // `text` in a new file beside `path`, renamed over it once it is whole.
 void ReplaceFile(const std::string& path, std::string_view text) {
   std::string temporary = path + ".XXXXXX";
-  console::UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  base::UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) return;
   const bool written = base::WriteAll(fd.get(), text) && fd.Close();
   if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -104,4 +104,4 @@ std::optional<PositionFile> PositionFileFromEnvironment(const book::BookImage& b
                       BookKey{std::string(book.Title()), TextChecksum(book.Text())});
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::core

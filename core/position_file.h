@@ -12,7 +12,7 @@
 #include "book/image.h"
 #include "core/reading_positions.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 class PositionFile {
  public:
@@ -37,4 +37,4 @@ std::optional<std::string> PositionFilePath(const char* resume, const char* stat
 // The file of `book` as the process's environment has it.
 std::optional<PositionFile> PositionFileFromEnvironment(const book::BookImage& book);
 
-}  // namespace bv::viewer
+}  // namespace bv::core

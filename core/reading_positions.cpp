@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace bv::viewer {
+namespace bv::core {
 
 namespace {
 
@@ -139,4 +139,4 @@ void RecordPosition(std::vector<ReadingPosition>& positions, const BookKey& book
   if (positions.size() > kMostBooks) positions.resize(kMostBooks);
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::core

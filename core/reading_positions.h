@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bv::viewer {
+namespace bv::core {
 
 inline constexpr std::size_t kMostBooks = 200;
 
@@ -43,4 +43,4 @@ std::optional<int> FindPosition(std::span<const ReadingPosition> positions, cons
 // beyond kMostBooks dropped.
 void RecordPosition(std::vector<ReadingPosition>& positions, const BookKey& book, int line);
 
-}  // namespace bv::viewer
+}  // namespace bv::core

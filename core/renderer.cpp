@@ -9,7 +9,7 @@
 #include "book/plain_run.h"
 #include "core/row_builder.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 namespace {
 
@@ -222,4 +222,4 @@ void LineDown(Context& ctx) {
   DrawLine(ctx, ctx.view.top_line + text_rows, text_rows + 1);
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::core

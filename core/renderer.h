@@ -4,7 +4,7 @@
 
 #include "core/context.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 void DrawLine(Context& ctx, int line, int row);
 void DrawPage(Context& ctx);
@@ -17,4 +17,4 @@ void ShiftText(Context& ctx, ShiftDirection direction);
 // the page.
 void ShiftPage(Context& ctx, int lines);
 
-}  // namespace bv::viewer
+}  // namespace bv::core

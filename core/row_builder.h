@@ -11,7 +11,7 @@
 #include "console/cell_blocks.h"
 #include "console/console.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 class RowBuilder {
  public:
@@ -46,4 +46,4 @@ class RowBuilder {
   std::array<console::Cell, kColumns> cells_;
 };
 
-}  // namespace bv::viewer
+}  // namespace bv::core

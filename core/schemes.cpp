@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace bv::viewer {
+namespace bv::core {
 
 namespace {
 
@@ -87,4 +87,4 @@ void SetStatusAttr(Context& ctx) {
   ctx.scheme.status = (scheme == 4 || scheme == 7) ? 0x0F : 0x1F;
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::core

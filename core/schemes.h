@@ -9,7 +9,7 @@
 
 #include "core/context.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 inline constexpr int kSchemeCount = 19;
 inline constexpr int kLastScheme = kSchemeCount - 1;
@@ -33,4 +33,4 @@ void ApplyScheme(Context& ctx, int scheme);
 bool ChooseScheme(Context& ctx);
 void SetStatusAttr(Context& ctx);
 
-}  // namespace bv::viewer
+}  // namespace bv::core

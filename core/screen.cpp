@@ -4,7 +4,7 @@
 #include "core/bars.h"
 #include "core/renderer.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 void SetupScreen(Context& ctx) {
   console::Console& con = ctx.con;
@@ -39,4 +39,4 @@ void RedrawScreen(Context& ctx) {
   DrawPage(ctx);
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::core

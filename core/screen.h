@@ -4,7 +4,7 @@
 
 #include "core/context.h"
 
-namespace bv::viewer {
+namespace bv::core {
 
 void SetupScreen(Context& ctx);
 void ShutDown(Context& ctx);
@@ -12,4 +12,4 @@ void ShutDown(Context& ctx);
 // Draws the title row, the legend and the page again, as after the terminal changed its height.
 void RedrawScreen(Context& ctx);
 
-}  // namespace bv::viewer
+}  // namespace bv::core

@@ -8,13 +8,13 @@
 #include "core/bars.h"
 #include "dialogue/prompt.h"
 
-namespace bv::output {
+namespace bv::dialogue {
 
 namespace {
 
 // The question stands still while it waits, so the row as it was drawn is how it draws itself
 // again, on the new bottom row, with the cursor back on the offered answer.
-std::uint8_t ReadChoice(viewer::Context& ctx, std::string_view keys, char offered) {
+std::uint8_t ReadChoice(core::Context& ctx, std::string_view keys, char offered) {
   auto& con = ctx.con;
   const int asked_on = ctx.view.screen_rows;
   const std::vector<console::Cell> question =
@@ -35,19 +35,19 @@ std::uint8_t ReadChoice(viewer::Context& ctx, std::string_view keys, char offere
 
 }  // namespace
 
-std::uint8_t AskChoice(viewer::Context& ctx, std::string_view question, std::string_view keys,
+std::uint8_t AskChoice(core::Context& ctx, std::string_view question, std::string_view keys,
                        char offered) {
   auto& con = ctx.con;
   con.GotoXY(1, ctx.view.screen_rows);
   con.SetTextAttr(ctx.scheme.status);
-  viewer::WriteAtCursor(ctx, std::string(question) + ' ' + offered + ' ');
+  WriteAtCursor(ctx, std::string(question) + ' ' + offered + ' ');
   con.GotoXY(con.WhereX() - 2, con.WhereY());
   con.ShowCursor();
   const std::uint8_t key = ReadChoice(ctx, keys, offered);
   con.HideCursor();
-  viewer::UseTextColour(ctx);
-  viewer::DrawBars(ctx);
+  UseTextColour(ctx);
+  core::DrawBars(ctx);
   return key;
 }
 
-}  // namespace bv::output
+}  // namespace bv::dialogue

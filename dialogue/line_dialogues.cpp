@@ -9,9 +9,9 @@
 #include "core/bars.h"
 #include "dialogue/prompt.h"
 
-namespace bv::search {
+namespace bv::dialogue {
 
-LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text) {
+LineAnswer AskLine(core::Context& ctx, std::string_view prompt, std::string_view default_text) {
   auto& con = ctx.con;
   con.SetTextAttr(ctx.scheme.status);
   // The editor draws the prompt and the field again itself after a resize.
@@ -19,12 +19,12 @@ LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_vi
                                                " " + std::string(prompt), default_text);
   con.HideCursor();
   con.GotoXY(1, 1);
-  viewer::UseTextColour(ctx);
-  viewer::DrawBars(ctx);
+  UseTextColour(ctx);
+  core::DrawBars(ctx);
   return {std::move(edited.text), edited.end != console::Plain(console::kKeyEsc)};
 }
 
-void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
+void ShowErrorWaitEsc(core::Context& ctx, std::string_view message) {
   auto& con = ctx.con;
   const std::string text = "  " + std::string(message.substr(0, 80)) + ".  Press Esc.  ";
   const auto draw = [&] { con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.status, text); };
@@ -33,11 +33,11 @@ void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message) {
   for (;;) {
     if (con.GetKey() == console::Plain(console::kKeyEsc)) break;
   }
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
 }
 
-void ClearBottomRow(viewer::Context& ctx) {
+void ClearBottomRow(core::Context& ctx) {
   ctx.con.FastWrite(1, ctx.view.screen_rows, ctx.scheme.page, std::string(console::kColumns, ' '));
 }
 
-}  // namespace bv::search
+}  // namespace bv::dialogue

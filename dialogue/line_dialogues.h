@@ -8,7 +8,7 @@
 
 #include "core/context.h"
 
-namespace bv::search {
+namespace bv::dialogue {
 
 inline constexpr int kAskFieldWidth = 37;
 
@@ -21,10 +21,10 @@ struct LineAnswer {
 
 // " " + prompt and a 37-character input field that starts with the default, in the status
 // colours.
-LineAnswer AskLine(viewer::Context& ctx, std::string_view prompt, std::string_view default_text);
+LineAnswer AskLine(core::Context& ctx, std::string_view prompt, std::string_view default_text);
 // "  " + message (cut to 80 characters) + ".  Press Esc.  " on the bottom row until a plain Esc.
-void ShowErrorWaitEsc(viewer::Context& ctx, std::string_view message);
+void ShowErrorWaitEsc(core::Context& ctx, std::string_view message);
 // 80 blanks in the page colour on the bottom row.
-void ClearBottomRow(viewer::Context& ctx);
+void ClearBottomRow(core::Context& ctx);
 
-}  // namespace bv::search
+}  // namespace bv::dialogue

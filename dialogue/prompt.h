@@ -6,9 +6,9 @@
 
 #include "core/context.h"
 
-namespace bv::viewer {
+namespace bv::dialogue {
 
-void WriteAtCursor(Context& ctx, std::string_view s);
-void UseTextColour(Context& ctx);
+void WriteAtCursor(core::Context& ctx, std::string_view s);
+void UseTextColour(core::Context& ctx);
 
-}  // namespace bv::viewer
+}  // namespace bv::dialogue

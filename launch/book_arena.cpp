@@ -44,7 +44,7 @@ void DropLoadedPages(const std::uint8_t* first, const std::uint8_t* end, std::ui
 BookArena::BookArena(std::span<const std::uint8_t, book::kHeaderSize> header,
                      std::span<const std::uint8_t, book::kTextSize> text) {
   if (MapFromProgramFile(header, text)) return;
-  arena_ = PageArena(book::kHeaderSize + book::kTextSize);
+  arena_ = runner::PageArena(book::kHeaderSize + book::kTextSize);
   if (!arena_.Valid()) throw std::bad_alloc();
   auto* base = reinterpret_cast<std::uint8_t*>(arena_.Bytes().data());
   std::copy(header.begin(), header.end(), base);
@@ -53,8 +53,8 @@ BookArena::BookArena(std::span<const std::uint8_t, book::kHeaderSize> header,
 
 bool BookArena::MapFromProgramFile(std::span<const std::uint8_t, book::kHeaderSize> header,
                                    std::span<const std::uint8_t, book::kTextSize> text) {
-  const auto header_offset = ProgramFileOffset(header.data(), header.size());
-  const auto text_offset = ProgramFileOffset(text.data(), text.size());
+  const auto header_offset = runner::ProgramFileOffset(header.data(), header.size());
+  const auto text_offset = runner::ProgramFileOffset(text.data(), text.size());
   if (!header_offset || !text_offset) return false;
   const std::uint64_t first = std::min(*header_offset, *text_offset);
   const std::uint64_t end = std::max(*header_offset + header.size(), *text_offset + text.size());
@@ -62,9 +62,9 @@ bool BookArena::MapFromProgramFile(std::span<const std::uint8_t, book::kHeaderSi
 
   const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
   const std::uint64_t start = first / page * page;
-  const console::UniqueFd fd(open(kProgramFile, O_RDONLY | O_CLOEXEC));
+  const base::UniqueFd fd(open(runner::kProgramFile, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return false;
-  PageArena mapped(fd.get(), start, static_cast<std::size_t>(end - start));
+  runner::PageArena mapped(fd.get(), start, static_cast<std::size_t>(end - start));
   if (!mapped.Valid()) return false;
   const auto* base = reinterpret_cast<const std::uint8_t*>(mapped.Bytes().data());
   const auto header_at = static_cast<std::size_t>(*header_offset - start);

@@ -22,13 +22,13 @@ class BookArena {
             std::span<const std::uint8_t, book::kTextSize> text);
 
   book::BookImage Image();
-  SwapRegion& Region() { return arena_; }
+  runner::SwapRegion& Region() { return arena_; }
 
  private:
   bool MapFromProgramFile(std::span<const std::uint8_t, book::kHeaderSize> header,
                           std::span<const std::uint8_t, book::kTextSize> text);
 
-  PageArena arena_;
+  runner::PageArena arena_;
   std::size_t header_at_ = 0;  // where each block begins in the arena
   std::size_t text_at_ = book::kHeaderSize;
 };

@@ -26,7 +26,7 @@ struct PageLines {
   int last;
 };
 
-PageLines LinesOnScreen(const viewer::Context& ctx) {
+PageLines LinesOnScreen(const core::Context& ctx) {
   return {ctx.view.top_line, ctx.view.first_line, ctx.view.top_line + ctx.view.screen_rows - 2};
 }
 
@@ -35,14 +35,14 @@ int ScreenRowOf(const PageLines& page, int line) {
 }
 
 // The program link on the clicked row of the page, 0 for none.
-int LinkAt(const viewer::Context& ctx, const PageLines& page, console::Console::CellPos click) {
+int LinkAt(const core::Context& ctx, const PageLines& page, console::Console::CellPos click) {
   const int line = page.top + click.row - 1;
   const bool on_page =
       click.col >= 1 && click.col <= console::kColumns && line >= page.first && line <= page.last;
   return on_page && IsProgramLink(ctx.book, line) ? line : 0;
 }
 
-bool HasLink(const viewer::Context& ctx, const PageLines& page) {
+bool HasLink(const core::Context& ctx, const PageLines& page) {
   for (int line = page.first; line <= page.last; ++line) {
     if (IsProgramLink(ctx.book, line)) return true;
   }
@@ -51,7 +51,7 @@ bool HasLink(const viewer::Context& ctx, const PageLines& page) {
 
 class LinkMenu {
  public:
-  LinkMenu(viewer::Context& ctx, PageLines page)
+  LinkMenu(core::Context& ctx, PageLines page)
       : ctx_(ctx),
         page_(page),
         highlight_(ctx.con.IsColourScreen() ? 0x30 : 0x70),
@@ -101,7 +101,7 @@ class LinkMenu {
   }
 
   void Move(int direction) {
-    if (OnPage(current_)) viewer::DrawLine(ctx_, current_, ScreenRowOf(page_, current_));
+    if (OnPage(current_)) core::DrawLine(ctx_, current_, ScreenRowOf(page_, current_));
     if (!HasLink(ctx_, page_)) return;
     do {
       if (direction > 0) {
@@ -121,13 +121,13 @@ class LinkMenu {
     }
   }
 
-  viewer::Context& ctx_;
+  core::Context& ctx_;
   PageLines page_;
   const std::uint8_t highlight_;
   int current_;
 };
 
-int ChooseLink(viewer::Context& ctx) {
+int ChooseLink(core::Context& ctx) {
   const PageLines page = LinesOnScreen(ctx);
   int links = 0, only = 0;
   for (int line = page.first; line <= page.last; ++line) {
@@ -140,25 +140,25 @@ int ChooseLink(viewer::Context& ctx) {
   return LinkMenu(ctx, page).Choose();
 }
 
-void RunLink(viewer::Context& ctx, int line) {
+void RunLink(core::Context& ctx, int line) {
   std::string text = book::LineText(ctx.book, line, true);
   RunLinkedProgram(ctx, text);
 }
 
 }  // namespace
 
-void OpenLauncher(viewer::Context& ctx) {
+void OpenLauncher(core::Context& ctx) {
   if (const int line = ChooseLink(ctx); line > 0) RunLink(ctx, line);
-  viewer::DrawBars(ctx);
-  viewer::DrawPage(ctx);
+  core::DrawBars(ctx);
+  core::DrawPage(ctx);
 }
 
-void RunClickedLink(viewer::Context& ctx) {
+void RunClickedLink(core::Context& ctx) {
   const int line = LinkAt(ctx, LinesOnScreen(ctx), ctx.con.LastClick());
   if (line == 0) return;
   RunLink(ctx, line);
-  viewer::DrawBars(ctx);
-  viewer::DrawPage(ctx);
+  core::DrawBars(ctx);
+  core::DrawPage(ctx);
 }
 
 }  // namespace bv::launch

@@ -6,8 +6,9 @@
 
 namespace bv::launch {
 
-PosixLaunch::PosixLaunch(SwapRegion* region, console::GivenBackTerminal* terminal, Environment env)
-    : ems_(OpenExpandedMemory(env)), swapper_(ems_.get(), starter_) {
+PosixLaunch::PosixLaunch(runner::SwapRegion* region, console::GivenBackTerminal* terminal,
+                         runner::Environment env)
+    : ems_(runner::OpenExpandedMemory(env)), swapper_(ems_.get(), starter_) {
   swapper_.SetEmsAllowed(true);
   services_.env = std::move(env);
   services_.starter = &starter_;

@@ -18,18 +18,18 @@ namespace bv::launch {
 class PosixLaunch {
  public:
   // `terminal` shows the line before a run and the pause after it; null: neither is shown there.
-  PosixLaunch(SwapRegion* region, console::GivenBackTerminal* terminal,
-              Environment env = ProcessEnvironment());
+  PosixLaunch(runner::SwapRegion* region, console::GivenBackTerminal* terminal,
+              runner::Environment env = runner::ProcessEnvironment());
   PosixLaunch(const PosixLaunch&) = delete;
   PosixLaunch& operator=(const PosixLaunch&) = delete;
 
-  LaunchServices& Services() { return services_; }
+  runner::LaunchServices& Services() { return services_; }
 
  private:
-  PosixProgramStarter starter_;
-  std::unique_ptr<ExpandedMemory> ems_;
-  Swapper swapper_;
-  LaunchServices services_;
+  runner::PosixProgramStarter starter_;
+  std::unique_ptr<runner::ExpandedMemory> ems_;
+  runner::Swapper swapper_;
+  runner::LaunchServices services_;
 };
 
 }  // namespace bv::launch

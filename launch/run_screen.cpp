@@ -28,10 +28,10 @@ void DrawRunFailure(console::Console& con, const std::string& name, std::uint16_
   con.FillRect({1, 1, console::kColumns, con.Rows()},
                {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
   switch (result) {
-    case kFileNotFound:
+    case runner::kFileNotFound:
       CentreMessage(con, kMessageRow, name + " not found.  Press any key.");
       break;
-    case kNotEnoughMemory:
+    case runner::kNotEnoughMemory:
       CentreMessage(con, kMessageRow, "Not enough memory to run program.");
       CentreMessage(con, kMessageRow + 1, "Consider increasing the availability of");
       CentreMessage(con, kMessageRow + 2, "either EMS memory or disk space on current drive.");
@@ -43,8 +43,8 @@ void DrawRunFailure(console::Console& con, const std::string& name, std::uint16_
   }
 }
 
-void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t result) {
-  viewer::SetupScreen(ctx);
+void ShowRunFailure(core::Context& ctx, const std::string& name, std::uint16_t result) {
+  core::SetupScreen(ctx);
   console::Console& con = ctx.con;
   DrawRunFailure(con, name, result);
   const console::Layer shown(con, [&] { DrawRunFailure(con, name, result); });
@@ -53,7 +53,7 @@ void ShowRunFailure(viewer::Context& ctx, const std::string& name, std::uint16_t
 
 // Over whatever the program left, one row above the bottom; after a resize, over what fits of
 // it in the new height.
-void PauseOverTheRun(viewer::Context& ctx, std::string_view pause) {
+void PauseOverTheRun(core::Context& ctx, std::string_view pause) {
   console::Console& con = ctx.con;
   const console::Rect whole{1, 1, console::kColumns, con.Rows()};
   const std::vector<console::Cell> left = con.SaveRect(whole);
@@ -61,24 +61,24 @@ void PauseOverTheRun(viewer::Context& ctx, std::string_view pause) {
     con.FillRect({1, 1, console::kColumns, con.Rows()},
                  {console::Colour::kLightGrey, console::Colour::kBlack}, ' ');
     con.RestoreRect(whole, left);
-    viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
+    core::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
   };
-  viewer::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
+  core::CentreText(ctx, 1, console::kColumns, con.Rows() - 1, kMessageAttr, pause);
   const console::Layer shown(con, draw);
   con.GetKey();
 }
 
 // The pause needs the keyboard before SetupScreen takes the rest of the screen over.
-void TakeTerminalBack(viewer::Context& ctx) {
+void TakeTerminalBack(core::Context& ctx) {
   if (ctx.view.screen_taken) return;
   ctx.con.GetBackend().Acquire();
   ctx.view.screen_taken = true;
 }
 
-void ReturnToText(viewer::Context& ctx) {
+void ReturnToText(core::Context& ctx) {
   console::Console& con = ctx.con;
   constexpr std::string_view kPause = "Press any key to return to text viewer";
-  LaunchServices* services = ctx.launch_services;
+  runner::LaunchServices* services = ctx.launch_services;
   if (!ctx.launch.no_pause && services != nullptr && services->pause) {
     // On the terminal as the program left it, so that its output can be read.
     services->pause(kPause);
@@ -87,20 +87,21 @@ void ReturnToText(viewer::Context& ctx) {
     con.HideCursor();
     if (!ctx.launch.no_pause) PauseOverTheRun(ctx, kPause);
   }
-  viewer::SetupScreen(ctx);
-  viewer::DrawBars(ctx);
+  core::SetupScreen(ctx);
+  core::DrawBars(ctx);
 }
 
-std::uint16_t Run(viewer::Context& ctx, const ProgramLinkParts& link) {
+std::uint16_t Run(core::Context& ctx, const ProgramLinkParts& link) {
   if (ctx.launch_services == nullptr || ctx.launch_services->starter == nullptr)
-    return kGeneralFailure;
-  return RunProgram(*ctx.launch_services, RunRequest{link.name, link.arguments, link.no_swap},
-                    ctx.launch.swap_digit);
+    return runner::kGeneralFailure;
+  return runner::RunProgram(*ctx.launch_services,
+                            runner::RunRequest{link.name, link.arguments, link.no_swap},
+                            ctx.launch.swap_digit);
 }
 
 }  // namespace
 
-void RunLinkedProgram(viewer::Context& ctx, std::string& link_text) {
+void RunLinkedProgram(core::Context& ctx, std::string& link_text) {
   const ProgramLinkParts link = ParseProgramLink(link_text);
   link_text = link.name;
   ctx.launch.no_pause = link.no_pause;
@@ -108,10 +109,10 @@ void RunLinkedProgram(viewer::Context& ctx, std::string& link_text) {
 
   // ShutDown gives the terminal back; the line goes into the cells for the pause to stand
   // over, and onto the terminal itself for the reader to see while the program starts.
-  viewer::ShutDown(ctx);
+  core::ShutDown(ctx);
   {
     // From the moment the terminal is the program's, Ctrl-C and Ctrl-\ are the program's too.
-    ShellSignals ignored_while_released;
+    runner::ShellSignals ignored_while_released;
     const std::string executing = "Executing " + link.name;
     ctx.con.WriteLn(executing);
     if (ctx.launch_services != nullptr && ctx.launch_services->announce)
@@ -119,7 +120,7 @@ void RunLinkedProgram(viewer::Context& ctx, std::string& link_text) {
     ctx.launch.run_result = Run(ctx, link);
   }
 
-  if (ctx.launch.run_result != kRunOk) {
+  if (ctx.launch.run_result != runner::kRunOk) {
     ShowRunFailure(ctx, link.name, static_cast<std::uint16_t>(ctx.launch.run_result));
   } else {
     ReturnToText(ctx);

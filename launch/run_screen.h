@@ -10,6 +10,6 @@
 namespace bv::launch {
 
 // `link_text` is the chosen line's text; it is overwritten with the bare program name.
-void RunLinkedProgram(viewer::Context& ctx, std::string& link_text);
+void RunLinkedProgram(core::Context& ctx, std::string& link_text);
 
 }  // namespace bv::launch

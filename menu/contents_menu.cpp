@@ -34,7 +34,7 @@ constexpr int kMaxStyle = 50;
 
 }  // namespace
 
-MenuColours ChooseMenuColours(viewer::Context& ctx) {
+MenuColours ChooseMenuColours(core::Context& ctx) {
   if (!ctx.con.IsColourScreen()) return MenuColours{15, 0, 0x70};
   if (ctx.book.MenuStyle() > kMaxStyle) ctx.book.SetMenuStyle(1);
   int s = ctx.book.MenuStyle() % 10;
@@ -43,7 +43,7 @@ MenuColours ChooseMenuColours(viewer::Context& ctx) {
   return MenuColours{scheme.normal & 0x0F, scheme.normal >> 4, scheme.highlight};
 }
 
-int SectionStartLine(const viewer::Context& ctx, int entry) {
+int SectionStartLine(const core::Context& ctx, int entry) {
   const auto& book = ctx.book;
   if (entry < 1 || entry > book.SectionCount()) return 1;
   const int start = book.SectionStart(entry);
@@ -51,15 +51,15 @@ int SectionStartLine(const viewer::Context& ctx, int entry) {
   return std::min(start, std::max(1, book.LineCount()));
 }
 
-void ContentsMenu(viewer::Context& ctx) {
+void ContentsMenu(core::Context& ctx) {
   ctx.con.BrightBackgrounds();
   const MenuColours colours = ChooseMenuColours(ctx);
   ctx.con.FillRect({1, 1, console::kColumns, ctx.view.screen_rows}, colours.Normal(), ' ');
   if (RunSelectionList(ctx, colours.Normal(), colours.highlight)) {
     ctx.view.SetFirstLine(SectionStartLine(ctx, ctx.view.current_entry));
   }
-  viewer::DrawBars(ctx);
-  viewer::DrawPage(ctx);
+  core::DrawBars(ctx);
+  core::DrawPage(ctx);
 }
 
 }  // namespace bv::menu

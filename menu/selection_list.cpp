@@ -35,7 +35,7 @@ std::string Repeat(int count, std::uint8_t ch) {
 // The bar on one entry of the list, drawn or taken away.
 class SelectionList {
  public:
-  SelectionList(viewer::Context& ctx, console::Colours colours, std::uint8_t highlight)
+  SelectionList(core::Context& ctx, console::Colours colours, std::uint8_t highlight)
       : ctx_(ctx), normal_(colours.Attr()), highlight_(highlight) {}
 
   int Count() const { return ctx_.book.EntryCount(); }
@@ -123,14 +123,14 @@ class SelectionList {
     ctx_.con.FastWrite(EntryColumn(), row, attr, ctx_.book.Entry(ctx_.view.current_entry));
   }
 
-  viewer::Context& ctx_;
+  core::Context& ctx_;
   std::uint8_t normal_;
   std::uint8_t highlight_;
   SelectionLayout layout_;
   int shift_ = 0;  // rows the entries stand below (+) or above (-) their computed rows
 };
 
-void DrawBanner(viewer::Context& ctx, console::Colours colours) {
+void DrawBanner(core::Context& ctx, console::Colours colours) {
   const std::uint8_t normal = colours.Attr();
   const auto& book = ctx.book;
   const int headings = book.HeadingCount();
@@ -158,7 +158,7 @@ void DrawEntries(SelectionList& list) {
   list.DrawCurrentEntry();
 }
 
-void DrawList(viewer::Context& ctx, SelectionList& list, console::Colours colours) {
+void DrawList(core::Context& ctx, SelectionList& list, console::Colours colours) {
   const std::uint8_t normal = colours.Attr();
   const int rows = ctx.view.screen_rows;
   ctx.con.DrawBox({1, 1, console::kColumns, rows}, colours, console::kFrameSingle);
@@ -166,7 +166,7 @@ void DrawList(viewer::Context& ctx, SelectionList& list, console::Colours colour
   list.FitToScreen();
   DrawEntries(list);
   ctx.con.SetTextAttr(normal);
-  viewer::CentreText(ctx, 1, console::kColumns, rows, normal, kPrompt);
+  core::CentreText(ctx, 1, console::kColumns, rows, normal, kPrompt);
 }
 
 }  // namespace
@@ -252,7 +252,7 @@ std::string EdgePattern(int menu_style, int side) {
   return Repeat(width, kFull);
 }
 
-bool RunSelectionList(viewer::Context& ctx, console::Colours colours, std::uint8_t highlight_attr) {
+bool RunSelectionList(core::Context& ctx, console::Colours colours, std::uint8_t highlight_attr) {
   SelectionList list(ctx, colours, highlight_attr);
   const int n = list.Count();
   list.Current() = std::clamp(list.Current(), 1, std::max(1, n));
@@ -291,8 +291,8 @@ bool RunSelectionList(viewer::Context& ctx, console::Colours colours, std::uint8
       return clicked > 0 || key.code == console::kKeyEnter;
     }
     if (key.code == 'Q') {
-      viewer::ShutDown(ctx);
-      throw viewer::ProgramExit{0};
+      core::ShutDown(ctx);
+      throw core::ProgramExit{0};
     }
   }
 }

@@ -34,11 +34,11 @@ std::string EdgePattern(int menu_style, int side);
 
 // Draws the list over the cleared screen and runs it. Returns true when Enter chose
 // ctx.view.current_entry, false when Esc left it (the bar's entry is kept all the same). Q ends the
-// program: ShutDown, then viewer::ProgramExit{0} is thrown. Three columns cut every entry longer
+// program: ShutDown, then core::ProgramExit{0} is thrown. Three columns cut every entry longer
 // than 22 characters in the loaded header, and the entry width stays 22 for the rest of the run. On
 // a screen too short for the rows around 14, the entries move up inside the frame, and scroll with
 // the bar when there is no room for all of them.
-[[nodiscard]] bool RunSelectionList(viewer::Context& ctx, console::Colours colours,
+[[nodiscard]] bool RunSelectionList(core::Context& ctx, console::Colours colours,
                                     std::uint8_t highlight_attr);
 
 }  // namespace bv::menu

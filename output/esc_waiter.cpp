@@ -3,14 +3,15 @@
 
 namespace bv::output {
 
-JobWaiter EscStops(console::Console& con, bool extended_esc) {
+printer::JobWaiter EscStops(console::Console& con, bool extended_esc) {
   return
       [&con, extended_esc](int fd, short events, std::optional<std::chrono::milliseconds> timeout) {
         for (;;) {
-          if (con.WaitFor(fd, events, timeout)) return Wake::kReady;
-          if (!con.KeyPressed()) return Wake::kTimeout;
+          if (con.WaitFor(fd, events, timeout)) return printer::Wake::kReady;
+          if (!con.KeyPressed()) return printer::Wake::kTimeout;
           const console::Key key = con.GetKey();
-          if (key.code == console::kKeyEsc && (extended_esc || !key.extended)) return Wake::kStop;
+          if (key.code == console::kKeyEsc && (extended_esc || !key.extended))
+            return printer::Wake::kStop;
         }
       };
 }

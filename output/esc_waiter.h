@@ -11,6 +11,6 @@
 namespace bv::output {
 
 // `extended_esc`: an extended key with Esc's scan code stops the job too (as printing takes it).
-JobWaiter EscStops(console::Console& con, bool extended_esc);
+printer::JobWaiter EscStops(console::Console& con, bool extended_esc);
 
 }  // namespace bv::output

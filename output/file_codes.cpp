@@ -24,7 +24,7 @@ FileCodes FileCodesFromEnvironment(bool utf8_locale) {
 std::string EncodeFileByte(FileCodes codes, char c) {
   if (codes == FileCodes::kPc) return std::string(1, c);
   std::string out;
-  console::AppendUtf8(out, console::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  base::AppendUtf8(out, base::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return out;
 }
 

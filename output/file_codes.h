@@ -10,7 +10,7 @@
 
 namespace bv::output {
 
-using FileCodes = viewer::FileCodes;
+using FileCodes = core::FileCodes;
 
 // UTF-8 in a UTF-8 locale, unless the setting (BOOKVIEW_FILE_CODES) is "pc"; `setting` may be
 // null (unset).

@@ -14,14 +14,14 @@ constexpr std::string_view kRangeQuestion =
     " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc)";
 }
 
-std::optional<LineRange> ChooseOutputRange(viewer::Context& ctx) {
+std::optional<LineRange> ChooseOutputRange(core::Context& ctx) {
   auto& con = ctx.con;
   const int rows = ctx.view.screen_rows;
   con.FastWrite(1, rows, ctx.scheme.status, std::string(80, ' '));
-  std::uint8_t key = AskChoice(ctx, kRangeQuestion,
-                               "\x1b"
-                               "CSW",
-                               'S');
+  std::uint8_t key = dialogue::AskChoice(ctx, kRangeQuestion,
+                                         "\x1b"
+                                         "CSW",
+                                         'S');
   if (key == 'S' && ctx.book.SectionCount() == 0) key = 'W';
 
   std::optional<LineRange> range;

@@ -18,6 +18,6 @@ struct LineRange {
 
 // The range the reader chose; nothing when Esc cancelled the question. The range is the
 // command's own: the search keeps the range of its last F.
-[[nodiscard]] std::optional<LineRange> ChooseOutputRange(viewer::Context& ctx);
+[[nodiscard]] std::optional<LineRange> ChooseOutputRange(core::Context& ctx);
 
 }  // namespace bv::output

@@ -8,6 +8,6 @@ namespace bv::output {
 
 // Counts the new page, pauses when asked to, and prints its header. False when the reader
 // chose not to go on.
-bool StartNextPage(viewer::Context& ctx);
+bool StartNextPage(core::Context& ctx);
 
 }  // namespace bv::output

@@ -7,12 +7,12 @@
 
 namespace bv::output {
 
-void AskYesNo(viewer::Context& ctx, std::string_view question, bool& answer) {
-  answer =
-      AskChoice(ctx, " " + std::string(question) + " ? (Y/N)", "NY", answer ? 'Y' : 'N') == 'Y';
+void AskYesNo(core::Context& ctx, std::string_view question, bool& answer) {
+  answer = dialogue::AskChoice(ctx, " " + std::string(question) + " ? (Y/N)", "NY",
+                               answer ? 'Y' : 'N') == 'Y';
 }
 
-void ShowPrintingBanner(viewer::Context& ctx) {
+void ShowPrintingBanner(core::Context& ctx) {
   ctx.con.FastWrite(1, ctx.view.screen_rows, 0x1E, "  PRINTING (press Esc to cancel)  ");
 }
 

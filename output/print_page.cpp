@@ -43,7 +43,7 @@ char PlainLineDrawing(std::uint8_t c) {
 
 // A "~" right after a page header, or on the line just before the first section, would only
 // give an empty page.
-bool HiddenMarkBreaks(const viewer::Context& ctx, int line) {
+bool HiddenMarkBreaks(const core::Context& ctx, int line) {
   if (ctx.print.lines_on_page == 0) return false;
   const auto& book = ctx.book;
   return !(book.SectionCount() > 0 && line == book.SectionStart(1) - 1);
@@ -51,14 +51,14 @@ bool HiddenMarkBreaks(const viewer::Context& ctx, int line) {
 
 }  // namespace
 
-void PrintPageHeader(viewer::Context& ctx) {
+void PrintPageHeader(core::Context& ctx) {
   std::string number = std::to_string(ctx.print.page_number);
   if (number.size() < 73) number.insert(0, 73 - number.size(), ' ');
   SendPrinterCode(ctx, number + ".");
   for (int i = 0; i < 6; ++i) SendPrinterCode(ctx, kLineEnd);
 }
 
-bool StartNextPage(viewer::Context& ctx) {
+bool StartNextPage(core::Context& ctx) {
   auto& print = ctx.print;
   ++print.page_number;
   if (print.pause_each_page) {
@@ -75,7 +75,7 @@ bool StartNextPage(viewer::Context& ctx) {
   return true;
 }
 
-bool PrintChar(viewer::Context& ctx, std::uint8_t c, int line) {
+bool PrintChar(core::Context& ctx, std::uint8_t c, int line) {
   const auto& print = ctx.print;
   switch (c) {
     case book::kEmphasis1On:

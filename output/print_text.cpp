@@ -28,7 +28,7 @@ constexpr int kFooterLines = 6;
 // (stopped by the reader, or the input over) sends nothing more and leaves no spooler behind.
 class JobGuard {
  public:
-  explicit JobGuard(Printer& printer) : printer_(printer) {}
+  explicit JobGuard(printer::Printer& printer) : printer_(printer) {}
   JobGuard(const JobGuard&) = delete;
   JobGuard& operator=(const JobGuard&) = delete;
   ~JobGuard() {
@@ -36,29 +36,29 @@ class JobGuard {
   }
 
   // The input may end while the spooler is waited for; the job is then still abandoned.
-  JobEnd End() {
-    const JobEnd end = printer_.EndJob();
+  printer::JobEnd End() {
+    const printer::JobEnd end = printer_.EndJob();
     ended_ = true;
     return end;
   }
 
  private:
-  Printer& printer_;
+  printer::Printer& printer_;
   bool ended_ = false;
 };
 
-void ReportNotReady(viewer::Context& ctx) {
+void ReportNotReady(core::Context& ctx) {
   ctx.con.Write("\a");
-  search::ShowErrorWaitEsc(ctx, "Printer not ready");
-  viewer::DrawBars(ctx);
+  dialogue::ShowErrorWaitEsc(ctx, "Printer not ready");
+  core::DrawBars(ctx);
 }
 
 // Laser or Epson; false on Esc.
-bool AskPrinterKind(viewer::Context& ctx) {
-  const std::uint8_t key = AskChoice(ctx, kKindQuestion,
-                                     "\x1b"
-                                     "EH",
-                                     'E');
+bool AskPrinterKind(core::Context& ctx) {
+  const std::uint8_t key = dialogue::AskChoice(ctx, kKindQuestion,
+                                               "\x1b"
+                                               "EH",
+                                               'E');
   if (key == console::kKeyEsc) return false;
   ctx.print.is_laser = key == 'H';
   SetPrinterCodes(ctx.print);
@@ -66,13 +66,13 @@ bool AskPrinterKind(viewer::Context& ctx) {
 }
 
 // The range and the page length, asked again until the length is acceptable; nothing on Esc.
-std::optional<LineRange> AskRangeAndPageLength(viewer::Context& ctx) {
+std::optional<LineRange> AskRangeAndPageLength(core::Context& ctx) {
   auto& print = ctx.print;
   while (true) {
     const std::optional<LineRange> range = ChooseOutputRange(ctx);
     if (!range) return std::nullopt;
-    const search::LineAnswer answer =
-        search::AskLine(ctx, "Printing page length: ", std::to_string(print.page_length));
+    const dialogue::LineAnswer answer =
+        dialogue::AskLine(ctx, "Printing page length: ", std::to_string(print.page_length));
     if (!answer.accepted) return std::nullopt;
     const auto length = ReadPageLength(std::string_view(answer.text).substr(0, 8));
     print.page_length = length.value_or(66);
@@ -80,7 +80,7 @@ std::optional<LineRange> AskRangeAndPageLength(viewer::Context& ctx) {
   }
 }
 
-void SendPageLength(viewer::Context& ctx) {
+void SendPageLength(core::Context& ctx) {
   const auto& print = ctx.print;
   std::string code = print.page_length_code;
   if (print.is_laser) {
@@ -91,18 +91,18 @@ void SendPageLength(viewer::Context& ctx) {
   SendPrinterCode(ctx, code);
 }
 
-bool EscPressed(viewer::Context& ctx) {
+bool EscPressed(core::Context& ctx) {
   // By its code alone: an extended key with the code of Esc stops the job too.
   return ctx.con.KeyPressed() && ctx.con.GetKey().code == console::kKeyEsc;
 }
 
 // Esc between two lines, or while the printer took nothing.
-bool Stopped(viewer::Context& ctx) {
+bool Stopped(core::Context& ctx) {
   return ctx.printer->Stopped() || EscPressed(ctx);
 }
 
 // The lines of the range, page after page; false when the job was stopped.
-bool PrintRange(viewer::Context& ctx, LineRange range) {
+bool PrintRange(core::Context& ctx, LineRange range) {
   auto& print = ctx.print;
   std::string text;
   for (int line = range.first; line <= range.last; ++line) {
@@ -145,13 +145,13 @@ std::string PrinterError(std::string_view reason) {
 }
 
 // The last page is filled to its full length; the paper is not fed on.
-void PadLastPage(viewer::Context& ctx) {
+void PadLastPage(core::Context& ctx) {
   for (int n = ctx.print.lines_on_page + 1; n <= ctx.print.page_length - kFooterLines; ++n)
     SendPrinterCode(ctx, "\r\n");
 }
 
 // The job under the printing banner; false when not all of it reached the printer.
-bool PrintJob(viewer::Context& ctx, LineRange range) {
+bool PrintJob(core::Context& ctx, LineRange range) {
   auto& print = ctx.print;
   JobGuard job(*ctx.printer);
   ShowPrintingBanner(ctx);
@@ -162,19 +162,19 @@ bool PrintJob(viewer::Context& ctx, LineRange range) {
   PrintPageHeader(ctx);
   if (!PrintRange(ctx, range)) return true;  // stopped: what was sent stays sent
   PadLastPage(ctx);
-  return job.End() != JobEnd::kFailed;
+  return job.End() != printer::JobEnd::kFailed;
 }
 
 }  // namespace
 
-void PrintText(viewer::Context& ctx) {
+void PrintText(core::Context& ctx) {
   auto& print = ctx.print;
   print.pause_each_page = false;
   if (!PrinterReady(ctx)) return ReportNotReady(ctx);
   if (!AskPrinterKind(ctx)) return;
   const std::optional<LineRange> range = AskRangeAndPageLength(ctx);
   if (!range) return;
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
   AskYesNo(ctx, "Pause after each page", print.pause_each_page);
   AskYesNo(ctx, "Use alternative line drawing characters", print.plain_line_drawing);
 
@@ -182,10 +182,10 @@ void PrintText(viewer::Context& ctx) {
   if (!ctx.printer->BeginJob(EscStops(ctx.con, true))) return ReportNotReady(ctx);
   if (!PrintJob(ctx, *range)) {
     // What was sent stays sent; the reader hears once that not all of it arrived.
-    viewer::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
-    search::ShowErrorWaitEsc(ctx, PrinterError(ctx.printer->FailureReason()));
+    core::DrawBars(ctx);  // over the legend, as every message, not over the banner's end
+    dialogue::ShowErrorWaitEsc(ctx, PrinterError(ctx.printer->FailureReason()));
   }
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
 }
 
 }  // namespace bv::output

@@ -4,7 +4,7 @@
 
 namespace bv::output {
 
-void SetPrinterCodes(viewer::PrintState& print) {
+void SetPrinterCodes(core::PrintState& print) {
   print.page_length = 66;
   if (print.is_laser) {
     print.bold_on = "\x1b(s5B";
@@ -35,12 +35,12 @@ void SetPrinterCodes(viewer::PrintState& print) {
   }
 }
 
-void SendPrinterCode(viewer::Context& ctx, std::string_view code) {
+void SendPrinterCode(core::Context& ctx, std::string_view code) {
   // Write failures on the printer are not acted on; the job goes on with the next byte.
   if (ctx.printer) ctx.printer->Write(code);
 }
 
-bool PrinterReady(const viewer::Context& ctx) {
+bool PrinterReady(const core::Context& ctx) {
   return ctx.printer && ctx.printer->Ready();
 }
 

@@ -40,13 +40,13 @@ std::optional<char> FileByte(char c) {
   }
 }
 
-bool MayOverwrite(viewer::Context& ctx) {
+bool MayOverwrite(core::Context& ctx) {
   ctx.con.ShowCursor();
-  viewer::DrawBars(ctx);  // over the legend, whose end stays in view
-  return AskChoice(ctx, kOverwriteQuestion,
-                   "\x1b"
-                   "NY",
-                   'Y') == 'Y';
+  core::DrawBars(ctx);  // over the legend, whose end stays in view
+  return dialogue::AskChoice(ctx, kOverwriteQuestion,
+                             "\x1b"
+                             "NY",
+                             'Y') == 'Y';
 }
 
 bool WriteLine(TextFile& file, std::string_view text) {
@@ -57,43 +57,43 @@ bool WriteLine(TextFile& file, std::string_view text) {
   return file.PutLineEnd();
 }
 
-bool EscPressed(viewer::Context& ctx) {
+bool EscPressed(core::Context& ctx) {
   return ctx.con.KeyPressed() && ctx.con.GetKey() == console::Plain(console::kKeyEsc);
 }
 
 // Esc after a line, or while the file took nothing: the partial file goes.
-void Cancel(viewer::Context& ctx, TextFile& file) {
+void Cancel(core::Context& ctx, TextFile& file) {
   file.Discard();
-  viewer::DrawBars(ctx);
-  viewer::DrawPage(ctx);
+  core::DrawBars(ctx);
+  core::DrawPage(ctx);
 }
 
-void ReportWriteError(viewer::Context& ctx, TextFile& file) {
-  search::ShowErrorWaitEsc(ctx, "File write error");
+void ReportWriteError(core::Context& ctx, TextFile& file) {
+  dialogue::ShowErrorWaitEsc(ctx, "File write error");
   file.Close();
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
 }
 
 }  // namespace
 
-void SendToFile(viewer::Context& ctx) {
+void SendToFile(core::Context& ctx) {
   const std::optional<LineRange> range = ChooseOutputRange(ctx);
   if (!range) return;
 
-  const search::LineAnswer answer =
-      search::AskLine(ctx, "Filename to send to: ", ctx.output.file_name);
+  const dialogue::LineAnswer answer =
+      dialogue::AskLine(ctx, "Filename to send to: ", ctx.output.file_name);
   const std::string& name = answer.text;
   ctx.output.file_name = name;
   if (!answer.accepted) {
-    viewer::DrawBars(ctx);
+    core::DrawBars(ctx);
     return;
   }
   if (FileExists(name) && !MayOverwrite(ctx)) return;
 
   TextFile file(ctx.output.codes);
   if (!file.Create(name, EscStops(ctx.con, false))) {
-    search::ShowErrorWaitEsc(ctx, "Cannot create " + name);
-    viewer::DrawBars(ctx);
+    dialogue::ShowErrorWaitEsc(ctx, "Cannot create " + name);
+    core::DrawBars(ctx);
     return;
   }
   const std::string sending = " . . . sending text to " + console::UpperCase(name) + " ";
@@ -116,8 +116,8 @@ void SendToFile(viewer::Context& ctx) {
   // The last buffered text reaches the disk only now; a failure here is a failure too.
   const bool closed = file.Close();
   if (file.Stopped()) return Cancel(ctx, file);
-  if (!closed) search::ShowErrorWaitEsc(ctx, "File write error");
-  viewer::DrawBars(ctx);
+  if (!closed) dialogue::ShowErrorWaitEsc(ctx, "File write error");
+  core::DrawBars(ctx);
 }
 
 }  // namespace bv::output

@@ -6,6 +6,6 @@
 namespace bv::output {
 
 // The T command.
-void SendToFile(viewer::Context& ctx);
+void SendToFile(core::Context& ctx);
 
 }  // namespace bv::output

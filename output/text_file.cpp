@@ -14,7 +14,7 @@ bool FileExists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0;
 }
 
-bool TextFile::Create(const std::string& name, JobWaiter wait) {
+bool TextFile::Create(const std::string& name, printer::JobWaiter wait) {
   Close();
   regular_ = false;
   constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;

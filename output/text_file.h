@@ -26,7 +26,7 @@ class TextFile {
 
   // Creates the file empty (an existing one is cut to nothing). Never through a symbolic link
   // to a name that does not exist, and never waiting for a named pipe's reader.
-  bool Create(const std::string& name, JobWaiter wait = PollOnly);
+  bool Create(const std::string& name, printer::JobWaiter wait = printer::PollOnly);
   // False once a write failed or the job was stopped.
   bool Put(char c);
   bool PutLineEnd();
@@ -42,7 +42,7 @@ class TextFile {
   bool Going() const { return !out_.Failed() && !out_.Stopped(); }
 
   FileCodes codes_;
-  FdWriter out_;
+  printer::FdWriter out_;
   std::string name_;
   bool regular_ = false;
 };

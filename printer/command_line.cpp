@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace bv::output {
+namespace bv::printer {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::optional<std::string> FindOnPath(std::string_view name, std::string_view pa
   return std::nullopt;
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

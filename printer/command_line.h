@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bv::output {
+namespace bv::printer {
 
 // Words separated by runs of blanks and tabs.
 std::vector<std::string> SplitBlanks(std::string_view text);
@@ -16,4 +16,4 @@ std::vector<std::string> SplitBlanks(std::string_view text);
 // match in the ":"-separated `path` (an empty entry is the current directory).
 std::optional<std::string> FindOnPath(std::string_view name, std::string_view path);
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -9,7 +9,7 @@
 
 #include "printer/command_line.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 CommandPrinter::CommandPrinter(std::string_view command, std::string_view path)
     : argv_(SplitBlanks(command)), path_(path) {}
@@ -31,8 +31,8 @@ bool CommandPrinter::BeginJob(JobWaiter wait) {
 
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-  console::UniqueFd read_end(ends[0]);
-  console::UniqueFd write_end(ends[1]);
+  base::UniqueFd read_end(ends[0]);
+  base::UniqueFd write_end(ends[1]);
   if (!spooler_.Start(*program, argv_, read_end.get())) return false;
   wait_ = std::move(wait);
   if (WatchSpooler(write_end.get())) unread_ = std::move(read_end);
@@ -44,7 +44,7 @@ bool CommandPrinter::BeginJob(JobWaiter wait) {
 
 // Without a pidfd or epoll the read end is not kept: the pipe then breaks as the spooler dies.
 bool CommandPrinter::WatchSpooler(int write_end) {
-  watch_ = console::UniqueFd(::epoll_create1(EPOLL_CLOEXEC));
+  watch_ = base::UniqueFd(::epoll_create1(EPOLL_CLOEXEC));
   if (watch_.get() < 0 || spooler_.EndFd() < 0) return false;
   epoll_event room{}, end{};
   room.events = EPOLLOUT;
@@ -60,7 +60,7 @@ Wake CommandPrinter::WaitForRoom(int fd, short events,
   if (unread_.get() < 0) return wait_(fd, events, timeout);
   const Wake wake = SpoolerGone() ? Wake::kReady : wait_(watch_.get(), POLLIN, timeout);
   // Nobody will read the rest: with our read end gone the next write fails as it should.
-  if (SpoolerGone()) unread_ = console::UniqueFd();
+  if (SpoolerGone()) unread_ = base::UniqueFd();
   return wake;
 }
 
@@ -85,8 +85,8 @@ JobEnd CommandPrinter::EndJob() {
   bool stopped = false;
   const bool content = spooler_.Finish(wait_, stopped);
   const bool read = AllRead();
-  unread_ = console::UniqueFd();
-  watch_ = console::UniqueFd();
+  unread_ = base::UniqueFd();
+  watch_ = base::UniqueFd();
   if (stopped) return JobEnd::kStopped;
   return sent && content && read ? JobEnd::kDelivered : JobEnd::kFailed;
 }
@@ -94,8 +94,8 @@ JobEnd CommandPrinter::EndJob() {
 void CommandPrinter::AbandonJob() noexcept {
   pipe_.Abandon();
   spooler_.End();
-  unread_ = console::UniqueFd();
-  watch_ = console::UniqueFd();
+  unread_ = base::UniqueFd();
+  watch_ = base::UniqueFd();
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -13,7 +13,7 @@
 #include "printer/printer.h"
 #include "printer/spooler.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 class CommandPrinter final : public Printer {
  public:
@@ -45,8 +45,8 @@ class CommandPrinter final : public Printer {
   // Our own copy of the pipe's read end: after the spooler's end it tells whether it left bytes
   // unread. It also keeps the pipe from breaking when the spooler dies, so the wait for room
   // watches the spooler's end too (one epoll set of both).
-  console::UniqueFd unread_;
-  console::UniqueFd watch_;
+  base::UniqueFd unread_;
+  base::UniqueFd watch_;
 };
 
-}  // namespace bv::output
+}  // namespace bv::printer

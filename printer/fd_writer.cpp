@@ -9,7 +9,7 @@
 #include <csignal>
 #include <ctime>
 
-namespace bv::output {
+namespace bv::printer {
 
 namespace {
 
@@ -115,4 +115,4 @@ void FdWriter::Close() noexcept {
   buffer_.clear();
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -10,7 +10,7 @@
 
 #include "printer/job_wait.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 // Writes what fd takes of `bytes` in one call, retrying after signals: the count, or -1 with
 // errno. A reader that has gone away gives EPIPE, never SIGPIPE: the signal is held back for
@@ -54,4 +54,4 @@ class FdWriter {
   bool stopped_ = false;
 };
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -9,7 +9,7 @@
 
 #include "base/unique_fd.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 namespace {
 
@@ -42,7 +42,7 @@ bool LpStatusReady(int status, bool usb) {
 
 bool FilePrinter::Ready() {
   // Non-blocking, so that a device or a pipe without a reader answers at once.
-  const console::UniqueFd fd(
+  const base::UniqueFd fd(
       ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
     // A file that printing will create is ready while its directory takes new files.
@@ -75,4 +75,4 @@ JobEnd FilePrinter::EndJob() {
   return delivered ? JobEnd::kDelivered : JobEnd::kFailed;
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

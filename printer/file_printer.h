@@ -9,7 +9,7 @@
 #include "printer/fd_writer.h"
 #include "printer/printer.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 // What the printer port's status byte (as the lp driver reports it) says about readiness:
 // selected, paper in, no error, and for a parallel port also not busy. A USB printer reports
@@ -38,4 +38,4 @@ class FilePrinter final : public Printer {
   FdWriter out_;
 };
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <cerrno>
 
-namespace bv::output {
+namespace bv::printer {
 
 Wake PollOnly(int fd, short events, std::optional<std::chrono::milliseconds> timeout) {
   pollfd watched{fd, events, 0};
@@ -15,4 +15,4 @@ Wake PollOnly(int fd, short events, std::optional<std::chrono::milliseconds> tim
   return ready == 0 ? Wake::kTimeout : Wake::kReady;
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

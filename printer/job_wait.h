@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace bv::output {
+namespace bv::printer {
 
 enum class Wake : std::uint8_t { kReady, kTimeout, kStop };
 
@@ -20,4 +20,4 @@ using JobWaiter =
 // Waits in poll() on the descriptor alone: for a job nobody can stop.
 Wake PollOnly(int fd, short events, std::optional<std::chrono::milliseconds> timeout);
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -12,7 +12,7 @@
 
 #include "printer/job_wait.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 // How a job ended: every byte delivered (and a spooler content), not (a write failed, the
 // spooler failed), or stopped by the reader.
@@ -55,4 +55,4 @@ std::unique_ptr<Printer> MakePrinter(std::optional<std::string_view> setting,
 // The same from BOOKVIEW_PRINTER and PATH of the process environment.
 std::unique_ptr<Printer> PrinterFromEnvironment();
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -6,7 +6,7 @@
 #include "printer/file_printer.h"
 #include "printer/printer.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::unique_ptr<Printer> PrinterFromEnvironment() {
                      path ? std::string(path) : DefaultPath());
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

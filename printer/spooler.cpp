@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace bv::output {
+namespace bv::printer {
 
 namespace {
 
@@ -70,7 +70,7 @@ bool Spooler::Start(const std::string& program, std::vector<std::string> argv, i
   for (auto& word : argv) args.push_back(word.data());
   args.push_back(nullptr);
   // In memory, so that a spooler that writes much never waits for us to read it.
-  errors_ = console::UniqueFd(::memfd_create("spooler-errors", MFD_CLOEXEC));
+  errors_ = base::UniqueFd(::memfd_create("spooler-errors", MFD_CLOEXEC));
   SpawnSetup setup;
   pid_t child = -1;
   if (!setup.Prepare(job_fd, errors_.get()) ||
@@ -81,7 +81,7 @@ bool Spooler::Start(const std::string& program, std::vector<std::string> argv, i
   pid_ = child;
   status_ = 0;
   // Without a pidfd (an old kernel) the end is waited for in waitpid, as before.
-  pidfd_ = console::UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+  pidfd_ = base::UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
   return true;
 }
 
@@ -128,8 +128,8 @@ bool Spooler::Reap(bool block) noexcept {
   if (got == 0) return false;
   status_ = got == pid_ ? status : 0;  // reaped elsewhere: nothing to hold against it
   pid_ = -1;
-  pidfd_ = console::UniqueFd();
+  pidfd_ = base::UniqueFd();
   return true;
 }
 
-}  // namespace bv::output
+}  // namespace bv::printer

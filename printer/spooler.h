@@ -13,7 +13,7 @@
 #include "base/unique_fd.h"
 #include "printer/job_wait.h"
 
-namespace bv::output {
+namespace bv::printer {
 
 class Spooler {
  public:
@@ -43,9 +43,9 @@ class Spooler {
   bool Reap(bool block) noexcept;  // true once it is gone; the status kept
 
   pid_t pid_ = -1;
-  console::UniqueFd pidfd_;
-  console::UniqueFd errors_;  // the spooler's standard error, kept in memory
+  base::UniqueFd pidfd_;
+  base::UniqueFd errors_;  // the spooler's standard error, kept in memory
   int status_ = 0;
 };
 
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -58,7 +58,7 @@ std::optional<int> WriteBookText() {
                                  bv::data::EmbeddedText());
   if (!book.MaySendToFile()) return std::nullopt;
   std::signal(SIGPIPE, SIG_DFL);
-  if (Print(bv::viewer::PlainText(book)) && CloseStandardOutput()) return 0;
+  if (Print(bv::program::PlainText(book)) && CloseStandardOutput()) return 0;
   std::fprintf(stderr, "bookview: cannot write the text: %s\n", std::strerror(errno));
   return 1;
 }
@@ -66,15 +66,15 @@ std::optional<int> WriteBookText() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bv::viewer::PrepareProcess();
+  bv::program::PrepareProcess();
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (const auto info = bv::viewer::InformationRequest(args, BOOKVIEW_VERSION)) {
+  if (const auto info = bv::program::InformationRequest(args, BOOKVIEW_VERSION)) {
     return Answer(*info);
   }
   // A refused colour number is told in the shell, before the terminal is taken over.
-  if (bv::viewer::ReadSchemeArgument(args).refused) {
-    std::fwrite(bv::viewer::kRefusalMessage.data(), 1, bv::viewer::kRefusalMessage.size(), stderr);
-    return bv::viewer::kRefusalStatus;
+  if (bv::core::ReadSchemeArgument(args).refused) {
+    std::fwrite(bv::core::kRefusalMessage.data(), 1, bv::core::kRefusalMessage.size(), stderr);
+    return bv::core::kRefusalStatus;
   }
   if (!::isatty(STDOUT_FILENO)) {
     if (const auto status = WriteBookText()) return *status;
@@ -85,23 +85,23 @@ int main(int argc, char** argv) {
     // header; both blocks lie on pages of their own (mapped privately from the program file, or
     // copied when that cannot be done), which a program run swaps out.
     bv::launch::BookArena book(bv::data::EmbeddedHeader(), bv::data::EmbeddedText());
-    const bv::console::UniqueFd keyboard = bv::viewer::KeyboardTerminal();
+    const bv::base::UniqueFd keyboard = bv::program::KeyboardTerminal();
     // (With no terminal to draw on either, the terminal back end says so.)
     if (keyboard.get() < 0 && ::isatty(STDIN_FILENO) == 0 && ::isatty(STDOUT_FILENO) != 0) {
       std::fputs("bookview: no terminal to read keys from\n", stderr);
       return 1;
     }
-    bv::console::TerminalOptions options;
+    bv::terminal::TerminalOptions options;
     if (keyboard.get() >= 0) options.input_fd = keyboard.get();
-    bv::console::TerminalBackend terminal(options);
+    bv::terminal::TerminalBackend terminal(options);
     bv::console::Console console(terminal);
-    bv::viewer::Context ctx(book.Image(), console, std::move(args));
+    bv::core::Context ctx(book.Image(), console, std::move(args));
     bv::launch::PosixLaunch launch(&book.Region(), &terminal);
     ctx.launch_services = &launch.Services();
-    const auto printer = bv::output::PrinterFromEnvironment();
+    const auto printer = bv::printer::PrinterFromEnvironment();
     ctx.printer = printer.get();
     ctx.output.codes = bv::output::FileCodesFromEnvironment(terminal.Utf8());
-    const auto positions = bv::viewer::PositionFileFromEnvironment(ctx.book);
+    const auto positions = bv::core::PositionFileFromEnvironment(ctx.book);
     if (positions) ctx.positions = &*positions;
     return bv::viewer::RunViewer(ctx);
   } catch (const std::exception& e) {

@@ -9,7 +9,7 @@
 #include "book/decoder.h"
 #include "console/cell.h"
 
-namespace bv::viewer {
+namespace bv::program {
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 void AppendCharacter(std::string& out, std::uint8_t c) {
   if (c == book::kHiddenMarkByte) return;
   if (c == book::kFormFeedByte) c = ' ';
-  console::AppendUtf8(out, console::Cp437ToUnicode(c));
+  base::AppendUtf8(out, base::Cp437ToUnicode(c));
 }
 
 }  // namespace
@@ -42,4 +42,4 @@ std::string PlainText(const book::BookImage& book) {
   return out;
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::program

@@ -9,8 +9,8 @@
 
 #include "book/image.h"
 
-namespace bv::viewer {
+namespace bv::program {
 
 std::string PlainText(const book::BookImage& book);
 
-}  // namespace bv::viewer
+}  // namespace bv::program

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace bv::viewer {
+namespace bv::program {
 namespace {
 
 bool Closed(int fd) {
@@ -27,9 +27,9 @@ void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-console::UniqueFd KeyboardTerminal() {
-  if (isatty(STDIN_FILENO)) return console::UniqueFd();
-  return console::UniqueFd(open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY));
+base::UniqueFd KeyboardTerminal() {
+  if (isatty(STDIN_FILENO)) return base::UniqueFd();
+  return base::UniqueFd(open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY));
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::program

@@ -4,7 +4,7 @@
 
 #include "base/unique_fd.h"
 
-namespace bv::viewer {
+namespace bv::program {
 
 // Standard input, output and error that were closed (`bookview <&-`) are opened on /dev/null
 // for reading: else the first descriptor the viewer opens, the signal pipe, would take their
@@ -17,6 +17,6 @@ void PrepareProcess();
 // controlling terminal, as pagers do, so that the reader still has a keyboard. Not open (keys
 // from standard input) when standard input is the terminal or there is no terminal to open;
 // then, with standard input no terminal either, the viewer has no keyboard and refuses to start.
-console::UniqueFd KeyboardTerminal();
+base::UniqueFd KeyboardTerminal();
 
-}  // namespace bv::viewer
+}  // namespace bv::program

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "program/program_info.h"
 
-namespace bv::viewer {
+namespace bv::program {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::optional<std::string> InformationRequest(const std::vector<std::string>& ar
   return std::nullopt;
 }
 
-}  // namespace bv::viewer
+}  // namespace bv::program

@@ -10,7 +10,7 @@
 #include "base/unique_fd.h"
 #include "runner/expanded_memory.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 // Pages live in a memory file; mapping a logical page puts the file's page into the frame, so a
@@ -114,7 +114,7 @@ class EmulatedExpandedMemory final : public ExpandedMemory {
 
 std::unique_ptr<ExpandedMemory> MakeEmulatedExpandedMemory(int pages) {
   if (pages <= 0) return nullptr;
-  console::UniqueFd fd(memfd_create("bookview-expanded-memory", MFD_CLOEXEC));
+  base::UniqueFd fd(memfd_create("bookview-expanded-memory", MFD_CLOEXEC));
   if (fd.get() < 0) return nullptr;
   if (ftruncate(fd.get(), static_cast<off_t>(pages) * static_cast<off_t>(kEmsPageSize)) != 0) {
     return nullptr;
@@ -135,4 +135,4 @@ std::unique_ptr<ExpandedMemory> OpenExpandedMemory(const Environment& env) {
   return MakeEmulatedExpandedMemory(pages);
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-namespace bv::launch {
+namespace bv::runner {
 
 Environment ProcessEnvironment() {
   return [](const std::string& name) -> std::optional<std::string> {
@@ -13,4 +13,4 @@ Environment ProcessEnvironment() {
   };
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace bv::launch {
+namespace bv::runner {
 
 // The value of a variable; nullopt when it is not set.
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
@@ -14,4 +14,4 @@ using Environment = std::function<std::optional<std::string>(const std::string& 
 // The process's own environment.
 Environment ProcessEnvironment();
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -12,7 +12,7 @@
 
 #include "runner/environment.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 inline constexpr std::size_t kEmsPageSize = 16384;
 
@@ -38,4 +38,4 @@ std::unique_ptr<ExpandedMemory> MakeEmulatedExpandedMemory(int pages);
 // a page count from 1 to 65535.
 std::unique_ptr<ExpandedMemory> OpenExpandedMemory(const Environment& env);
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -8,7 +8,7 @@
 
 #include "signals/ending_signals.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 FatalSignalUnlink::FatalSignalUnlink(std::string path, dev_t device, ino_t inode)
     : path_(std::move(path)),
@@ -28,4 +28,4 @@ void FatalSignalUnlink::Unlink(int /*sig*/, void* self) {
   }
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

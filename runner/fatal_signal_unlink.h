@@ -10,7 +10,7 @@
 
 #include "signals/registry.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 // For its lifetime, every signal whose default ends the process and that is not ignored (SIGINT
 // and SIGQUIT are, while a program runs) first unlinks `path`, as long as it is still the file
@@ -35,4 +35,4 @@ class FatalSignalUnlink {
   const signals::Handling handling_;  // last, so that it ends first
 };
 
-}  // namespace bv::launch
+}  // namespace bv::runner

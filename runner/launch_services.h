@@ -12,7 +12,7 @@
 #include "runner/swap_hooks.h"
 #include "runner/swap_region.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 class LaunchServices {
  public:
@@ -28,4 +28,4 @@ class LaunchServices {
   std::function<void(std::string_view text)> pause;
 };
 
-}  // namespace bv::launch
+}  // namespace bv::runner

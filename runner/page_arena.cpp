@@ -6,7 +6,7 @@
 
 #include "runner/swap_region.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 std::size_t PageSize() {
@@ -74,4 +74,4 @@ bool PageArena::TakeBack() {
   return true;
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 class Pipe {
@@ -150,4 +150,4 @@ std::uint16_t PosixProgramStarter::Run(const std::string& path,
   return exec_error == 0 ? kRunOk : LoadErrorFor(exec_error);
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

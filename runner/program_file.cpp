@@ -4,7 +4,7 @@
 #include <elf.h>
 #include <link.h>
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 struct Query {
@@ -39,4 +39,4 @@ std::optional<std::uint64_t> ProgramFileOffset(const void* p, std::size_t size) 
   return query.offset;
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace bv::launch {
+namespace bv::runner {
 
 // The offset in the program file of the `size` bytes at `p`, when all of them are loaded from
 // that file; nothing for other memory (the heap, the stack, zero-filled data, a library).
@@ -16,4 +16,4 @@ std::optional<std::uint64_t> ProgramFileOffset(const void* p, std::size_t size);
 // The program file itself, whatever name it was started by.
 inline constexpr const char* kProgramFile = "/proc/self/exe";
 
-}  // namespace bv::launch
+}  // namespace bv::runner

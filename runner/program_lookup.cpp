@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 struct DirCloser {
@@ -119,4 +119,4 @@ bool HasDirectory(std::string_view name) {
   return SlashesForward(name).find('/') != std::string::npos;
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace bv::launch {
+namespace bv::runner {
 
 // The path of an existing entry whose components match `name` without regard to case, relative
 // to `base` (the current directory when empty) unless `name` is absolute. Directories count
@@ -25,4 +25,4 @@ std::optional<std::string> FindProgram(std::string_view name, std::string_view p
 // Whether `name` holds a "/" or a "\", and so names its directory itself.
 bool HasDirectory(std::string_view name);
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -8,7 +8,7 @@
 #include "runner/program_lookup.h"
 #include "runner/swap_directory.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 std::string SlashesForward(std::string name) {
@@ -57,4 +57,4 @@ std::uint16_t RunProgram(LaunchServices& services, const RunRequest& request, ch
   return services.starter->Run(path, SplitCommandLine(request.arguments));
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

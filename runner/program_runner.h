@@ -8,7 +8,7 @@
 
 #include "runner/launch_services.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 struct RunRequest {
   std::string name;       // as the link gives it
@@ -20,4 +20,4 @@ struct RunRequest {
 // else another load error. `swap_digit` is the swap file name's digit, kept between runs.
 std::uint16_t RunProgram(LaunchServices& services, const RunRequest& request, char& swap_digit);
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -10,7 +10,7 @@
 
 #include "signals/registry.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 // Results of a load call.
 inline constexpr std::uint16_t kRunOk = 0;
@@ -55,4 +55,4 @@ class PosixProgramStarter final : public ProgramStarter {
   std::uint16_t Run(const std::string& path, const std::vector<std::string>& arguments) override;
 };
 
-}  // namespace bv::launch
+}  // namespace bv::runner

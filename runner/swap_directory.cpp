@@ -9,11 +9,11 @@
 
 #include "base/unique_fd.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 bool IsPrivateDirectory(const std::string& dir) {
   if (dir.empty()) return false;
-  const console::UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const base::UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return false;
   struct stat st {};
   return fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
@@ -37,4 +37,4 @@ std::string ChooseSwapDirectory(const Environment& env) {
   return {};
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

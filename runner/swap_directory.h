@@ -7,7 +7,7 @@
 
 #include "runner/environment.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 // True when `dir` is a directory (not reached through a symbolic link as its last component)
 // owned by this user and writable by nobody else.
@@ -17,4 +17,4 @@ bool IsPrivateDirectory(const std::string& dir);
 // TMPDIR or /tmp (created with mode 0700 when missing). Empty when none is private.
 std::string ChooseSwapDirectory(const Environment& env);
 
-}  // namespace bv::launch
+}  // namespace bv::runner

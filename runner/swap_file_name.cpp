@@ -12,7 +12,7 @@
 
 #include "base/unique_fd.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 std::string SwapPath(const std::string& directory, char digit) {
@@ -32,7 +32,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool IsFree(const std::string& path, CivilDate today) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  const console::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const base::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() >= 0) {
     if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
     struct stat opened {};
@@ -74,4 +74,4 @@ std::string ChooseSwapFileName(const std::string& directory, char& digit, CivilD
   }
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

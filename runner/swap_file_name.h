@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace bv::launch {
+namespace bv::runner {
 
 inline constexpr std::string_view kSwapTemplate = "lxswap1.$$$";
 inline constexpr std::size_t kSwapDigitAt = 6;
@@ -31,4 +31,4 @@ CivilDate Today();
 // that cannot be deleted counts as taken. Empty when every name up to 9 is taken.
 std::string ChooseSwapFileName(const std::string& directory, char& digit, CivilDate today);
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -8,7 +8,7 @@
 
 #include "runner/swap_region.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 class SwapHooks {
  public:
@@ -23,4 +23,4 @@ class SwapHooks {
   virtual void SwapRelease() = 0;
 };
 
-}  // namespace bv::launch
+}  // namespace bv::runner

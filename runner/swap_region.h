@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace bv::launch {
+namespace bv::runner {
 
 class SwapRegion {
  public:
@@ -47,4 +47,4 @@ class PageArena final : public SwapRegion {
   bool mapped_ = false;
 };
 
-}  // namespace bv::launch
+}  // namespace bv::runner

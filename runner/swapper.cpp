@@ -15,7 +15,7 @@
 #include "base/read_write_all.h"
 #include "base/unique_fd.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 std::string DirectoryOf(const std::string& file) {
@@ -81,8 +81,8 @@ bool Swapper::PrepareFile(const std::string& swap_file) {
   if (free_space_(DirectoryOf(swap_file)) <= swap_size_) return false;
   // Always a new file of our own, never through a symbolic link and never another viewer's;
   // O_NONBLOCK keeps a planted FIFO from hanging the open.
-  console::UniqueFd fd(open(swap_file.c_str(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  base::UniqueFd fd(open(swap_file.c_str(),
+                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (fd.get() < 0) return false;
   struct stat st {};
   // The lock tells other viewers' name searches that the file is in use, whatever its date. Only
@@ -209,4 +209,4 @@ void Swapper::SwapRelease() {
   region_ = nullptr;
 }
 
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -17,7 +17,7 @@
 #include "runner/swap_hooks.h"
 #include "runner/swap_region.h"
 
-namespace bv::launch {
+namespace bv::runner {
 
 inline constexpr std::size_t kFileStep = 32768;
 
@@ -87,4 +87,4 @@ class Swapper final : public SwapHooks {
   std::optional<FatalSignalUnlink> signal_unlink_;
 };
 
-}  // namespace bv::launch
+}  // namespace bv::runner

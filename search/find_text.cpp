@@ -30,18 +30,18 @@ constexpr auto kFailurePause = 1500ms;
 enum class Outcome { kHit, kNoHit, kCancelled };
 
 // " <G>lobal or <L>ocal search? " with the choice so far offered under the cursor.
-void OfferGlobalOrLocal(viewer::Context& ctx) {
+void OfferGlobalOrLocal(core::Context& ctx) {
   auto& con = ctx.con;
   con.SetTextAttr(ctx.scheme.status);
   con.GotoXY(1, ctx.view.screen_rows);
-  viewer::WriteAtCursor(
+  dialogue::WriteAtCursor(
       ctx, std::string(" <G>lobal or <L>ocal search? ") + (ctx.search.global ? "G " : "L "));
   con.GotoXY(con.WhereX() - 2, con.WhereY());
   con.ShowCursor();
 }
 
 // G or L sets the choice, Enter keeps it; false when Esc cancels the search.
-bool AskGlobalOrLocal(viewer::Context& ctx) {
+bool AskGlobalOrLocal(core::Context& ctx) {
   auto& search = ctx.search;
   OfferGlobalOrLocal(ctx);
   const console::Layer shown(ctx.con, [&ctx] { OfferGlobalOrLocal(ctx); });
@@ -60,22 +60,22 @@ bool AskGlobalOrLocal(viewer::Context& ctx) {
 // Asks for the text and the range. Returns false when the command ends here: Esc at the text
 // keeps the old text; Esc at the global or local question keeps the new text and the range, so
 // that Enter or R then searches with them.
-bool Ask(viewer::Context& ctx) {
+bool Ask(core::Context& ctx) {
   auto& search = ctx.search;
   auto& con = ctx.con;
-  const LineAnswer answer = AskLine(ctx, "Text to find: ", search.text);
+  const dialogue::LineAnswer answer = dialogue::AskLine(ctx, "Text to find: ", search.text);
   search.text = answer.text;
   ctx.view.enter_repeats = answer.accepted;
   if (!answer.accepted) {
-    viewer::DrawBars(ctx);
+    core::DrawBars(ctx);
     return false;
   }
   search.key = console::UpperCase(search.text);
 
   const bool chosen = AskGlobalOrLocal(ctx);
   con.HideCursor();
-  viewer::UseTextColour(ctx);
-  viewer::DrawBars(ctx);
+  dialogue::UseTextColour(ctx);
+  core::DrawBars(ctx);
 
   // Worked out even after Esc, so that Enter or R then searches this range.
   if (search.global) {
@@ -86,14 +86,14 @@ bool Ask(viewer::Context& ctx) {
     search.range_last = SectionLastLine(ctx);
   }
   if (!chosen) {
-    viewer::DrawBars(ctx);
+    core::DrawBars(ctx);
     return false;
   }
   return true;
 }
 
 // The share of the range scanned so far, as it stands between the brackets.
-std::string Progress(const viewer::SearchState& s) {
+std::string Progress(const core::SearchState& s) {
   const double share = 100.0 * (s.search_line - s.range_first) /
                        static_cast<double>(s.range_last - s.range_first + 1);
   // "%3ld%%": the share right-aligned in three columns.
@@ -106,21 +106,21 @@ std::string Progress(const viewer::SearchState& s) {
 }
 
 // " Searching (    ) " on the bottom row, with the progress once there is some.
-void ShowSearching(viewer::Context& ctx, std::string_view progress) {
+void ShowSearching(core::Context& ctx, std::string_view progress) {
   const int row = ctx.view.screen_rows;
   ctx.con.FastWrite(1, row, ctx.scheme.status, " Searching (    ) ");
   ctx.con.FastWrite(13, row, ctx.scheme.status, progress);
 }
 
 // True when a plain Esc is waiting; any other waiting key is dropped.
-bool EscPressed(viewer::Context& ctx) {
+bool EscPressed(core::Context& ctx) {
   auto& con = ctx.con;
   return con.KeyPressed() && con.GetKey() == console::Plain(console::kKeyEsc);
 }
 
 // Scans from search_line to range_last; on a hit, `hit_pos` is its 0-based place in the line.
 // The lines between two progress stops are looked through at once.
-Outcome Scan(viewer::Context& ctx, std::string::size_type& hit_pos) {
+Outcome Scan(core::Context& ctx, std::string::size_type& hit_pos) {
   auto& s = ctx.search;
   std::string progress;
   ShowSearching(ctx, progress);
@@ -147,7 +147,7 @@ Outcome Scan(viewer::Context& ctx, std::string::size_type& hit_pos) {
   return Outcome::kNoHit;
 }
 
-void ShowHit(viewer::Context& ctx, std::string::size_type hit_pos) {
+void ShowHit(core::Context& ctx, std::string::size_type hit_pos) {
   auto& s = ctx.search;
   const int hit_line = s.search_line - 1;
   s.resume_line = hit_line + 1;
@@ -155,7 +155,7 @@ void ShowHit(viewer::Context& ctx, std::string::size_type hit_pos) {
   const int hit_row = std::max(2, std::min(kHitRow, ctx.view.screen_rows - 1));
   const int lines_above = hit_row - 2;
   ctx.view.SetFirstLine(hit_line > lines_above ? hit_line - lines_above : 1);
-  viewer::DrawPage(ctx);
+  core::DrawPage(ctx);
   const int mark_row = hit_line - ctx.view.first_line + 2;
   for (const int column :
        ShownColumns(ctx, hit_line, static_cast<int>(hit_pos), static_cast<int>(s.text.size()))) {
@@ -166,7 +166,7 @@ void ShowHit(viewer::Context& ctx, std::string::size_type hit_pos) {
 
 }  // namespace
 
-void ReportNotFound(viewer::Context& ctx, SearchKind kind) {
+void ReportNotFound(core::Context& ctx, SearchKind kind) {
   const bool global = ctx.search.global;
   const char* message =
       kind == SearchKind::kSearch
@@ -177,7 +177,7 @@ void ReportNotFound(viewer::Context& ctx, SearchKind kind) {
                        {console::Colour::kYellow, console::Colour::kBlack}, message);
 }
 
-void FindText(viewer::Context& ctx, SearchKind kind) {
+void FindText(core::Context& ctx, SearchKind kind) {
   auto& s = ctx.search;
   const bool repeat = kind == SearchKind::kRepeat;
   if (!repeat && !Ask(ctx)) return;
@@ -188,12 +188,12 @@ void FindText(viewer::Context& ctx, SearchKind kind) {
   std::string::size_type hit_pos = 0;
   switch (Scan(ctx, hit_pos)) {
     case Outcome::kCancelled:
-      viewer::DrawBars(ctx);
-      viewer::DrawPage(ctx);
+      core::DrawBars(ctx);
+      core::DrawPage(ctx);
       return;
     case Outcome::kNoHit: {
       const auto show = [&ctx, kind] {
-        ClearBottomRow(ctx);
+        dialogue::ClearBottomRow(ctx);
         ReportNotFound(ctx, kind);
       };
       show();
@@ -207,7 +207,7 @@ void FindText(viewer::Context& ctx, SearchKind kind) {
       ShowHit(ctx, hit_pos);
       break;
   }
-  viewer::DrawBars(ctx);
+  core::DrawBars(ctx);
 }
 
 }  // namespace bv::search

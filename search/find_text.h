@@ -11,9 +11,9 @@ enum class SearchKind { kSearch, kRepeat };
 
 // The F command; as kRepeat, the repeat, which asks nothing and goes on from the line after the
 // last hit with the text and range of the last F.
-void FindText(viewer::Context& ctx, SearchKind kind);
+void FindText(core::Context& ctx, SearchKind kind);
 
 // The failure message of a search, centred on the bottom row in yellow on black.
-void ReportNotFound(viewer::Context& ctx, SearchKind kind);
+void ReportNotFound(core::Context& ctx, SearchKind kind);
 
 }  // namespace bv::search

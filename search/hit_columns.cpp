@@ -28,7 +28,7 @@ int TextLength(const book::Item& item) {
 
 class ColumnWalk {
  public:
-  ColumnWalk(const viewer::Context& ctx, int first, int count)
+  ColumnWalk(const core::Context& ctx, int first, int count)
       : offset_(ctx.view.column_offset), first_(first), end_(first + count) {}
 
   bool Done(int text_pos) const { return text_pos >= end_; }
@@ -51,7 +51,7 @@ class ColumnWalk {
   std::vector<int> columns_;
 };
 
-void WalkRunLine(const viewer::Context& ctx, const book::OpenedLine& opened, ColumnWalk& walk) {
+void WalkRunLine(const core::Context& ctx, const book::OpenedLine& opened, ColumnWalk& walk) {
   std::size_t pos = opened.pos;
   book::RunState run;
   int text_pos = 0;
@@ -66,7 +66,7 @@ void WalkRunLine(const viewer::Context& ctx, const book::OpenedLine& opened, Col
   }
 }
 
-void WalkOrdinaryLine(const viewer::Context& ctx, int line, const book::OpenedLine& opened,
+void WalkOrdinaryLine(const core::Context& ctx, int line, const book::OpenedLine& opened,
                       ColumnWalk& walk) {
   const auto& book = ctx.book;
   std::size_t pos = book.LineIndex(line) + (opened.flags.literal ? 1 : 0);
@@ -95,7 +95,7 @@ void WalkOrdinaryLine(const viewer::Context& ctx, int line, const book::OpenedLi
 
 }  // namespace
 
-std::vector<int> ShownColumns(const viewer::Context& ctx, int line, int first, int count) {
+std::vector<int> ShownColumns(const core::Context& ctx, int line, int first, int count) {
   if (line < 1 || line > ctx.book.LineCount() || count <= 0) return {};
   const book::OpenedLine opened = book::OpenLine(ctx.book, line);
   // The plain text looks for a run line before the literal mark, the page after it; a line

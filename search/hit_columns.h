@@ -12,6 +12,6 @@ namespace bv::search {
 // prefixes, zero-width marks, run lines), shows the plain-text characters first to
 // first + count - 1 (0-based) of `line`. Characters the page does not show get no column:
 // those of a hidden prefix, "~", characters scrolled off to the left or past column 80.
-std::vector<int> ShownColumns(const viewer::Context& ctx, int line, int first, int count);
+std::vector<int> ShownColumns(const core::Context& ctx, int line, int first, int count);
 
 }  // namespace bv::search

@@ -6,11 +6,11 @@
 namespace bv::search {
 namespace {
 
-int LineCount(const viewer::Context& ctx) {
+int LineCount(const core::Context& ctx) {
   return ctx.book.LineCount();
 }
 
-int RawSectionFirstLine(const viewer::Context& ctx) {
+int RawSectionFirstLine(const core::Context& ctx) {
   const auto& book = ctx.book;
   const int n = book.SectionCount();
   const int first = ctx.view.first_line;
@@ -24,7 +24,7 @@ int RawSectionFirstLine(const viewer::Context& ctx) {
   return book.SectionStart(n);
 }
 
-int RawSectionLastLine(const viewer::Context& ctx) {
+int RawSectionLastLine(const core::Context& ctx) {
   const auto& book = ctx.book;
   const int n = book.SectionCount();
   const int first = ctx.view.first_line;
@@ -38,11 +38,11 @@ int RawSectionLastLine(const viewer::Context& ctx) {
 
 }  // namespace
 
-int SectionFirstLine(const viewer::Context& ctx) {
+int SectionFirstLine(const core::Context& ctx) {
   return std::clamp(RawSectionFirstLine(ctx), 1, std::max(1, LineCount(ctx)));
 }
 
-int SectionLastLine(const viewer::Context& ctx) {
+int SectionLastLine(const core::Context& ctx) {
   return std::clamp(RawSectionLastLine(ctx), 0, LineCount(ctx));
 }
 

@@ -14,8 +14,8 @@ namespace bv::search {
 // results stay inside 1..LineCount (first) and 0..LineCount (last) even when the section table
 // is out of order or points past the end, so a scan over them never leaves the book; such a
 // table can give an empty range (first > last).
-int SectionFirstLine(const viewer::Context& ctx);
-int SectionLastLine(const viewer::Context& ctx);
+int SectionFirstLine(const core::Context& ctx);
+int SectionLastLine(const core::Context& ctx);
 // Leading characters of a line text that the page hides as a program link prefix: 0 unless the
 // text begins with "[X"; then up to and with the first "]" from the fourth character on, or the
 // whole text and one more when there is none.

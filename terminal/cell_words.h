@@ -11,14 +11,15 @@
 
 #include "console/cell.h"
 
-namespace bv::console::cell_words {
+namespace bv::terminal::cell_words {
 
-inline constexpr bool kUsable = std::endian::native == std::endian::little && sizeof(Cell) == 2;
+inline constexpr bool kUsable =
+    std::endian::native == std::endian::little && sizeof(console::Cell) == 2;
 
 inline constexpr std::uint64_t kChars = 0x00ff00ff00ff00ffu;
 inline constexpr std::uint64_t kLaneTops = 0x8000800080008000u;
 
-inline std::uint64_t Load(const Cell* cells) {
+inline std::uint64_t Load(const console::Cell* cells) {
   std::uint64_t word;
   std::memcpy(&word, cells, sizeof word);
   return word;
@@ -56,10 +57,10 @@ inline std::uint32_t Chars(std::uint64_t word) {
 }
 
 // The cell four times.
-inline std::uint64_t Repeated(Cell cell) {
+inline std::uint64_t Repeated(console::Cell cell) {
   std::uint16_t bits;
   std::memcpy(&bits, &cell, sizeof bits);
   return 0x0001000100010001u * bits;
 }
 
-}  // namespace bv::console::cell_words
+}  // namespace bv::terminal::cell_words

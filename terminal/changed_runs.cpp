@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <cstring>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
-std::uint64_t FourCells(const Cell* cells) {
+std::uint64_t FourCells(const console::Cell* cells) {
   std::uint64_t word;
   std::memcpy(&word, cells, sizeof word);
   return word;
 }
 
-std::uint16_t CellBits(const Cell* cell) {
+std::uint16_t CellBits(const console::Cell* cell) {
   std::uint16_t bits;
   std::memcpy(&bits, cell, sizeof bits);
   return bits;
@@ -24,14 +24,14 @@ constexpr std::uint16_t kBlankTest = std::endian::native == std::endian::little 
 
 // The first column from `from` on (at most `to`) where the rows differ in any byte: the same
 // cells are passed four at a time.
-int FirstDifferent(const Cell* shown, const Cell* wanted, int from, int to) {
+int FirstDifferent(const console::Cell* shown, const console::Cell* wanted, int from, int to) {
   while (from + 4 <= to && FourCells(shown + from) == FourCells(wanted + from)) from += 4;
   while (from < to && shown[from] == wanted[from]) ++from;
   return from;
 }
 
 // One past the last column before `to` (down to `from`) where the rows differ in any byte.
-int EndOfDifferent(const Cell* shown, const Cell* wanted, int from, int to) {
+int EndOfDifferent(const console::Cell* shown, const console::Cell* wanted, int from, int to) {
   while (to - 4 >= from && FourCells(shown + to - 4) == FourCells(wanted + to - 4)) to -= 4;
   while (to > from && shown[to - 1] == wanted[to - 1]) --to;
   return to;
@@ -39,8 +39,8 @@ int EndOfDifferent(const Cell* shown, const Cell* wanted, int from, int to) {
 
 }  // namespace
 
-int ChangedRuns(const Cell* shown, const Cell* wanted, int width, bool shown_known,
-                const PenTable& pens, CellRun* runs) {
+int ChangedRuns(const console::Cell* shown, const console::Cell* wanted, int width,
+                bool shown_known, const PenTable& pens, CellRun* runs) {
   if (width <= 0) return 0;
   if (!shown_known) {
     runs[0] = {0, width};
@@ -69,4 +69,4 @@ int ChangedRuns(const Cell* shown, const Cell* wanted, int width, bool shown_kno
   return n;
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -5,7 +5,7 @@
 #include "console/cell.h"
 #include "terminal/pen_table.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 // A run of changed cells in a row: columns [start, end), 0-based.
 struct CellRun {
@@ -17,7 +17,7 @@ struct CellRun {
 // The changed runs of a row. `shown_known` false: every cell counts as changed. Blanks whose
 // looks are the same count as unchanged. Returns the number of runs written to `runs` (at most
 // kColumns / 2 + 1).
-int ChangedRuns(const Cell* shown, const Cell* wanted, int width, bool shown_known,
-                const PenTable& pens, CellRun* runs);
+int ChangedRuns(const console::Cell* shown, const console::Cell* wanted, int width,
+                bool shown_known, const PenTable& pens, CellRun* runs);
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -2,7 +2,7 @@
 // The screen writer's cursor motions: the shortest bytes from where the cursor is to a cell.
 #include "terminal/screen_writer.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 // Unchanged cells between two runs are sent again rather than skipped when they are this few
@@ -13,7 +13,7 @@ constexpr int kMaxLineFeeds = 3;
 
 }  // namespace
 
-void ScreenWriter::MoveTo(int row, int col, const Cell* wanted, std::string& out) {
+void ScreenWriter::MoveTo(int row, int col, const console::Cell* wanted, std::string& out) {
   if (cursor_row_ == row && cursor_col_ == col) return;
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
   const Motion motion = Plan(row, col, wanted);
@@ -43,7 +43,7 @@ void ScreenWriter::MoveTo(int row, int col, const Cell* wanted, std::string& out
 // horizontal motion on the same row, line feeds and a horizontal motion a few rows down, a
 // vertical address in the same column, the home position; on the way along a row, its
 // unchanged cells may be sent again instead.
-ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) const {
+ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const console::Cell* wanted) const {
   Motion best{Motion::Way::kAddress, {}, caps_.cup.Length(row, left_ + col)};
   if (cursor_row_ == row && cursor_col_ == col) return {Motion::Way::kAlong, {}, 0};
   if (cursor_row_ == row) {
@@ -72,7 +72,7 @@ ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const Cell* wanted) co
 
 // From column `from` (-1: not known) to `to` on a row whose cells are `wanted` (or nullptr);
 // kNone when the terminal has no way to do it.
-ScreenWriter::Step ScreenWriter::Horizontal(int from, int to, const Cell* wanted) const {
+ScreenWriter::Step ScreenWriter::Horizontal(int from, int to, const console::Cell* wanted) const {
   if (from == to) return {Step::Way::kStay, 0};
   if (to == 0 && left_ == 0 && !caps_.cr.empty()) {
     return {Step::Way::kReturn, static_cast<int>(caps_.cr.size())};
@@ -97,7 +97,8 @@ ScreenWriter::Step ScreenWriter::Horizontal(int from, int to, const Cell* wanted
   return best;
 }
 
-void ScreenWriter::Append(Step step, int from, int to, const Cell* wanted, std::string& out) const {
+void ScreenWriter::Append(Step step, int from, int to, const console::Cell* wanted,
+                          std::string& out) const {
   switch (step.way) {
     case Step::Way::kNone:
     case Step::Way::kStay:
@@ -129,13 +130,13 @@ void ScreenWriter::Append(Step step, int from, int to, const Cell* wanted, std::
 
 // The bytes of the row's cells from `from` up to `to` sent again, or -1 when that would need a
 // switch of pen or character set.
-int ScreenWriter::GapLength(int from, int to, const Cell* wanted) const {
+int ScreenWriter::GapLength(int from, int to, const console::Cell* wanted) const {
   return pen_known_ ? GapLength(from, to, wanted, pen_attr_, pen_, line_drawing_) : -1;
 }
 
 // The same after cells that leave the terminal in `pen` (that of the attribute `attr`, or of
 // none when it is -1) and (or not) in the line-drawing set.
-int ScreenWriter::GapLength(int from, int to, const Cell* wanted, int attr, const Pen& pen,
+int ScreenWriter::GapLength(int from, int to, const console::Cell* wanted, int attr, const Pen& pen,
                             bool line_drawing) const {
   if (wanted == nullptr || from < 0 || to <= from || to - from > kMaxGap) return -1;
   int length = 0;
@@ -148,4 +149,4 @@ int ScreenWriter::GapLength(int from, int to, const Cell* wanted, int attr, cons
   return length;
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

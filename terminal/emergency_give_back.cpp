@@ -6,7 +6,7 @@
 #include "signals/ending_signals.h"
 #include "signals/held_off.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 // With async-signal-safe calls only; the registry then lets the signal take its course. A
 // terminal that has gone answers these writes with an error, not with a SIGPIPE, and every
@@ -62,4 +62,4 @@ void EmergencyGiveBack::Restore() {
   at_exit_.reset();
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -6,7 +6,7 @@
 // (terminal_signals.h) are caught before, so they are left to it. The handler runs in the
 // signal registry's terminal stage (signals/registry.h), after any file is removed.
 //
-//   bv::console::EmergencyGiveBack emergency;
+//   bv::terminal::EmergencyGiveBack emergency;
 //   emergency.Prepare(fd, shell_modes, reset, reset_with_shape, owner_gives_back, owner);
 //   emergency.CatchEndingSignals();
 //   emergency.Arm(true);   // the terminal is ours and raw
@@ -21,7 +21,7 @@
 
 #include "signals/registry.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 class EmergencyGiveBack {
  public:
@@ -57,4 +57,4 @@ class EmergencyGiveBack {
   std::optional<signals::Handling> crashes_, ending_;
 };
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -4,7 +4,7 @@
 #include "base/cp437.h"
 #include "terminal/terminal_glyphs.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 constexpr int Utf8(char32_t c, char* out) {
@@ -29,7 +29,7 @@ constexpr std::array<Glyph, 256> Utf8Glyphs() {
   for (int ch = 0; ch < 256; ++ch) {
     Glyph& glyph = glyphs[static_cast<std::size_t>(ch)];
     glyph.length = static_cast<std::uint8_t>(
-        Utf8(ch == 0 ? U' ' : Cp437ToUnicode(static_cast<std::uint8_t>(ch)), glyph.bytes));
+        Utf8(ch == 0 ? U' ' : base::Cp437ToUnicode(static_cast<std::uint8_t>(ch)), glyph.bytes));
   }
   return glyphs;
 }
@@ -76,4 +76,4 @@ GlyphTable::GlyphTable(bool utf8, const TerminalCaps& caps) {
   plain_ = PlainOf(glyphs_);
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

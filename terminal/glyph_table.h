@@ -8,7 +8,7 @@
 
 #include "terminal/terminal_caps.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 struct Glyph {
   char bytes[3] = {' ', 0, 0};  // room for the longest, so that a copy needs no length
@@ -31,4 +31,4 @@ class GlyphTable {
   bool uses_line_drawing_ = false;
 };
 
-}  // namespace bv::console
+}  // namespace bv::terminal

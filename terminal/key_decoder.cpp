@@ -8,10 +8,10 @@
 #include "base/cp437.h"
 #include "console/console.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
-constexpr char kEsc = static_cast<char>(kKeyEsc);
+constexpr char kEsc = static_cast<char>(console::kKeyEsc);
 constexpr std::uint8_t kCtrlC = 0x03;
 constexpr std::uint8_t kDelete = 0x7f;
 constexpr std::size_t kLongestSequence = 32;
@@ -49,21 +49,23 @@ struct ScanCodes {
 };
 
 constexpr ScanCodes FunctionCodes(int n) {
-  return {scan::F(n), scan::ShiftF(n), scan::CtrlF(n), scan::AltF(n)};
+  return {console::scan::F(n), console::scan::ShiftF(n), console::scan::CtrlF(n),
+          console::scan::AltF(n)};
 }
 
 // In the order of Key. The PC keyboard gives the cursor keys no codes of their own with Shift.
 constexpr std::array<ScanCodes, 22> kScanCodes = {{
-    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
-    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
-    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
-    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
-    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
-    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
-    {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
-    {scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
-    {scan::kIns, scan::kIns, scan::kCtrlIns, scan::kAltIns},
-    {scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
+    {console::scan::kUp, console::scan::kUp, console::scan::kCtrlUp, console::scan::kAltUp},
+    {console::scan::kDown, console::scan::kDown, console::scan::kCtrlDown, console::scan::kAltDown},
+    {console::scan::kRight, console::scan::kRight, console::scan::kCtrlRight,
+     console::scan::kAltRight},
+    {console::scan::kLeft, console::scan::kLeft, console::scan::kCtrlLeft, console::scan::kAltLeft},
+    {console::scan::kHome, console::scan::kHome, console::scan::kCtrlHome, console::scan::kAltHome},
+    {console::scan::kEnd, console::scan::kEnd, console::scan::kCtrlEnd, console::scan::kAltEnd},
+    {console::scan::kPgUp, console::scan::kPgUp, console::scan::kCtrlPgUp, console::scan::kAltPgUp},
+    {console::scan::kPgDn, console::scan::kPgDn, console::scan::kCtrlPgDn, console::scan::kAltPgDn},
+    {console::scan::kIns, console::scan::kIns, console::scan::kCtrlIns, console::scan::kAltIns},
+    {console::scan::kDel, console::scan::kDel, console::scan::kCtrlDel, console::scan::kAltDel},
     FunctionCodes(1),
     FunctionCodes(2),
     FunctionCodes(3),
@@ -230,7 +232,7 @@ std::optional<PcKey> CsiKey(const Parsed& p) {
   if (const auto key = LetterKey(p.final)) return Press(*key, mods);
   switch (p.final) {
     case 'Z':
-      return PcKey{scan::kShiftTab, true};
+      return PcKey{console::scan::kShiftTab, true};
     case '~':
       return TildeKey(first, mods);
     case '^':
@@ -265,7 +267,7 @@ std::optional<PcKey> Ss3Key(const Parsed& p) {
     case 'd':
       return Press(Key::kLeft, {false, false, true});
     case 'M':
-      return PcKey{kKeyEnter, false};  // keypad Enter
+      return PcKey{console::kKeyEnter, false};  // keypad Enter
     default:
       return std::nullopt;
   }
@@ -274,16 +276,16 @@ std::optional<PcKey> Ss3Key(const Parsed& p) {
 // What a mouse report's button number (X10's offset of 32 taken off) means here: a wheel notch
 // or a press of the left button, whatever modifier is held. Releases, motion and the other
 // buttons mean nothing.
-std::optional<MouseEvent::Kind> MouseKind(int button, bool release) {
+std::optional<console::MouseEvent::Kind> MouseKind(int button, bool release) {
   constexpr int kModifiers = 4 | 8 | 16, kMotion = 32;
   if (release || (button & kMotion) != 0) return std::nullopt;
   switch (button & ~kModifiers) {
     case 0:
-      return MouseEvent::Kind::kPress;
+      return console::MouseEvent::Kind::kPress;
     case 64:
-      return MouseEvent::Kind::kWheelUp;
+      return console::MouseEvent::Kind::kWheelUp;
     case 65:
-      return MouseEvent::Kind::kWheelDown;
+      return console::MouseEvent::Kind::kWheelDown;
     default:
       return std::nullopt;
   }
@@ -306,21 +308,21 @@ std::optional<std::uint8_t> AltScanCode(char c) {
   static constexpr std::string_view kDigits = "1234567890";
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (auto i = kTopRow.find(lower); i != std::string_view::npos)
-    return static_cast<std::uint8_t>(scan::kAltQ + i);
+    return static_cast<std::uint8_t>(console::scan::kAltQ + i);
   if (auto i = kMiddleRow.find(lower); i != std::string_view::npos)
-    return static_cast<std::uint8_t>(scan::kAltA + i);
+    return static_cast<std::uint8_t>(console::scan::kAltA + i);
   if (auto i = kBottomRow.find(lower); i != std::string_view::npos)
-    return static_cast<std::uint8_t>(scan::kAltZ + i);
+    return static_cast<std::uint8_t>(console::scan::kAltZ + i);
   if (auto i = kDigits.find(c); i != std::string_view::npos)
-    return static_cast<std::uint8_t>(scan::kAlt1 + i);
-  if (c == '-') return scan::kAltMinus;
-  if (c == '=') return scan::kAltEquals;
+    return static_cast<std::uint8_t>(console::scan::kAlt1 + i);
+  if (c == '-') return console::scan::kAltMinus;
+  if (c == '=') return console::scan::kAltEquals;
   return std::nullopt;
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   for (int b = 0x80; b <= 0xff; ++b) {
-    if (kCp437[static_cast<std::size_t>(b)] == c) return static_cast<std::uint8_t>(b);
+    if (base::kCp437[static_cast<std::size_t>(b)] == c) return static_cast<std::uint8_t>(b);
   }
   return std::nullopt;
 }
@@ -342,21 +344,21 @@ std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
   return last_feed_ + options_.esc_wait;
 }
 
-std::optional<InputEvent> KeyDecoder::Next(Clock::time_point now) {
+std::optional<console::InputEvent> KeyDecoder::Next(Clock::time_point now) {
   const bool timed_out = now - last_feed_ >= options_.esc_wait;
   while (!pending_.empty()) {
     const Result r =
         pending_.front() == kEsc ? DecodeEscape(timed_out) : DecodeCharacter(timed_out);
     if (r.match == Match::kPartial || r.match == Match::kNone) return std::nullopt;
     pending_.erase(0, std::max<std::size_t>(r.length, 1));
-    if (r.match == Match::kClosed) return InputEvent{InputEvent::Type::kClosed};
+    if (r.match == Match::kClosed) return console::InputEvent{console::InputEvent::Type::kClosed};
     if (r.match == Match::kMouse) {
-      InputEvent event{InputEvent::Type::kMouse};
+      console::InputEvent event{console::InputEvent::Type::kMouse};
       event.mouse = r.mouse;
       return event;
     }
     if (r.match == Match::kKey)
-      return InputEvent{InputEvent::Type::kKey, r.key.code, r.key.extended};
+      return console::InputEvent{console::InputEvent::Type::kKey, r.key.code, r.key.extended};
   }
   return std::nullopt;
 }
@@ -378,7 +380,7 @@ KeyDecoder::Result KeyDecoder::MatchTerminalKeys(bool timed_out) const {
 KeyDecoder::Result KeyDecoder::DecodeEscape(bool timed_out) const {
   if (const Result r = MatchTerminalKeys(timed_out); r.match == Match::kKey) return r;
   if (pending_.size() == 1) {
-    return timed_out ? Result::Found(1, {kKeyEsc, false}) : Result::Wait();
+    return timed_out ? Result::Found(1, {console::kKeyEsc, false}) : Result::Wait();
   }
   const char second = pending_[1];
   const bool csi = second == '[';
@@ -411,7 +413,7 @@ KeyDecoder::Result KeyDecoder::DecodeEscape(bool timed_out) const {
     return Result::Found(p.length, *key);
   }
   if (const auto alt = AltScanCode(second)) return Result::Found(2, {*alt, true});
-  return Result::Found(1, {kKeyEsc, false});  // Esc, and what follows is a key of its own
+  return Result::Found(1, {console::kKeyEsc, false});  // Esc, and what follows is a key of its own
 }
 
 // ESC [ M and three bytes, each 32 more than the button, the column and the row. The bytes are
@@ -429,7 +431,7 @@ KeyDecoder::Result KeyDecoder::DecodeX10Mouse(bool timed_out) const {
 KeyDecoder::Result KeyDecoder::DecodeCharacter(bool timed_out) const {
   const auto lead = static_cast<unsigned char>(pending_.front());
   if (lead == kCtrlC) return {Match::kClosed, 1, {}};
-  if (lead == kDelete) return Result::Found(1, {kKeyBackspace, false});
+  if (lead == kDelete) return Result::Found(1, {console::kKeyBackspace, false});
   if (!utf8_ && lead >= kFirstMetaCharacter && options_.meta_sets_eighth_bit) {
     return MetaKey(1, lead);
   }
@@ -456,4 +458,4 @@ KeyDecoder::Result KeyDecoder::MetaKey(std::size_t length, std::uint8_t with_eig
   return alt ? Result::Found(length, {*alt, true}) : Result::Skip(length);
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

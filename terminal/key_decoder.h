@@ -24,7 +24,7 @@
 
 #include "console/backend.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 // One PC key as the keyboard gives it.
 struct PcKey {
@@ -59,7 +59,7 @@ class KeyDecoder {
   void Feed(std::string_view bytes, Clock::time_point now);
   // The next key or mouse report, or kClosed for Ctrl-C; nullopt when nothing is complete yet at
   // `now`.
-  std::optional<InputEvent> Next(Clock::time_point now);
+  std::optional<console::InputEvent> Next(Clock::time_point now);
   // When an incomplete Esc or sequence that is waiting now must be decided, if any is.
   std::optional<Clock::time_point> Deadline() const;
 
@@ -69,9 +69,9 @@ class KeyDecoder {
     Match match = Match::kNone;
     std::size_t length = 0;
     PcKey key{};
-    MouseEvent mouse{};
+    console::MouseEvent mouse{};
     static Result Found(std::size_t n, PcKey k) { return {Match::kKey, n, k, {}}; }
-    static Result Mouse(std::size_t n, MouseEvent m) { return {Match::kMouse, n, {}, m}; }
+    static Result Mouse(std::size_t n, console::MouseEvent m) { return {Match::kMouse, n, {}, m}; }
     static Result Skip(std::size_t n) { return {Match::kIgnore, n, {}, {}}; }
     static Result Wait() { return {Match::kPartial, 0, {}, {}}; }
   };
@@ -95,4 +95,4 @@ std::optional<std::uint8_t> AltScanCode(char c);
 // The code page 437 byte of a Unicode character at or above 80h, if it has one.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 
-}  // namespace bv::console
+}  // namespace bv::terminal

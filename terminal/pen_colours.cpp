@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstddef>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 constexpr std::array<Rgb, 16> kVga = {{
@@ -150,4 +150,4 @@ void KeepTextVisible(TerminalLook& look, int pc_fg, int pc_bg) {
   }
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -15,7 +15,7 @@
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_glyphs.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -35,4 +35,4 @@ std::string PenColourString(const TerminalCaps& caps, bool background, int colou
 // `pc_fg` on `pc_bg` (0-15 each, the background after bright backgrounds).
 void KeepTextVisible(TerminalLook& look, int pc_fg, int pc_bg);
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -7,7 +7,7 @@
 #include "terminal/pen_colours.h"
 #include "terminal/screen_writer.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 void ScreenWriter::ResetPen(std::string& out) {
   const bool was_drawing_lines = line_drawing_;
@@ -52,8 +52,8 @@ const std::string& ScreenWriter::Colour(bool background, int colour) {
 }
 
 // The cells' characters, with the switches of pen and character set between them.
-void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
-  const Cell* const end = cells + count;
+void ScreenWriter::PutRun(const console::Cell* cells, int count, std::string& out) {
+  const console::Cell* const end = cells + count;
   while (cells < end) {
     if (cells->attr != pen_attr_) SetPen(cells->attr, out);
     const bool line_drawing = glyphs_[cells->ch].line_drawing;
@@ -61,7 +61,8 @@ void ScreenWriter::PutRun(const Cell* cells, int count, std::string& out) {
       out += line_drawing ? caps_.smacs : caps_.rmacs;
       line_drawing_ = line_drawing;
     }
-    cells = PutStretch(cells, cells + std::min<std::ptrdiff_t>(end - cells, kColumns), out);
+    cells =
+        PutStretch(cells, cells + std::min<std::ptrdiff_t>(end - cells, console::kColumns), out);
   }
 }
 
@@ -80,15 +81,16 @@ void ScreenWriter::PutPlain(std::uint8_t attr, std::string_view text, std::strin
 // The cells from the first on that go out in the pen and the character set the terminal is in,
 // up to `stop`: gathered on the stack and appended at once (a string grown first would be
 // filled with zeros only to be overwritten). Returns the first cell left.
-const Cell* ScreenWriter::PutStretch(const Cell* cells, const Cell* stop, std::string& out) const {
-  char bytes[3 * kColumns];
+const console::Cell* ScreenWriter::PutStretch(const console::Cell* cells, const console::Cell* stop,
+                                              std::string& out) const {
+  char bytes[3 * console::kColumns];
   char* p = bytes;
   const std::uint8_t attr = cells->attr;
   const bool line_drawing = line_drawing_;
   if constexpr (cell_words::kUsable) {
     // ASCII text, four cells of it at a time.
     namespace words = cell_words;
-    const std::uint64_t attrs = words::Repeated(Cell{0, attr});
+    const std::uint64_t attrs = words::Repeated(console::Cell{0, attr});
     while (!line_drawing && stop - cells >= 4) {
       const std::uint64_t word = words::Load(cells);
       if ((word & ~words::kChars) != attrs ||
@@ -116,4 +118,4 @@ const Cell* ScreenWriter::PutStretch(const Cell* cells, const Cell* stop, std::s
   return cells;
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

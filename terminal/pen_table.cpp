@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/pen_table.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 void PenTable::Make(std::uint8_t attr) const {
   const TerminalLook look = LookOf(attr, bright_backgrounds_, palette_);
@@ -25,4 +25,4 @@ void PenTable::Make(std::uint8_t attr) const {
   filled_[attr] = true;
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

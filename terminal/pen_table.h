@@ -8,7 +8,7 @@
 #include "console/cell.h"
 #include "terminal/terminal_glyphs.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 // The video attributes and colours a cell is shown with (colours -1: the terminal's default).
 struct Pen {
@@ -64,9 +64,9 @@ inline bool IsBlank(std::uint8_t ch) {
 }
 
 // Whether the terminal shows the two cells alike: the same cell, or blanks of one look.
-inline bool SameLook(const PenTable& pens, Cell a, Cell b) {
+inline bool SameLook(const PenTable& pens, console::Cell a, console::Cell b) {
   return a == b || (IsBlank(a.ch) && IsBlank(b.ch) &&
                     (a.attr == b.attr || pens.BlankKey(a.attr) == pens.BlankKey(b.attr)));
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

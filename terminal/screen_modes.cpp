@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 // Plain button reporting leaves Shift and the drag to the terminal's own selection; SGR
@@ -104,9 +104,9 @@ std::string ScreenWriter::CentredOnFreshLine(int columns, std::string_view text,
   } else {
     out += "\r\n";
   }
-  const int left = std::max(0, (columns - kColumns) / 2);
+  const int left = std::max(0, (columns - console::kColumns) / 2);
   const int length = static_cast<int>(text.size());
-  const int col = left + (length >= kColumns ? 0 : (kColumns - length) / 2);
+  const int col = left + (length >= console::kColumns ? 0 : (console::kColumns - length) / 2);
   if (col > 0) {
     if (caps_.cuf.Present()) {
       caps_.cuf.Append(out, col);
@@ -128,4 +128,4 @@ std::string ScreenWriter::Bell() const {
   return caps_.bel;
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -9,7 +9,7 @@
 
 #include "terminal/screen_writer.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 // A scroll is looked for when at least this many rows changed, and made when it brings this
@@ -30,9 +30,9 @@ void Repeated(const std::string& once, const ParamString& many, int n, std::stri
 
 // A quick fingerprint of a row: rows that are the same have the same one (rows whose
 // fingerprints match are then compared in full).
-std::uint64_t Fingerprint(const Cell* cells, int width) {
+std::uint64_t Fingerprint(const console::Cell* cells, int width) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
-  const std::size_t size = static_cast<std::size_t>(width) * sizeof(Cell);
+  const std::size_t size = static_cast<std::size_t>(width) * sizeof(console::Cell);
   std::uint64_t h = size;
   std::size_t i = 0;
   for (; i + 8 <= size; i += 8) {
@@ -48,8 +48,8 @@ std::uint64_t Fingerprint(const Cell* cells, int width) {
 
 // Rows that moved without a word about it: when several changed rows are rows the terminal
 // shows already, a few rows up or down, the block is scrolled there.
-void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
-  const auto bytes = static_cast<std::size_t>(width_) * sizeof(Cell);
+void ScreenWriter::FindScroll(const console::Frame& frame, int rows, std::string& out) {
+  const auto bytes = static_cast<std::size_t>(width_) * sizeof(console::Cell);
   const auto wanted = [&](int r) { return FrameRow(frame, r); };
   changed_.assign(static_cast<std::size_t>(rows), false);
   int changed = 0;
@@ -97,8 +97,8 @@ void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
   // A block that moved far, as when a page is turned with one line kept, goes by a scroll when
   // that costs less than the cells of the block and the erases of the rows it frees.
   const auto is_blank = [&](int r) {
-    const Cell* cells = wanted(r);
-    return std::all_of(cells, cells + width_, [](Cell c) { return IsBlank(c.ch); });
+    const console::Cell* cells = wanted(r);
+    return std::all_of(cells, cells + width_, [](console::Cell c) { return IsBlank(c.ch); });
   };
   int best_saving = 0;
   for (int r = 0; r < rows && best.lines == 0; ++r) {
@@ -125,17 +125,17 @@ void ScreenWriter::FindScroll(const Frame& frame, int rows, std::string& out) {
 // About how many bytes a far scroll saves: the cells of the rows it puts in place, and an
 // erase for each row it frees that shows more than the frame wants there. Nothing when the
 // freed rows would not be erased in the look of the frame's blanks.
-int ScreenWriter::FarScrollSaving(const Scroll& scroll, const Frame& frame, int rows) {
+int ScreenWriter::FarScrollSaving(const Scroll& scroll, const console::Frame& frame, int rows) {
   const int top = scroll.top - 1;
   const int bottom = std::min(scroll.bottom, rows) - 1;
   const int n = std::abs(scroll.lines);
   if (top < 0 || n >= bottom - top + 1) return 0;
   const int freed = scroll.lines < 0 ? bottom - n + 1 : top;
   const auto wanted = [&](int r) { return FrameRow(frame, r); };
-  const Cell end = wanted(freed)[width_ - 1];
+  const console::Cell end = wanted(freed)[width_ - 1];
   if (!IsBlank(end.ch) || !ErasesTo(end.attr)) return 0;
   const std::uint16_t blank = pens_.BlankKey(end.attr);
-  const auto last_seen = [&](const Cell* cells) {
+  const auto last_seen = [&](const console::Cell* cells) {
     int c = width_;
     while (c > 0 && (cells[c - 1] == end ||
                      (IsBlank(cells[c - 1].ch) && pens_.BlankKey(cells[c - 1].attr) == blank))) {
@@ -145,20 +145,20 @@ int ScreenWriter::FarScrollSaving(const Scroll& scroll, const Frame& frame, int 
   };
   int saving = 0;
   for (int r = top; r <= bottom; ++r) {
-    const Cell* want = wanted(r);
+    const console::Cell* want = wanted(r);
     const bool known = known_[static_cast<std::size_t>(r)];
     if (r >= freed && r < freed + n) {
       const int beyond = known ? last_seen(ShownRow(r)) - last_seen(want) : width_;
       if (beyond > 0) saving += std::min(beyond, std::max(3, static_cast<int>(caps_.el.size())));
     } else {
-      const Cell* shown = ShownRow(r);
+      const console::Cell* shown = ShownRow(r);
       for (int c = 0; c < width_; ++c) saving += !known || !SameLook(pens_, shown[c], want[c]);
     }
   }
   return saving;
 }
 
-void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int rows,
+void ScreenWriter::ApplyScroll(const Scroll& scroll, const console::Frame& frame, int rows,
                                std::string& out) {
   const int top = scroll.top - 1;
   const int bottom = std::min(scroll.bottom, rows_) - 1;
@@ -169,7 +169,7 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const Frame& frame, int row
   // first such row, if the terminal can erase in it.
   const int freed = up ? bottom - n + 1 : top;
   if (freed < rows) {
-    const Cell end = FrameRow(frame, freed)[width_ - 1];
+    const console::Cell end = FrameRow(frame, freed)[width_ - 1];
     if (IsBlank(end.ch) && ErasesTo(end.attr)) SetPen(end.attr, out);
   }
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
@@ -251,7 +251,7 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
   const int to = lines < 0 ? top : top + n;
   const int count = bottom - top + 1 - n;
   std::memmove(ShownRow(to), ShownRow(from),
-               static_cast<std::size_t>(count) * kColumns * sizeof(Cell));
+               static_cast<std::size_t>(count) * console::kColumns * sizeof(console::Cell));
   // The rows' states move with them, in the order that overlapping ranges need.
   const auto move = [&](auto& by_row) {
     const auto first = by_row.begin() + from;
@@ -265,4 +265,4 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
   move(margins_);
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -10,7 +10,7 @@
 #include "console/cell_blocks.h"
 #include "terminal/cell_words.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 // Up to this many bytes of unchanged cells are always cheaper than a motion ("\e[C").
@@ -28,7 +28,7 @@ ScreenWriter::ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8,
       cud1_returns_(caps_.cud1.find('\r') != std::string::npos),
       glyphs_(utf8, caps_),
       pens_(palette, false, grey_on_black_is_default, false) {
-  Resize(1, kColumns);
+  Resize(1, console::kColumns);
 }
 
 void ScreenWriter::SetLooks(bool bright_backgrounds) {
@@ -37,8 +37,8 @@ void ScreenWriter::SetLooks(bool bright_backgrounds) {
   pen_attr_ = -1;
   // Cells with bit 7 now look different (a screen about to be cleared is drawn whole anyway).
   for (int r = 0; r < (clear_ ? 0 : rows_); ++r) {
-    const Cell* row = ShownRow(r);
-    if (std::any_of(row, row + width_, [](Cell c) { return (c.attr & 0x80) != 0; })) {
+    const console::Cell* row = ShownRow(r);
+    if (std::any_of(row, row + width_, [](console::Cell c) { return (c.attr & 0x80) != 0; })) {
       known_[static_cast<std::size_t>(r)] = false;
     }
   }
@@ -54,10 +54,10 @@ bool ScreenWriter::ErasesTo(std::uint8_t attr) const {
 void ScreenWriter::Resize(int rows, int columns) {
   rows_ = std::max(rows, 1);
   columns_ = std::max(columns, 1);
-  width_ = std::min(columns_, kColumns);
+  width_ = std::min(columns_, console::kColumns);
   left_ = (columns_ - width_) / 2;
   last_scroll_.reset();  // its bytes depend on the terminal's height
-  shown_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
+  shown_.assign(static_cast<std::size_t>(rows_) * console::kColumns, console::Cell{});
   known_.assign(static_cast<std::size_t>(rows_), false);
   margins_.assign(static_cast<std::size_t>(rows_), Margins{});
   Forget();
@@ -87,12 +87,13 @@ void ScreenWriter::Scrolled(int top, int bottom, int lines) {
   if (scrolls_.size() < 16) scrolls_.push_back({top, bottom, lines});
 }
 
-void ScreenWriter::Draw(const Frame& frame, std::string& out) {
+void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   sgr_end_ = std::string::npos;
   if (!pens_.Made() || frame.bright_backgrounds != bright_backgrounds_) {
     SetLooks(frame.bright_backgrounds);
   }
-  const int rows = std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / kColumns)});
+  const int rows =
+      std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / console::kColumns)});
   if (clear_) {
     ClearScreen(frame, rows, out);
     scrolls_.clear();
@@ -128,12 +129,12 @@ void ScreenWriter::Draw(const Frame& frame, std::string& out) {
 // Every row of a screen just cleared: those whose change begins in the pen the clear left (the
 // page's text, mostly) first, then the others (the bars), from the row after the last drawn on:
 // each switch of pen goes once.
-void ScreenWriter::DrawAfterClear(const Frame& frame, int rows, std::string& out) {
+void ScreenWriter::DrawAfterClear(const console::Frame& frame, int rows, std::string& out) {
   std::vector<std::uint8_t>& later = changed_;
   later.assign(static_cast<std::size_t>(rows), false);
   int last_drawn = -1;
   for (int r = 0; r < rows; ++r) {
-    const Cell* wanted = FrameRow(frame, r);
+    const console::Cell* wanted = FrameRow(frame, r);
     const int c = FirstChange(r, wanted);
     if (c >= 0 && !(pen_known_ && pens_[wanted[c].attr] == pen_)) {
       later[static_cast<std::size_t>(r)] = true;
@@ -149,10 +150,11 @@ void ScreenWriter::DrawAfterClear(const Frame& frame, int rows, std::string& out
 }
 
 // The first column of the row that must change, -1 when none must.
-int ScreenWriter::FirstChange(int row, const Cell* wanted) {
+int ScreenWriter::FirstChange(int row, const console::Cell* wanted) {
   if (!known_[static_cast<std::size_t>(row)]) return 0;
-  const Cell* shown = ShownRow(row);
-  if (std::memcmp(shown, wanted, static_cast<std::size_t>(width_) * sizeof(Cell)) == 0) return -1;
+  const console::Cell* shown = ShownRow(row);
+  if (std::memcmp(shown, wanted, static_cast<std::size_t>(width_) * sizeof(console::Cell)) == 0)
+    return -1;
   for (int c = 0; c < width_; ++c) {
     if (!SameLook(pens_, shown[c], wanted[c])) return c;
   }
@@ -161,10 +163,10 @@ int ScreenWriter::FirstChange(int row, const Cell* wanted) {
 
 // The screen cleared in the attribute most of the frame's blanks have, when the terminal can
 // erase in it: those blanks are then there already.
-void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
+void ScreenWriter::ClearScreen(const console::Frame& frame, int rows, std::string& out) {
   std::array<int, 256> blanks{};
   for (int r = 0; r < rows; ++r) {
-    const Cell* row = FrameRow(frame, r);
+    const console::Cell* row = FrameRow(frame, r);
     if (const int n = BlanksOfOneAttr(row); n >= 0) {
       blanks[row[0].attr] += n;
       continue;
@@ -199,11 +201,11 @@ void ScreenWriter::ClearScreen(const Frame& frame, int rows, std::string& out) {
 
 // The blanks of a row whose cells all have one attribute (as most rows of a page have), counted
 // four cells at a time; -1 for any other row.
-int ScreenWriter::BlanksOfOneAttr(const Cell* row) const {
+int ScreenWriter::BlanksOfOneAttr(const console::Cell* row) const {
   if constexpr (!cell_words::kUsable) return -1;
   if (width_ % 4 != 0) return -1;
   namespace words = cell_words;
-  const std::uint64_t attrs = words::Repeated(Cell{0, row[0].attr});
+  const std::uint64_t attrs = words::Repeated(console::Cell{0, row[0].attr});
   std::uint64_t lanes = 0;  // the blanks of each lane, in the lane's low bits
   for (int c = 0; c < width_; c += 4) {
     const std::uint64_t word = words::Load(row + c);
@@ -229,20 +231,21 @@ void ScreenWriter::FillErased(int first, int last) {
     known_[static_cast<std::size_t>(r)] = erased >= 0 ? kErasedRow : 0;
   }
   if (erased >= 0 && first <= last) {
-    FillCells(ShownRow(first), static_cast<std::size_t>(last - first + 1) * kColumns,
-              Cell{' ', static_cast<std::uint8_t>(erased)});
+    console::FillCells(ShownRow(first),
+                       static_cast<std::size_t>(last - first + 1) * console::kColumns,
+                       console::Cell{' ', static_cast<std::uint8_t>(erased)});
   }
 }
 
-void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
-  Cell* shown = ShownRow(row);
+void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& out) {
+  console::Cell* shown = ShownRow(row);
   const bool known = known_[static_cast<std::size_t>(row)];
-  const auto bytes = static_cast<std::size_t>(width_) * sizeof(Cell);
+  const auto bytes = static_cast<std::size_t>(width_) * sizeof(console::Cell);
   if (known && std::memcmp(shown, wanted, bytes) == 0) {
     DrawMargins(row, wanted, out);
     return;
   }
-  CellRun runs[kColumns / 2 + 1];
+  CellRun runs[console::kColumns / 2 + 1];
   int n = known_[static_cast<std::size_t>(row)] == kErasedRow && left_ + width_ <= columns_
               ? ErasedRowRun(row, wanted, runs[0])
               : -1;
@@ -253,11 +256,11 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     // The row erased from its first change on in the look of its last cell: the long stretches
     // of such blanks inside it are then there already, and are passed with a motion.
     const int from = runs[0].start;
-    const Cell blank{' ', wanted[width_ - 1].attr};
+    const console::Cell blank{' ', wanted[width_ - 1].attr};
     MoveTo(row, from, wanted, out);
     SetPen(blank.attr, out);
     out += caps_.el;
-    FillCells(shown + from, static_cast<std::size_t>(width_ - from), blank);
+    console::FillCells(shown + from, static_cast<std::size_t>(width_ - from), blank);
     margins_[static_cast<std::size_t>(row)].right = pens_.BlankKey(blank.attr);
     n = ChangedRuns(shown, wanted, width_, true, pens_, runs);
   }
@@ -266,7 +269,7 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   // of them have to be sent.
   int erase_at = width_;
   int tail = width_;
-  const Cell last = wanted[width_ - 1];
+  const console::Cell last = wanted[width_ - 1];
   if (n > 0 && !caps_.el.empty() && IsBlank(last.ch) && ErasesTo(last.attr)) {
     const std::uint16_t key = pens_.BlankKey(last.attr);
     if constexpr (cell_words::kUsable) {
@@ -294,7 +297,7 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
   // A terminal that wraps at once when its last cell is written would scroll the screen.
   const bool keep_corner = caps_.am && !caps_.xenl && row == rows_ - 1 &&
                            left_ + width_ == columns_ && erase_at == width_;
-  const Cell corner = shown[width_ - 1];
+  const console::Cell corner = shown[width_ - 1];
   if (keep_corner && n > 0 && runs[n - 1].end == width_ && --runs[n - 1].end == runs[n - 1].start) {
     --n;
   }
@@ -322,7 +325,7 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
     if (cursor_row_ == row && start > cursor_col_ && start - cursor_col_ <= kShortGap) {
       if (from >= 0) {
         // The pen and character set are those the last cell not sent yet will leave.
-        const Cell end = wanted[cursor_col_ - 1];
+        const console::Cell end = wanted[cursor_col_ - 1];
         gap = GapLength(cursor_col_, start, wanted, end.attr, pens_[end.attr],
                         glyphs_[end.ch].line_drawing);
       } else if (pen_known_) {
@@ -373,13 +376,14 @@ void ScreenWriter::DrawRow(int row, const Cell* wanted, std::string& out) {
 // is in that look's pen, which the erase then needs no switch for. The stretches are told by the
 // words of four such blanks they hold (a stretch of seven holds at least one), which leaves a
 // few cells at their ends uncounted.
-bool ScreenWriter::ErasingFirstPays(int row, const Cell* wanted, const CellRun* runs, int n) const {
+bool ScreenWriter::ErasingFirstPays(int row, const console::Cell* wanted, const CellRun* runs,
+                                    int n) const {
   if constexpr (!cell_words::kUsable) return false;
   // Looked at in a row just erased in another look only (after a clear, the bars): a row that
   // shows the page already has its long stretches of blanks.
-  const Cell last = wanted[width_ - 1];
+  const console::Cell last = wanted[width_ - 1];
   if (known_[static_cast<std::size_t>(row)] != kErasedRow ||
-      pens_.BlankKey(shown_[static_cast<std::size_t>(row) * kColumns].attr) ==
+      pens_.BlankKey(shown_[static_cast<std::size_t>(row) * console::kColumns].attr) ==
           pens_.BlankKey(last.attr)) {
     return false;
   }
@@ -387,7 +391,7 @@ bool ScreenWriter::ErasingFirstPays(int row, const Cell* wanted, const CellRun* 
       pens_[wanted[runs[0].start].attr] != pens_[last.attr]) {
     return false;
   }
-  const std::uint64_t blanks = cell_words::Repeated(Cell{' ', last.attr});
+  const std::uint64_t blanks = cell_words::Repeated(console::Cell{' ', last.attr});
   int tail = width_ / 4 * 4;  // the trailing words of such blanks are left to the erase at the end
   while (tail >= 4 && cell_words::Load(wanted + tail - 4) == blanks) tail -= 4;
   int saving = -static_cast<int>(caps_.el.size());
@@ -413,7 +417,7 @@ bool ScreenWriter::ErasingFirstPays(int row, const Cell* wanted, const CellRun* 
 // before them leaves, a byte each, are one run: those cells are sent again, for no motion is
 // shorter (the loop of DrawRow would join them as well, at more cost). Not past the terminal's
 // last column, where the cursor waits to wrap.
-int ScreenWriter::JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const {
+int ScreenWriter::JoinShortGaps(const console::Cell* wanted, CellRun* runs, int n) const {
   if (n < 2) return n;
   int kept = 0;
   for (int i = 1; i < n; ++i) {
@@ -421,9 +425,9 @@ int ScreenWriter::JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const 
     const int start = runs[i].start;
     bool join = start - run.end <= kShortGap && left_ + run.end < columns_;
     if (join) {
-      const Cell end = wanted[run.end - 1];
+      const console::Cell end = wanted[run.end - 1];
       const bool line_drawing = glyphs_[end.ch].line_drawing;
-      for (const Cell* c = wanted + run.end; join && c < wanted + start; ++c) {
+      for (const console::Cell* c = wanted + run.end; join && c < wanted + start; ++c) {
         const Glyph& glyph = glyphs_[c->ch];
         join = c->attr == end.attr && glyph.length == 1 && glyph.line_drawing == line_drawing;
       }
@@ -442,10 +446,10 @@ int ScreenWriter::JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const 
 // the first cell that does not look blank there to the last, as ChangedRuns and JoinShortGaps
 // would find them cell by cell. Returns the number of runs, or -1 when the row is not of that
 // kind. Looked at four cells at a time; the run's characters are kept in plain_text_.
-int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) {
+int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& run) {
   if constexpr (!cell_words::kUsable) return -1;
   namespace words = cell_words;
-  const Cell blank = shown_[static_cast<std::size_t>(row) * kColumns];
+  const console::Cell blank = shown_[static_cast<std::size_t>(row) * console::kColumns];
   const std::uint64_t blanks = words::Repeated(blank);
   int first = 0, last = width_;
   while (first + 4 <= last && words::Load(wanted + first) == blanks) first += 4;
@@ -455,8 +459,8 @@ int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) {
   if (first == last) return 0;
   if (SameLook(pens_, blank, wanted[first]) || SameLook(pens_, blank, wanted[last - 1])) return -1;
   const std::uint8_t attr = wanted[first].attr;
-  const std::uint64_t attrs = words::Repeated(Cell{0, attr});
-  const std::uint64_t spaces = words::Repeated(Cell{' ', attr});
+  const std::uint64_t attrs = words::Repeated(console::Cell{0, attr});
+  const std::uint64_t spaces = words::Repeated(console::Cell{' ', attr});
   std::uint64_t before = 0;  // the spaces among the four cells before, by lane top bits
   int c = first;
   for (; c + 4 <= last; c += 4) {
@@ -473,7 +477,7 @@ int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) {
   }
   bool space_before = (before >> 63) != 0;
   for (; c < last; ++c) {
-    const Cell cell = wanted[c];
+    const console::Cell cell = wanted[c];
     if (cell.attr != attr || cell.ch < 0x20 || cell.ch > 0x7e) return -1;
     if (cell.ch == ' ' && space_before) return -1;
     space_before = cell.ch == ' ';
@@ -485,7 +489,7 @@ int ScreenWriter::ErasedRowRun(int row, const Cell* wanted, CellRun& run) {
 
 // The columns beside a centred grid: blanks in the look of the row's edge cell on each side,
 // sent only when that look changes.
-void ScreenWriter::DrawMargins(int row, const Cell* wanted, std::string& out) {
+void ScreenWriter::DrawMargins(int row, const console::Cell* wanted, std::string& out) {
   Margins& shown = margins_[static_cast<std::size_t>(row)];
   const int right = columns_ - left_ - width_;
   if (left_ > 0) DrawMargin(row, 0, left_, wanted[0].attr, shown.left, out);
@@ -513,12 +517,12 @@ void ScreenWriter::DrawMargin(int row, int first, int count, std::uint8_t attr, 
   shown = key;
 }
 
-void ScreenWriter::PlaceCursor(const Frame& frame, int rows, std::string& out) {
-  const CursorShape shape = frame.cursor;
+void ScreenWriter::PlaceCursor(const console::Frame& frame, int rows, std::string& out) {
+  const console::CursorShape shape = frame.cursor;
   if (!shape.Hidden()) {
     const int row = std::clamp(frame.cursor_row - 1, 0, rows_ - 1);
     const int col = std::clamp(frame.cursor_col - 1, 0, width_ - 1);
-    const Cell* wanted = row < rows ? FrameRow(frame, row) : nullptr;
+    const console::Cell* wanted = row < rows ? FrameRow(frame, row) : nullptr;
     MoveTo(row, col, wanted, out);
   }
   // The PC's cursor is an underline when it covers the bottom scan lines only.
@@ -543,4 +547,4 @@ void ScreenWriter::PlaceCursor(const Frame& frame, int rows, std::string& out) {
   }
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

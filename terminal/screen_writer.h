@@ -2,7 +2,7 @@
 // The bytes that bring a terminal from the frame it shows to the next one: a pure step, frames
 // in, bytes out, nothing written anywhere.
 //
-//   bv::console::ScreenWriter writer(caps, palette, utf8, grey_on_black_is_default);
+//   bv::terminal::ScreenWriter writer(caps, palette, utf8, grey_on_black_is_default);
 //   writer.Resize(25, 80);
 //   std::string out = writer.Enter();
 //   writer.Draw(frame, out);         // the whole screen the first time, then what changed
@@ -35,7 +35,7 @@
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_glyphs.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 class ScreenWriter {
  public:
@@ -51,7 +51,7 @@ class ScreenWriter {
   // last Draw; the next Draw scrolls the terminal alike first.
   void Scrolled(int top, int bottom, int lines);
   // Appends the bytes that make the terminal show `frame`.
-  void Draw(const Frame& frame, std::string& out);
+  void Draw(const console::Frame& frame, std::string& out);
 
   // Whether the terminal is asked for mouse reports while the screen is taken (from the next
   // Enter on); given back, it is told to stop.
@@ -90,40 +90,43 @@ class ScreenWriter {
 
   void SetLooks(bool bright_backgrounds);
   bool ErasesTo(std::uint8_t attr) const;
-  Cell* ShownRow(int row) { return shown_.data() + static_cast<std::ptrdiff_t>(row) * kColumns; }
+  console::Cell* ShownRow(int row) {
+    return shown_.data() + static_cast<std::ptrdiff_t>(row) * console::kColumns;
+  }
   // Row r (0-based) of the frame to show.
-  static const Cell* FrameRow(const Frame& frame, int r) {
-    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * kColumns;
+  static const console::Cell* FrameRow(const console::Frame& frame, int r) {
+    return frame.cells.data() + static_cast<std::ptrdiff_t>(r) * console::kColumns;
   }
 
-  void ClearScreen(const Frame& frame, int rows, std::string& out);
-  void DrawAfterClear(const Frame& frame, int rows, std::string& out);
-  int BlanksOfOneAttr(const Cell* row) const;
+  void ClearScreen(const console::Frame& frame, int rows, std::string& out);
+  void DrawAfterClear(const console::Frame& frame, int rows, std::string& out);
+  int BlanksOfOneAttr(const console::Cell* row) const;
   void FillErased(int first, int last);
-  void ApplyScroll(const Scroll& scroll, const Frame& frame, int rows, std::string& out);
+  void ApplyScroll(const Scroll& scroll, const console::Frame& frame, int rows, std::string& out);
   int ScrollBytes(const Scroll& scroll, std::string& into);
-  int FarScrollSaving(const Scroll& scroll, const Frame& frame, int rows);
+  int FarScrollSaving(const Scroll& scroll, const console::Frame& frame, int rows);
   void LineAddress(int row, std::string& into) const;
   void ShiftShown(int top, int bottom, int lines);
-  void FindScroll(const Frame& frame, int rows, std::string& out);
-  int FirstChange(int row, const Cell* wanted);
-  void DrawRow(int row, const Cell* wanted, std::string& out);
-  void DrawMargins(int row, const Cell* wanted, std::string& out);
+  void FindScroll(const console::Frame& frame, int rows, std::string& out);
+  int FirstChange(int row, const console::Cell* wanted);
+  void DrawRow(int row, const console::Cell* wanted, std::string& out);
+  void DrawMargins(int row, const console::Cell* wanted, std::string& out);
   void DrawMargin(int row, int first, int count, std::uint8_t attr, int& shown, std::string& out);
   // The grid column a line feed leaves the cursor in, -1 when it is left of the grid or kept.
   int AfterLineFeed() const { return cud1_returns_ ? (left_ == 0 ? 0 : -1) : cursor_col_; }
-  void PlaceCursor(const Frame& frame, int rows, std::string& out);
+  void PlaceCursor(const console::Frame& frame, int rows, std::string& out);
 
   const std::string& Colour(bool background, int colour);
   void SetPen(std::uint8_t attr, std::string& out);
   void ResetPen(std::string& out);
-  void PutRun(const Cell* cells, int count, std::string& out);
+  void PutRun(const console::Cell* cells, int count, std::string& out);
   void PutPlain(std::uint8_t attr, std::string_view text, std::string& out);
-  const Cell* PutStretch(const Cell* cells, const Cell* stop, std::string& out) const;
-  int JoinShortGaps(const Cell* wanted, CellRun* runs, int n) const;
-  bool ErasingFirstPays(int row, const Cell* wanted, const CellRun* runs, int n) const;
-  int ErasedRowRun(int row, const Cell* wanted, CellRun& run);
-  void MoveTo(int row, int col, const Cell* wanted, std::string& out);
+  const console::Cell* PutStretch(const console::Cell* cells, const console::Cell* stop,
+                                  std::string& out) const;
+  int JoinShortGaps(const console::Cell* wanted, CellRun* runs, int n) const;
+  bool ErasingFirstPays(int row, const console::Cell* wanted, const CellRun* runs, int n) const;
+  int ErasedRowRun(int row, const console::Cell* wanted, CellRun& run);
+  void MoveTo(int row, int col, const console::Cell* wanted, std::string& out);
   // A way along a row, and its length in bytes.
   struct Step {
     enum class Way : std::uint8_t {
@@ -146,11 +149,11 @@ class ScreenWriter {
     Step step;
     int length;
   };
-  Motion Plan(int row, int col, const Cell* wanted) const;
-  Step Horizontal(int from, int to, const Cell* wanted) const;
-  void Append(Step step, int from, int to, const Cell* wanted, std::string& out) const;
-  int GapLength(int from, int to, const Cell* wanted) const;
-  int GapLength(int from, int to, const Cell* wanted, int attr, const Pen& pen,
+  Motion Plan(int row, int col, const console::Cell* wanted) const;
+  Step Horizontal(int from, int to, const console::Cell* wanted) const;
+  void Append(Step step, int from, int to, const console::Cell* wanted, std::string& out) const;
+  int GapLength(int from, int to, const console::Cell* wanted) const;
+  int GapLength(int from, int to, const console::Cell* wanted, int attr, const Pen& pen,
                 bool line_drawing) const;
   void ForgetCursor() { cursor_row_ = cursor_col_ = -1; }
 
@@ -166,7 +169,7 @@ class ScreenWriter {
   std::bitset<32> colour_made_;
 
   int rows_ = 0, columns_ = 0, width_ = 0, left_ = 0;
-  std::vector<Cell> shown_;
+  std::vector<console::Cell> shown_;
   // By row: whether shown_ holds what the terminal shows; kErasedRow where that is one blank
   // cell all along (as a clear or a scroll leaves a row).
   std::vector<std::uint8_t> known_;
@@ -196,7 +199,8 @@ class ScreenWriter {
   int last_scroll_row_ = -1;
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint64_t> hashes_;
-  std::array<char, kColumns> plain_text_{};  // the characters of the run ErasedRowRun found
+  // The characters of the run ErasedRowRun found.
+  std::array<char, console::kColumns> plain_text_{};
 };
 
-}  // namespace bv::console
+}  // namespace bv::terminal

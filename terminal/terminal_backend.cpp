@@ -23,7 +23,7 @@
 #include "terminal/terminal_modes.h"
 #include "terminal/terminal_signals.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -44,13 +44,13 @@ struct TerminalBackend::Impl {
   void GiveBackNow();
   void Flush();
   void WriteOut();
-  std::optional<InputEvent> OnSignal(int sig);
-  std::optional<InputEvent> PendingSignal();
+  std::optional<console::InputEvent> OnSignal(int sig);
+  std::optional<console::InputEvent> PendingSignal();
   // Milliseconds for poll(): until `end` or the key decoder's Esc deadline, whichever comes
   // first; -1 (no limit) when there is neither.
   int PollTimeout(std::optional<Clock::time_point> end, Clock::time_point now) const;
   bool SignalEndsPause();
-  std::optional<InputEvent> NextKey(Clock::time_point now);
+  std::optional<console::InputEvent> NextKey(Clock::time_point now);
   void Suspend();
   void ReadInput();
   // The terminal went away: the viewer ends as a hang-up ends it.
@@ -75,8 +75,8 @@ struct TerminalBackend::Impl {
   int closed_by = 0;  // the signal that ended the input, 0 for none
   bool mouse = false;
   // The last frame asked for, shown again whenever the terminal comes back.
-  std::vector<Cell> cells;
-  Frame frame;
+  std::vector<console::Cell> cells;
+  console::Frame frame;
   bool have_frame = false;
   std::string out;  // bytes on their way, written at once
   Clock::time_point last_present{};
@@ -182,29 +182,30 @@ void TerminalBackend::Impl::WriteOut() {
   out.clear();
 }
 
-std::optional<InputEvent> TerminalBackend::Impl::OnSignal(int sig) {
+std::optional<console::InputEvent> TerminalBackend::Impl::OnSignal(int sig) {
   switch (sig) {
     case SIGWINCH:
       ReadSize();
       writer->Resize(rows, columns);
-      return InputEvent{InputEvent::Type::kResize};
+      return console::InputEvent{console::InputEvent::Type::kResize};
     case SIGTSTP:
       Suspend();
-      return InputEvent{InputEvent::Type::kResize};
+      return console::InputEvent{console::InputEvent::Type::kResize};
     case SIGCONT:
       // Continued after a stop that was not ours: the modes may have been changed meanwhile.
       if (released) return std::nullopt;
       tcsetattr(options.output_fd, TCSADRAIN, &raw);
       writer->Forget();
-      return InputEvent{InputEvent::Type::kResize};
+      return console::InputEvent{console::InputEvent::Type::kResize};
     default:
       closed = true;
       if (sig == SIGTERM || sig == SIGHUP) closed_by = sig;
-      return InputEvent{InputEvent::Type::kClosed, static_cast<std::uint8_t>(closed_by)};
+      return console::InputEvent{console::InputEvent::Type::kClosed,
+                                 static_cast<std::uint8_t>(closed_by)};
   }
 }
 
-std::optional<InputEvent> TerminalBackend::Impl::PendingSignal() {
+std::optional<console::InputEvent> TerminalBackend::Impl::PendingSignal() {
   for (int sig; (sig = signals.Next()) >= 0;) {
     if (auto event = OnSignal(sig)) return event;
   }
@@ -236,13 +237,14 @@ void TerminalBackend::Impl::Suspend() {
 }
 
 // The next decoded key; Ctrl-Z is not a key but the wish to suspend.
-std::optional<InputEvent> TerminalBackend::Impl::NextKey(Clock::time_point now) {
+std::optional<console::InputEvent> TerminalBackend::Impl::NextKey(Clock::time_point now) {
   auto event = decoder->Next(now);
-  if (event && event->type == InputEvent::Type::kKey && !event->extended && event->code == kCtrlZ) {
+  if (event && event->type == console::InputEvent::Type::kKey && !event->extended &&
+      event->code == kCtrlZ) {
     Suspend();
-    return InputEvent{InputEvent::Type::kResize};
+    return console::InputEvent{console::InputEvent::Type::kResize};
   }
-  if (event && event->type == InputEvent::Type::kMouse) event->mouse.col -= writer->Left();
+  if (event && event->type == console::InputEvent::Type::kMouse) event->mouse.col -= writer->Left();
   return event;
 }
 
@@ -276,10 +278,10 @@ bool TerminalBackend::Utf8() const {
   return impl_->utf8;
 }
 
-void TerminalBackend::Present(const Frame& frame, bool settled) {
+void TerminalBackend::Present(const console::Frame& frame, bool settled) {
   Impl& m = *impl_;
   // Copied in one block: assign would construct the cells one by one.
-  if (m.cells.size() != frame.cells.size()) m.cells.assign(frame.cells.size(), Cell{});
+  if (m.cells.size() != frame.cells.size()) m.cells.assign(frame.cells.size(), console::Cell{});
   std::copy(frame.cells.begin(), frame.cells.end(), m.cells.begin());
   m.frame = frame;
   m.frame.cells = m.cells;
@@ -309,7 +311,7 @@ int TerminalBackend::Impl::PollTimeout(std::optional<Clock::time_point> end,
   return static_cast<int>(std::clamp<milliseconds::rep>(left, 0, 1 << 30));
 }
 
-std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> timeout) {
+std::optional<console::InputEvent> TerminalBackend::Wait(std::optional<milliseconds> timeout) {
   Impl& m = *impl_;
   if ((m.deferred || !m.out.empty()) && !m.released) {
     m.Flush();
@@ -320,7 +322,8 @@ std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> time
       timeout ? std::optional(start + *timeout) : std::nullopt;
   for (;;) {
     if (m.closed) {
-      return InputEvent{InputEvent::Type::kClosed, static_cast<std::uint8_t>(m.closed_by)};
+      return console::InputEvent{console::InputEvent::Type::kClosed,
+                                 static_cast<std::uint8_t>(m.closed_by)};
     }
     if (auto event = m.PendingSignal()) return event;
     const auto now = Clock::now();
@@ -347,19 +350,20 @@ std::optional<InputEvent> TerminalBackend::Wait(std::optional<milliseconds> time
 
 // Built on Wait: decoded keys, signals and a closed input are taken as Wait takes them, and
 // only the poll for them also watches the caller's descriptor.
-FdWait TerminalBackend::WaitFor(int fd, short events, std::optional<milliseconds> timeout) {
+console::FdWait TerminalBackend::WaitFor(int fd, short events,
+                                         std::optional<milliseconds> timeout) {
   Impl& m = *impl_;
   const std::optional<Clock::time_point> end =
       timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
   for (;;) {
-    if (auto event = Wait(milliseconds(0))) return FdWait{false, event};
+    if (auto event = Wait(milliseconds(0))) return console::FdWait{false, event};
     const auto now = Clock::now();
-    if (end && now >= *end) return FdWait{};
+    if (end && now >= *end) return console::FdWait{};
     const int wait_ms = m.PollTimeout(end, now);
     std::array<pollfd, 3> fds = {
         {{fd, events, 0}, {m.options.input_fd, POLLIN, 0}, {m.signals.ReadFd(), POLLIN, 0}}};
     const int ready = poll(fds.data(), m.signals.ReadFd() >= 0 ? 3 : 2, wait_ms);
-    if (ready > 0 && fds[0].revents != 0) return FdWait{true, std::nullopt};
+    if (ready > 0 && fds[0].revents != 0) return console::FdWait{true, std::nullopt};
   }
 }
 
@@ -434,4 +438,4 @@ void TerminalBackend::Acquire() {
   m.Flush();
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

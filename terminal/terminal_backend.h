@@ -2,7 +2,7 @@
 // The real screen: the cell grid shown on a terminal described by terminfo (the screen writer
 // makes the bytes; no curses screen is involved), keys read from it.
 //
-//   bv::console::TerminalBackend terminal;          // takes the terminal over (raw, no echo)
+//   bv::terminal::TerminalBackend terminal;         // takes the terminal over (raw, no echo)
 //   bv::console::Console console(terminal);         // ... draw, read keys ...
 //   terminal.Release(); run_program(); terminal.Acquire();
 //
@@ -43,7 +43,7 @@
 #include "console/backend.h"
 #include "console/given_back_terminal.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 struct TerminalOptions {
   int input_fd = 0;
@@ -55,7 +55,7 @@ struct TerminalOptions {
   bool catch_signals = true;
 };
 
-class TerminalBackend final : public Backend, public GivenBackTerminal {
+class TerminalBackend final : public console::Backend, public console::GivenBackTerminal {
  public:
   // Takes the terminal over. Throws std::runtime_error when it cannot (no terminal, unknown TERM).
   explicit TerminalBackend(TerminalOptions options = {});
@@ -68,10 +68,12 @@ class TerminalBackend final : public Backend, public GivenBackTerminal {
   bool HasColour() const override;
   bool Utf8() const;  // whether code page 437 is shown as Unicode
 
-  void Present(const Frame& frame, bool settled) override;
+  void Present(const console::Frame& frame, bool settled) override;
   void Scrolled(int top, int bottom, int lines) override;
-  std::optional<InputEvent> Wait(std::optional<std::chrono::milliseconds> timeout) override;
-  FdWait WaitFor(int fd, short events, std::optional<std::chrono::milliseconds> timeout) override;
+  std::optional<console::InputEvent> Wait(
+      std::optional<std::chrono::milliseconds> timeout) override;
+  console::FdWait WaitFor(int fd, short events,
+                          std::optional<std::chrono::milliseconds> timeout) override;
   void Sleep(std::chrono::milliseconds duration) override;
   void Bell() override;
   void Release() override;
@@ -87,4 +89,4 @@ class TerminalBackend final : public Backend, public GivenBackTerminal {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -22,7 +22,7 @@
 #include <optional>
 #include <utility>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 std::string Filled(const std::string& raw, int arity, int p1, int p2) {
@@ -203,21 +203,25 @@ TerminalCaps CapsOf(const Entry& entry) {
 template <typename Entry>
 std::vector<KeySequence> KeysOf(const Entry& entry) {
   const std::pair<const char*, std::uint8_t> keys[] = {
-      {key_up, scan::kUp},       {key_down, scan::kDown},     {key_left, scan::kLeft},
-      {key_right, scan::kRight}, {key_home, scan::kHome},     {key_end, scan::kEnd},
-      {key_ppage, scan::kPgUp},  {key_npage, scan::kPgDn},    {key_ic, scan::kIns},
-      {key_dc, scan::kDel},      {key_btab, scan::kShiftTab}, {key_f1, scan::F(1)},
-      {key_f2, scan::F(2)},      {key_f3, scan::F(3)},        {key_f4, scan::F(4)},
-      {key_f5, scan::F(5)},      {key_f6, scan::F(6)},        {key_f7, scan::F(7)},
-      {key_f8, scan::F(8)},      {key_f9, scan::F(9)},        {key_f10, scan::F(10)},
-      {key_f11, scan::F(11)},    {key_f12, scan::F(12)},
+      {key_up, console::scan::kUp},         {key_down, console::scan::kDown},
+      {key_left, console::scan::kLeft},     {key_right, console::scan::kRight},
+      {key_home, console::scan::kHome},     {key_end, console::scan::kEnd},
+      {key_ppage, console::scan::kPgUp},    {key_npage, console::scan::kPgDn},
+      {key_ic, console::scan::kIns},        {key_dc, console::scan::kDel},
+      {key_btab, console::scan::kShiftTab}, {key_f1, console::scan::F(1)},
+      {key_f2, console::scan::F(2)},        {key_f3, console::scan::F(3)},
+      {key_f4, console::scan::F(4)},        {key_f5, console::scan::F(5)},
+      {key_f6, console::scan::F(6)},        {key_f7, console::scan::F(7)},
+      {key_f8, console::scan::F(8)},        {key_f9, console::scan::F(9)},
+      {key_f10, console::scan::F(10)},      {key_f11, console::scan::F(11)},
+      {key_f12, console::scan::F(12)},
   };
   // Ctrl with the cursor keys, which terminfo names only among its extended capabilities.
   static constexpr std::array<std::string_view, 6> kExtendedNames = {"kLFT5", "kRIT5", "kHOM5",
                                                                      "kEND5", "kPRV5", "kNXT5"};
-  static constexpr std::uint8_t kExtendedKeys[] = {scan::kCtrlLeft, scan::kCtrlRight,
-                                                   scan::kCtrlHome, scan::kCtrlEnd,
-                                                   scan::kCtrlPgUp, scan::kCtrlPgDn};
+  static constexpr std::uint8_t kExtendedKeys[] = {
+      console::scan::kCtrlLeft, console::scan::kCtrlRight, console::scan::kCtrlHome,
+      console::scan::kCtrlEnd,  console::scan::kCtrlPgUp,  console::scan::kCtrlPgDn};
   std::vector<KeySequence> found;
   found.reserve(std::size(keys) + kExtendedNames.size());
   for (const auto& [s, code] : keys) {
@@ -384,4 +388,4 @@ int ParamString::FilledLength(int p1, int p2) const {
   return static_cast<int>(Filled(raw_, arity_, p1, p2).size());
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

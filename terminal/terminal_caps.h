@@ -11,7 +11,7 @@
 
 #include "terminal/key_decoder.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 // A parameterised string (cup, hpa, csr...). The usual forms, CSI with decimal parameters,
 // are filled in directly; anything else goes through terminfo's own interpreter.
@@ -106,4 +106,4 @@ class TerminfoEntry {
   std::unique_ptr<Entry> entry_;
 };
 
-}  // namespace bv::console
+}  // namespace bv::terminal

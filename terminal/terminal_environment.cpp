@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace bv::console {
+namespace bv::terminal {
 
 std::optional<bool> Utf8FromLocaleName(std::string_view name) {
   if (name.empty() || name == "C" || name == "POSIX") return false;
@@ -90,4 +90,4 @@ std::optional<std::chrono::milliseconds> EscDelayWanted() {
   return EscDelayFrom(std::getenv("ESCDELAY"));
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

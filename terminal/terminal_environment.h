@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace bv::console {
+namespace bv::terminal {
 
 // Whether the character type the environment names (the first of LC_ALL, LC_CTYPE and LANG
 // that is set and not empty) is UTF-8. Where the name does not tell, the character type is set
@@ -32,4 +32,4 @@ bool TypeNamesXterm(std::string_view term);
 std::optional<std::chrono::milliseconds> EscDelayFrom(const char* value);
 std::optional<std::chrono::milliseconds> EscDelayWanted();
 
-}  // namespace bv::console
+}  // namespace bv::terminal

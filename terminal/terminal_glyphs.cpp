@@ -6,7 +6,7 @@
 
 #include "terminal/pen_colours.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 // PC colour order: black, blue, green, cyan, red, magenta, brown, grey; the terminal's:
@@ -110,4 +110,4 @@ AsciiGlyph AsciiGlyphOf(std::uint8_t ch) {
   return {kAscii[ch], LineDrawingOf(ch)};
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

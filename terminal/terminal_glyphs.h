@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace bv::console {
+namespace bv::terminal {
 
 // The colours a terminal offers.
 enum class Palette : std::uint8_t {
@@ -41,4 +41,4 @@ struct AsciiGlyph {
 };
 AsciiGlyph AsciiGlyphOf(std::uint8_t ch);
 
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 int EnvironmentNumber(const char* name) {
@@ -38,4 +38,4 @@ TerminalSize ReadTerminalSize(int fd, TerminalSize entry) {
   return size;
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

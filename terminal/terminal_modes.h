@@ -5,7 +5,7 @@
 
 #include <termios.h>
 
-namespace bv::console {
+namespace bv::terminal {
 
 // Keys one by one as typed, no echo, no signals from the keyboard, and output exactly as
 // written; the rest of `modes` as it is.
@@ -21,4 +21,4 @@ struct TerminalSize {
 // it; else 24 by 80.
 TerminalSize ReadTerminalSize(int fd, TerminalSize entry);
 
-}  // namespace bv::console
+}  // namespace bv::terminal

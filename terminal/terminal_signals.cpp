@@ -11,7 +11,7 @@
 
 #include "signals/held_off.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 std::vector<int> AllButStop() {
@@ -36,8 +36,8 @@ void SignalPipe::Catch() {
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
   const signals::HeldOff held;  // no handler writes to a pipe that is being replaced
   Restore();
-  read_ = UniqueFd(fds[0]);
-  write_ = UniqueFd(fds[1]);
+  read_ = base::UniqueFd(fds[0]);
+  write_ = base::UniqueFd(fds[1]);
   events_.emplace(signals::Stage::kEvent, AllButStop(), signals::Take::kAlways, Write, this);
   CatchStop(true);
 }
@@ -79,4 +79,4 @@ void SignalPipe::Drain() {
   }
 }
 
-}  // namespace bv::console
+}  // namespace bv::terminal

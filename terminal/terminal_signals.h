@@ -4,7 +4,7 @@
 // signal's number to a pipe, which the back end polls beside the keyboard, so that nothing but
 // that one write happens inside the handler.
 //
-//   bv::console::SignalPipe signals;
+//   bv::terminal::SignalPipe signals;
 //   signals.Catch();
 //   poll({keyboard, signals.ReadFd()}) ... for (int sig; (sig = signals.Next()) >= 0;) ...
 #pragma once
@@ -16,7 +16,7 @@
 #include "base/unique_fd.h"
 #include "signals/registry.h"
 
-namespace bv::console {
+namespace bv::terminal {
 
 inline constexpr std::array<int, 6> kCaughtSignals = {SIGWINCH, SIGTERM, SIGHUP,
                                                       SIGINT,   SIGTSTP, SIGCONT};
@@ -51,9 +51,9 @@ class SignalPipe {
   static void Write(int sig, void* self);
   void Drain();
 
-  UniqueFd read_, write_;
+  base::UniqueFd read_, write_;
   std::optional<signals::Handling> events_;  // all but SIGTSTP
   std::optional<signals::Handling> stop_;
 };
 
-}  // namespace bv::console
+}  // namespace bv::terminal

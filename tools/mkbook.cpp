@@ -89,7 +89,7 @@ fs::path ViewerPath(const Args& args) {
 }
 
 bool IsMarkdown(const std::string& source, const Args& args) {
-  return args.markdown || bv::tools::IsMarkdownFile(source);
+  return args.markdown || bv::tools::markdown::IsMarkdownFile(source);
 }
 
 // A .book source with its characters outside code page 437 written as look-alikes, when the
@@ -153,14 +153,14 @@ std::string Today() {
 bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const Args& args,
                                  Diagnostics& d) {
   std::vector<SourceText> texts = ReadFiles(sources);
-  std::vector<bv::tools::MarkdownSource> documents;
+  std::vector<bv::tools::markdown::MarkdownSource> documents;
   for (SourceText& t : texts) {
     if (t.text && IsMarkdown(t.file, args)) {
       documents.push_back({t.file, bv::tools::WithoutUnfitBlocks(std::move(*t.text), t.file, d)});
     }
   }
   const bool first_is_markdown = !texts.empty() && IsMarkdown(texts.front().file, args);
-  bv::tools::MarkdownOptions options;
+  bv::tools::markdown::MarkdownOptions options;
   options.strict = args.strict;
   options.force = args.force;
   options.title_from_heading = first_is_markdown;
@@ -168,7 +168,7 @@ bv::tools::BookModel ReadSources(const std::vector<std::string>& sources, const 
   options.section_level = args.section_level;
   options.links = args.links;
   options.made_on = Today();
-  bv::tools::MarkdownReader markdown(documents, options);
+  bv::tools::markdown::MarkdownReader markdown(documents, options);
   documents.clear();  // the reader has parsed them
   std::vector<std::optional<bv::tools::BookModel>> parts(texts.size());
   std::vector<std::size_t> document_at;

@@ -102,7 +102,7 @@ class OutputSet::Staged {
         target_(Target(path)),
         existing_(CheckTarget(shown_, target_)),
         temp_(MakeTemporary(shown_, DirectoryOf(target_), fd_)) {
-    console::UniqueFd out(fd_);
+    base::UniqueFd out(fd_);
     // An existing output keeps its owner where we may give it (root may), and its mode.
     if (existing_ && ::fchown(out.get(), existing_->owner, existing_->group) != 0) {
       // Not ours to give: the new file is the user's, as a copy the user made would be.

@@ -27,7 +27,7 @@ namespace {
 }  // namespace
 
 std::string ReadSource(const std::filesystem::path& path, std::size_t limit) {
-  const console::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const base::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) Fail(path, "cannot open", errno);
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) Fail(path, "cannot read", errno);

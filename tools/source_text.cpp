@@ -68,7 +68,7 @@ void MarkedText::Append(std::uint8_t byte, bool is_char) {
 int Cp437FromUnicode(char32_t c) {
   if (c == U' ') return 0x20;
   for (int b = 1; b < 256; ++b) {
-    if (console::kCp437[static_cast<std::size_t>(b)] == c) return b;
+    if (base::kCp437[static_cast<std::size_t>(b)] == c) return b;
   }
   return -1;
 }

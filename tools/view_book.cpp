@@ -28,7 +28,7 @@ class TemporaryProgram {
   explicit TemporaryProgram(const std::vector<std::uint8_t>& bytes) {
     const char* dir = std::getenv("TMPDIR");
     path_ = std::string(dir && *dir ? dir : "/tmp") + "/mkbook-view-XXXXXX";
-    console::UniqueFd fd(::mkstemp(path_.data()));
+    base::UniqueFd fd(::mkstemp(path_.data()));
     if (fd.get() < 0) {
       const std::string why = std::strerror(errno);
       path_.clear();

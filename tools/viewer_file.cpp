@@ -46,7 +46,7 @@ std::string SystemError(const fs::path& path, const char* what) {
 }  // namespace
 
 Bytes ReadFileBytes(const fs::path& path) {
-  console::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  base::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) throw BookError(SystemError(path, "cannot open"));
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) throw BookError(SystemError(path, "cannot read"));

@@ -16,7 +16,7 @@ namespace scan = console::scan;
 
 // The wheel is one of the loop's keys; a command's own questions and windows read keys
 // without it unless they ask.
-console::Key WaitForKey(Context& ctx) {
+console::Key WaitForKey(core::Context& ctx) {
   const console::MouseWanted wheel(ctx.con);
   return ctx.con.GetKey();
 }
@@ -24,7 +24,7 @@ console::Key WaitForKey(Context& ctx) {
 // The key as the dispatcher sees it: upper-cased even when it is a scan code, so that for
 // instance Alt-F1 (68h) arrives as Up (48h); F10 stands for "M"; while a search is being
 // repeated, Enter stands for "R" and any other key ends that.
-console::Key ReadCommandKey(Context& ctx) {
+console::Key ReadCommandKey(core::Context& ctx) {
   const console::Key key = console::UpperCase(WaitForKey(ctx));
   if (key == console::Extended(scan::kF10)) return console::Plain('M');
   if (ctx.view.enter_repeats) {
@@ -36,7 +36,7 @@ console::Key ReadCommandKey(Context& ctx) {
 
 }  // namespace
 
-void CommandLoop(Context& ctx) {
+void CommandLoop(core::Context& ctx) {
   for (;;) {
     const console::Key key = ReadCommandKey(ctx);
     if (TakeNumberKey(ctx, key)) {
@@ -44,7 +44,7 @@ void CommandLoop(Context& ctx) {
     } else if (const Command* command = FindCommand(ctx, key)) {
       if (command->run(ctx) == Next::kQuit) return;
     }
-    ShowPosition(ctx);
+    core::ShowPosition(ctx);
   }
 }
 

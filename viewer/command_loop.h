@@ -8,10 +8,10 @@ namespace bv::viewer {
 
 // Everything up to the first page (or the contents menu). Returns false when the program is
 // to end at once (a refused colour number).
-bool StartUp(Context& ctx);
-void CommandLoop(Context& ctx);
+bool StartUp(core::Context& ctx);
+void CommandLoop(core::Context& ctx);
 // StartUp, CommandLoop and ShutDown; returns the exit code. Ends cleanly when the input is
 // closed (a terminating signal) or a command ends the program.
-int RunViewer(Context& ctx);
+int RunViewer(core::Context& ctx);
 
 }  // namespace bv::viewer

@@ -24,52 +24,52 @@ constexpr int kWheelLines = 3;
 
 // `With` are the command's arguments after the context.
 template <auto Run, auto... With>
-Next Do(Context& ctx) {
+Next Do(core::Context& ctx) {
   Run(ctx, With...);
   return Next::kGoOn;
 }
 
 // A command that may carry the page far away: where it was is kept for Backspace.
 template <auto Run, auto... With>
-Next Jump(Context& ctx) {
+Next Jump(core::Context& ctx) {
   const int before = ctx.view.first_line;
   Run(ctx, With...);
   if (ctx.view.first_line != before) ctx.jumps.Remember(before);
   return Next::kGoOn;
 }
 
-Next LineForward(Context& ctx) {
+Next LineForward(core::Context& ctx) {
   LinesForward(ctx, 1);
   return Next::kGoOn;
 }
-Next LineBack(Context& ctx) {
+Next LineBack(core::Context& ctx) {
   LinesBack(ctx, 1);
   return Next::kGoOn;
 }
-Next WheelForward(Context& ctx) {
+Next WheelForward(core::Context& ctx) {
   LinesForward(ctx, kWheelLines);
   return Next::kGoOn;
 }
-Next WheelBack(Context& ctx) {
+Next WheelBack(core::Context& ctx) {
   LinesBack(ctx, kWheelLines);
   return Next::kGoOn;
 }
-Next GoBack(Context& ctx) {
+Next GoBack(core::Context& ctx) {
   if (const auto line = ctx.jumps.TakeLast()) MoveTo(ctx, *line);
   return Next::kGoOn;
 }
-Next OneRight(Context& ctx) {
+Next OneRight(core::Context& ctx) {
   ColumnsRight(ctx, 1);
   return Next::kGoOn;
 }
-Next EightRight(Context& ctx) {
+Next EightRight(core::Context& ctx) {
   ColumnsRight(ctx, kWideStep);
   return Next::kGoOn;
 }
-Next Quit(Context&) {
+Next Quit(core::Context&) {
   return Next::kQuit;
 }
-Next QuitQuestion(Context& ctx) {
+Next QuitQuestion(core::Context& ctx) {
   return AskQuit(ctx) ? Next::kQuit : Next::kGoOn;
 }
 
@@ -156,7 +156,7 @@ std::span<const Command> CommandTable() {
   return kTable;
 }
 
-bool Holds(Condition condition, const Context& ctx) {
+bool Holds(Condition condition, const core::Context& ctx) {
   switch (condition) {
     case kAlways:
       return true;
@@ -174,11 +174,11 @@ bool Holds(Condition condition, const Context& ctx) {
   return false;
 }
 
-bool Offered(Condition condition, const Context& ctx) {
+bool Offered(Condition condition, const core::Context& ctx) {
   return condition == kSearchText || Holds(condition, ctx);
 }
 
-const Command* FindCommand(const Context& ctx, console::Key key) {
+const Command* FindCommand(const core::Context& ctx, console::Key key) {
   for (const Command& command : kTable) {
     if (command.code == key.code && command.extended == key.extended && Holds(command.when, ctx)) {
       return &command;

@@ -30,7 +30,7 @@ struct Command {
   std::uint8_t code = 0;  // as the loop reads it: upper-cased, a scan code when extended
   bool extended = false;
   Condition when = Condition::kAlways;
-  Next (*run)(Context&) = nullptr;
+  Next (*run)(core::Context&) = nullptr;
   KeyGroup group = KeyGroup::kCommands;
   std::string_view keys;  // the keys that reach this row, as the reader knows them
   std::string_view help;  // neighbouring rows with the same text share one help line
@@ -38,11 +38,11 @@ struct Command {
 
 std::span<const Command> CommandTable();
 
-bool Holds(Condition condition, const Context& ctx);
+bool Holds(Condition condition, const core::Context& ctx);
 // Whether the help lists a row: what the book offers, whatever the reader has done so far.
-bool Offered(Condition condition, const Context& ctx);
+bool Offered(Condition condition, const core::Context& ctx);
 
 // The row for a key, or nullptr where it means nothing now.
-const Command* FindCommand(const Context& ctx, console::Key key);
+const Command* FindCommand(const core::Context& ctx, console::Key key);
 
 }  // namespace bv::viewer

@@ -42,7 +42,7 @@ Frame FrameFor(int rows) {
 // Open for as long as it lives; after a resize it is drawn again in the frame of the new height.
 class HelpWindow {
  public:
-  explicit HelpWindow(Context& ctx)
+  explicit HelpWindow(core::Context& ctx)
       : ctx_(ctx),
         lines_(HelpLines(ctx)),
         frame_(FrameFor(ctx.con.Rows())),
@@ -124,10 +124,10 @@ class HelpWindow {
   }
 
   void DrawFrameTexts() {
-    CentreText(ctx_, kLeft + 1, kRight - 1, frame_.top, ctx_.scheme.bar, kTitle);
+    core::CentreText(ctx_, kLeft + 1, kRight - 1, frame_.top, ctx_.scheme.bar, kTitle);
     if (frame_.bottom == frame_.top) return;
     const std::string_view hint = LastTop() > 0 ? kScrollHint : kCloseHint;
-    CentreText(ctx_, kLeft + 1, kRight - 1, frame_.bottom, ctx_.scheme.page, hint);
+    core::CentreText(ctx_, kLeft + 1, kRight - 1, frame_.bottom, ctx_.scheme.page, hint);
   }
 
   void DrawText() {
@@ -141,7 +141,7 @@ class HelpWindow {
     }
   }
 
-  Context& ctx_;
+  core::Context& ctx_;
   std::vector<HelpLine> lines_;
   Frame frame_;
   int top_ = 0;            // the line on the first text row
@@ -152,7 +152,7 @@ class HelpWindow {
 
 // When the input ends or a command ends the program meanwhile, the window stays on the screen
 // as the reader last saw it, as every window does; the stack still owns its cells.
-void ShowHelp(Context& ctx) {
+void ShowHelp(core::Context& ctx) {
   console::Console& con = ctx.con;
   HelpWindow window(ctx);
   const console::MouseWanted wheel(con);

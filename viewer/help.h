@@ -7,6 +7,6 @@
 
 namespace bv::viewer {
 
-void ShowHelp(Context& ctx);
+void ShowHelp(core::Context& ctx);
 
 }  // namespace bv::viewer

@@ -111,7 +111,7 @@ std::span<const Entry> LoopKeys(KeyGroup group) {
   return {};
 }
 
-void AddPageKeys(std::vector<HelpLine>& lines, const Context& ctx) {
+void AddPageKeys(std::vector<HelpLine>& lines, const core::Context& ctx) {
   const Command* previous = nullptr;
   std::string keys;
   auto flush = [&] {
@@ -142,7 +142,7 @@ void AddPageKeys(std::vector<HelpLine>& lines, const Context& ctx) {
 
 }  // namespace
 
-std::vector<HelpLine> HelpLines(const Context& ctx) {
+std::vector<HelpLine> HelpLines(const core::Context& ctx) {
   std::vector<HelpLine> lines;
   AddPageKeys(lines, ctx);
   AddEntries(lines, "In the contents menu", kMenuKeys);

@@ -20,6 +20,6 @@ struct HelpLine {
 
 // Rows of the command table that the book offers, neighbours with the same help text on one
 // line; then the fixed parts. An explanation too long for its line goes on below it.
-std::vector<HelpLine> HelpLines(const Context& ctx);
+std::vector<HelpLine> HelpLines(const core::Context& ctx);
 
 }  // namespace bv::viewer

@@ -11,7 +11,7 @@ constexpr console::Rect kWindow{8, 6, 72, 20};
 constexpr int kTextLeft = 10, kTextRight = 70;
 constexpr int kFirstCreditRow = 8;
 
-void WriteCredits(Context& ctx, console::Colours colours) {
+void WriteCredits(core::Context& ctx, console::Colours colours) {
   for (int i = 1; i <= ctx.book.CreditCount(); ++i) {
     ctx.con.WriteCentred(kTextLeft, kTextRight, kFirstCreditRow + i - 1, colours,
                          ctx.book.CreditLine(i));
@@ -19,7 +19,7 @@ void WriteCredits(Context& ctx, console::Colours colours) {
 }
 }  // namespace
 
-void ShowInfo(Context& ctx) {
+void ShowInfo(core::Context& ctx) {
   console::Console& con = ctx.con;
   using enum console::Colour;
   const console::Colours colours =
@@ -33,7 +33,7 @@ void ShowInfo(Context& ctx) {
     WriteCredits(ctx, colours);
     con.GetKey();  // any key, and it does nothing else
   }
-  UseTextColour(ctx);
+  dialogue::UseTextColour(ctx);
 }
 
 }  // namespace bv::viewer

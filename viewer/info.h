@@ -5,6 +5,6 @@
 
 namespace bv::viewer {
 
-void ShowInfo(Context& ctx);
+void ShowInfo(core::Context& ctx);
 
 }  // namespace bv::viewer

@@ -17,85 +17,85 @@ namespace {
 constexpr int kLastStepFrom = 185;
 constexpr int kWideStep = 8;
 
-void ScrollSideways(Context& ctx, int offset) {
+void ScrollSideways(core::Context& ctx, int offset) {
   ctx.view.column_offset = offset;
-  DrawPage(ctx);
+  core::DrawPage(ctx);
 }
 
 }  // namespace
 
-void LinesForward(Context& ctx, int lines) {
-  for (int i = 0; i < lines; ++i) LineDown(ctx);
+void LinesForward(core::Context& ctx, int lines) {
+  for (int i = 0; i < lines; ++i) core::LineDown(ctx);
 }
 
-void LinesBack(Context& ctx, int lines) {
-  for (int i = 0; i < lines; ++i) LineUp(ctx);
+void LinesBack(core::Context& ctx, int lines) {
+  for (int i = 0; i < lines; ++i) core::LineUp(ctx);
 }
 
-void MoveTo(Context& ctx, int first_line) {
-  ShiftPage(ctx, first_line - ctx.view.first_line);
+void MoveTo(core::Context& ctx, int first_line) {
+  core::ShiftPage(ctx, first_line - ctx.view.first_line);
   ctx.view.SetFirstLine(first_line);
-  DrawPage(ctx);
+  core::DrawPage(ctx);
 }
 
-void PageForward(Context& ctx) {
-  const ViewState& v = ctx.view;
+void PageForward(core::Context& ctx) {
+  const core::ViewState& v = ctx.view;
   if (v.first_line + v.PageStep() < v.line_count) MoveTo(ctx, v.first_line + v.PageStep());
 }
 
-void PageBack(Context& ctx) {
-  const ViewState& v = ctx.view;
+void PageBack(core::Context& ctx) {
+  const core::ViewState& v = ctx.view;
   if (v.top_line <= 0) return;
   MoveTo(ctx, v.first_line <= v.PageStep() ? 1 : v.first_line - v.PageStep());
 }
 
-void FirstPage(Context& ctx) {
+void FirstPage(core::Context& ctx) {
   MoveTo(ctx, 1);
 }
 
 // The first line of the page that ends with the book's last line.
-int LastPageStart(const ViewState& v) {
+int LastPageStart(const core::ViewState& v) {
   return std::max(1, v.line_count - std::max(1, v.TextRows()) + 1);
 }
 
-void LastPage(Context& ctx) {
-  const ViewState& v = ctx.view;
+void LastPage(core::Context& ctx) {
+  const core::ViewState& v = ctx.view;
   if (std::max(1, v.TextRows()) < v.line_count) MoveTo(ctx, LastPageStart(v));
 }
 
-void GoToLine(Context& ctx, int line) {
+void GoToLine(core::Context& ctx, int line) {
   const int first = std::clamp(line, 1, LastPageStart(ctx.view));
   if (first != ctx.view.first_line) MoveTo(ctx, first);
 }
 
-void GoToPerCent(Context& ctx, int per_cent) {
+void GoToPerCent(core::Context& ctx, int per_cent) {
   const long share = std::lround(std::min(per_cent, 100) * ctx.view.line_count / 100.0);
   GoToLine(ctx, static_cast<int>(share));
 }
 
-void ColumnLeft(Context& ctx) {
+void ColumnLeft(core::Context& ctx) {
   if (ctx.view.column_offset > 0) ScrollSideways(ctx, ctx.view.column_offset - 1);
 }
 
-void ColumnsRight(Context& ctx, int columns) {
+void ColumnsRight(core::Context& ctx, int columns) {
   if (ctx.view.column_offset <= kLastStepFrom) {
     ScrollSideways(ctx, ctx.view.column_offset + columns);
   }
 }
 
-void EightColumnsLeft(Context& ctx) {
+void EightColumnsLeft(core::Context& ctx) {
   const int offset = ctx.view.column_offset;
   ScrollSideways(ctx, offset < kWideStep ? 0 : offset - kWideStep);
 }
 
-void NextScheme(Context& ctx) {
+void NextScheme(core::Context& ctx) {
   if (!ctx.con.IsColourScreen()) return;
   const int scheme = ctx.book.ColourScheme();
-  ctx.book.SetColourScheme(static_cast<std::uint8_t>(scheme >= kLastScheme ? 0 : scheme + 1));
-  ApplyScheme(ctx, ctx.book.ColourScheme());
-  SetStatusAttr(ctx);
-  DrawBars(ctx);
-  DrawPage(ctx);
+  ctx.book.SetColourScheme(static_cast<std::uint8_t>(scheme >= core::kLastScheme ? 0 : scheme + 1));
+  core::ApplyScheme(ctx, ctx.book.ColourScheme());
+  core::SetStatusAttr(ctx);
+  core::DrawBars(ctx);
+  core::DrawPage(ctx);
 }
 
 }  // namespace bv::viewer

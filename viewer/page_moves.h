@@ -7,22 +7,22 @@
 
 namespace bv::viewer {
 
-void LinesForward(Context& ctx, int lines);
-void LinesBack(Context& ctx, int lines);
-void PageForward(Context& ctx);
-void PageBack(Context& ctx);
-void FirstPage(Context& ctx);
-void LastPage(Context& ctx);  // the last line on the bottom text row
+void LinesForward(core::Context& ctx, int lines);
+void LinesBack(core::Context& ctx, int lines);
+void PageForward(core::Context& ctx);
+void PageBack(core::Context& ctx);
+void FirstPage(core::Context& ctx);
+void LastPage(core::Context& ctx);  // the last line on the bottom text row
 // Any line, as a jump back puts it.
-void MoveTo(Context& ctx, int first_line);
+void MoveTo(core::Context& ctx, int first_line);
 // The page from `line` on, or the last page where the book ends before a whole page from there.
-void GoToLine(Context& ctx, int line);
+void GoToLine(core::Context& ctx, int line);
 // The page from the line that far into the book, in per cent.
-void GoToPerCent(Context& ctx, int per_cent);
+void GoToPerCent(core::Context& ctx, int per_cent);
 
-void ColumnLeft(Context& ctx);
-void ColumnsRight(Context& ctx, int columns);
-void EightColumnsLeft(Context& ctx);
-void NextScheme(Context& ctx);  // colour screens only
+void ColumnLeft(core::Context& ctx);
+void ColumnsRight(core::Context& ctx, int columns);
+void EightColumnsLeft(core::Context& ctx);
+void NextScheme(core::Context& ctx);  // colour screens only
 
 }  // namespace bv::viewer

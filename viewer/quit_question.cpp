@@ -10,18 +10,18 @@ namespace bv::viewer {
 namespace {
 
 // "  Quit? (Y/N) Y  " on the bottom row, the cursor on its "Y".
-void ShowQuitQuestion(Context& ctx) {
+void ShowQuitQuestion(core::Context& ctx) {
   console::Console& con = ctx.con;
   con.GotoXY(1, ctx.view.screen_rows);
   con.SetTextAttr(0x07);
-  WriteAtCursor(ctx, "  Quit? (Y/N) Y  ");
+  dialogue::WriteAtCursor(ctx, "  Quit? (Y/N) Y  ");
   con.GotoXY(con.WhereX() - 3, con.WhereY());
   con.ShowCursor();
 }
 
 }  // namespace
 
-bool AskQuit(Context& ctx) {
+bool AskQuit(core::Context& ctx) {
   console::Console& con = ctx.con;
   ShowQuitQuestion(ctx);
   // The question stays on the bottom row of whatever height the terminal takes meanwhile,
@@ -36,7 +36,7 @@ bool AskQuit(Context& ctx) {
       case console::kKeyEsc:
       case 'N':
         con.HideCursor();
-        DrawBars(ctx);
+        core::DrawBars(ctx);
         return false;
       default:
         break;

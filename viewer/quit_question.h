@@ -7,6 +7,6 @@
 namespace bv::viewer {
 
 // True when the reader answered yes.
-bool AskQuit(Context& ctx);
+bool AskQuit(core::Context& ctx);
 
 }  // namespace bv::viewer

@@ -6,7 +6,7 @@
 
 namespace bv::viewer {
 
-int RunViewer(Context& ctx) {
+int RunViewer(core::Context& ctx) {
   // The handler that start-up installs refers to this context; it must not outlive the run.
   struct ResizeHandlerReset {
     console::Console& con;
@@ -19,19 +19,19 @@ int RunViewer(Context& ctx) {
     if (started) {
       CommandLoop(ctx);
     } else {
-      code = kRefusalStatus;
+      code = core::kRefusalStatus;
     }
-  } catch (const ProgramExit& exit) {
+  } catch (const core::ProgramExit& exit) {
     code = exit.code;  // the command has given the terminal back already
   } catch (const console::InputClosed& closed) {
     // The end of the input is an ordinary end; a signal that ended it is told as shells tell
     // it, once the terminal is given back.
     if (closed.signal != 0) code = 128 + closed.signal;
   } catch (...) {
-    if (ctx.view.screen_taken) ShutDown(ctx);
+    if (ctx.view.screen_taken) core::ShutDown(ctx);
     throw;
   }
-  if (ctx.view.screen_taken) ShutDown(ctx);
+  if (ctx.view.screen_taken) core::ShutDown(ctx);
   // Kept once the terminal is the shell's again: where the reader stopped, however they left.
   if (started && ctx.positions != nullptr) ctx.positions->Save(ctx.view.first_line);
   return code;

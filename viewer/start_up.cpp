@@ -21,7 +21,7 @@ constexpr std::size_t kMaxMargin = console::kColumns;
 
 // The book opens as it always does; where it was left last time is the oldest place Backspace
 // goes back to.
-void RecallReadingPosition(Context& ctx) {
+void RecallReadingPosition(core::Context& ctx) {
   if (ctx.positions == nullptr) return;
   const std::optional<int> line = ctx.positions->Load();
   if (line && *line > 1 && *line <= ctx.view.line_count) ctx.jumps.Remember(*line);
@@ -29,14 +29,14 @@ void RecallReadingPosition(Context& ctx) {
 
 // The page of the new height, beneath whatever windows and dialogues are open: the console
 // draws those over it. While the terminal is another program's, only the height is kept.
-void OnResize(Context& ctx) {
+void OnResize(core::Context& ctx) {
   ctx.view.screen_rows = ctx.con.Rows();
-  if (ctx.view.screen_taken) RedrawScreen(ctx);
+  if (ctx.view.screen_taken) core::RedrawScreen(ctx);
 }
 
 }  // namespace
 
-void PadEntries(Context& ctx) {
+void PadEntries(core::Context& ctx) {
   const int count = ctx.book.EntryCount();
   int width = 0;
   for (int i = 1; i <= count; ++i) {
@@ -54,19 +54,19 @@ void PadEntries(Context& ctx) {
   }
 }
 
-bool StartUp(Context& ctx) {
+bool StartUp(core::Context& ctx) {
   console::Console& con = ctx.con;
-  SetupScreen(ctx);
+  core::SetupScreen(ctx);
   ctx.view.start_attr = con.TextAttr();
-  if (!ChooseScheme(ctx)) return false;
+  if (!core::ChooseScheme(ctx)) return false;
 
   ctx.view.line_count = ctx.book.LineCount();
   ctx.search.text.clear();
   ctx.view.column_offset = 0;
-  UseTextColour(ctx);
+  dialogue::UseTextColour(ctx);
   if (con.IsColourScreen()) {
     ctx.view.found_attr = 0x30;
-    SetStatusAttr(ctx);
+    core::SetStatusAttr(ctx);
   } else {
     ctx.view.found_attr = 0x70;
     ctx.scheme.status = 0x0F;
@@ -84,8 +84,8 @@ bool StartUp(Context& ctx) {
   if (ctx.book.EntryCount() >= 2) {
     menu::ContentsMenu(ctx);  // draws the bars and the page when it closes
   } else {
-    DrawBars(ctx);
-    DrawPage(ctx);
+    core::DrawBars(ctx);
+    core::DrawPage(ctx);
   }
   return true;
 }

@@ -8,6 +8,6 @@ namespace bv::viewer {
 
 // Trims the trailing blanks of every contents entry and pads them all to the widest, so that
 // every section name covers the one shown before it (in memory only).
-void PadEntries(Context& ctx);
+void PadEntries(core::Context& ctx);
 
 }  // namespace bv::viewer

@@ -19,7 +19,7 @@ int Value(const std::string& digits) {
 
 // A jump: where the page was is kept for Backspace.
 template <typename Move>
-void JumpWith(Context& ctx, Move move) {
+void JumpWith(core::Context& ctx, Move move) {
   const int before = ctx.view.first_line;
   move();
   if (ctx.view.first_line != before) ctx.jumps.Remember(before);
@@ -27,7 +27,7 @@ void JumpWith(Context& ctx, Move move) {
 
 }  // namespace
 
-bool TakeNumberKey(Context& ctx, console::Key key) {
+bool TakeNumberKey(core::Context& ctx, console::Key key) {
   std::string& digits = ctx.view.typed_number;
   if (!key.extended && key.code >= '0' && key.code <= '9') {
     if (digits.size() < kMostDigits) digits += static_cast<char>(key.code);

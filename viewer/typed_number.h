@@ -14,6 +14,6 @@ namespace bv::viewer {
 inline constexpr std::size_t kMostDigits = 5;
 
 // True when the key belonged to the number (a digit; G, % or Backspace after digits).
-bool TakeNumberKey(Context& ctx, console::Key key);
+bool TakeNumberKey(core::Context& ctx, console::Key key);
 
 }  // namespace bv::viewer

@@ -47,7 +47,7 @@ void BM_CompileMarkdown(benchmark::State& state, const std::string& path) {
   }
   std::size_t used = 0;
   for (auto _ : state) {
-    const bv::tools::Blocks blocks = bv::tools::CompileMarkdown({{path, text}}, false);
+    const bv::tools::Blocks blocks = bv::tools::markdown::CompileMarkdown({{path, text}}, false);
     used = TextBytesUsed(blocks);
     benchmark::DoNotOptimize(used);
   }
@@ -63,13 +63,13 @@ void BM_MakeVolumes(benchmark::State& state, const std::string& path) {
     state.SkipWithError((path + " is not installed").c_str());
     return;
   }
-  bv::tools::MarkdownOptions options;
+  bv::tools::markdown::MarkdownOptions options;
   options.volumes = true;
   std::size_t volumes = 0;
   for (auto _ : state) {
     bv::tools::Diagnostics d;
     std::vector<bv::tools::BookModel> books = bv::tools::CutIntoVolumes(
-        bv::tools::ReadMarkdownBook({{path, text}}, options, d),
+        bv::tools::markdown::ReadMarkdownBook({{path, text}}, options, d),
         [](int k) { return "v-" + std::to_string(k); }, d);
     for (const bv::tools::BookModel& book : books) {
       benchmark::DoNotOptimize(bv::tools::CompileModel(book, d));

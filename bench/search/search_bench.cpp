@@ -15,7 +15,7 @@ void SearchWithoutHit(benchmark::State& state) {
   bv::bench::FillBook(book);
   bv::console::HeadlessBackend backend;
   bv::console::Console con(backend);
-  bv::viewer::Context ctx(book.Image(), con);
+  bv::core::Context ctx(book.Image(), con);
   ctx.view.line_count = ctx.book.LineCount();
   auto& search = ctx.search;
   search.text = "absent word";

@@ -39,7 +39,7 @@ int Run(int argc, char** argv) {
 
   bv::console::HeadlessBackend backend;
   bv::console::Console con(backend);
-  bv::viewer::Context ctx(book->Image(), con);
+  bv::core::Context ctx(book->Image(), con);
   ctx.view.line_count = ctx.book.LineCount();
   auto& search = ctx.search;
   search.text = std::string(bv::bench::kLastLineWord);

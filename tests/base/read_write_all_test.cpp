@@ -66,10 +66,10 @@ struct Pipe {
   Pipe() {
     int ends[2];
     EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    read = console::UniqueFd(ends[0]);
-    write = console::UniqueFd(ends[1]);
+    read = UniqueFd(ends[0]);
+    write = UniqueFd(ends[1]);
   }
-  console::UniqueFd read, write;
+  UniqueFd read, write;
 };
 
 TEST(ReadWriteAll, ThroughAPipeAndShortAtItsEnd) {

@@ -22,10 +22,10 @@ struct Pipe {
   Pipe() {
     int ends[2];
     EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    read = UniqueFd(ends[0]);
-    write = UniqueFd(ends[1]);
+    read = base::UniqueFd(ends[0]);
+    write = base::UniqueFd(ends[1]);
   }
-  UniqueFd read, write;
+  base::UniqueFd read, write;
 };
 
 TEST(WaitFor, TheDescriptorOrTheKeyboardWhicheverIsFirst) {

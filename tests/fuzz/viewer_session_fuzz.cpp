@@ -112,18 +112,18 @@ std::vector<std::string> Arguments(std::uint8_t flags) {
 }
 
 std::uint16_t RunResult(std::uint8_t flags) {
-  constexpr std::array<std::uint16_t, 4> kResults = {launch::kRunOk, launch::kFileNotFound,
-                                                     launch::kNotEnoughMemory, launch::kBadFormat};
+  constexpr std::array<std::uint16_t, 4> kResults = {runner::kRunOk, runner::kFileNotFound,
+                                                     runner::kNotEnoughMemory, runner::kBadFormat};
   return kResults[(flags >> SessionInput::kResultShift) & 3];
 }
 
 // Takes jobs and drops their bytes, holding the viewer to the job's bounds.
-class SessionPrinter final : public output::Printer {
+class SessionPrinter final : public printer::Printer {
  public:
   SessionPrinter(bool ready, bool takes_jobs) : ready_(ready), takes_jobs_(takes_jobs) {}
 
   bool Ready() override { return ready_; }
-  bool BeginJob(output::JobWaiter) override {
+  bool BeginJob(printer::JobWaiter) override {
     Check(!in_job_, "a printer job begun inside another");
     in_job_ = takes_jobs_;
     return takes_jobs_;
@@ -134,9 +134,9 @@ class SessionPrinter final : public output::Printer {
   }
   void Flush() override {}
   bool Stopped() const override { return false; }
-  output::JobEnd EndJob() override {
+  printer::JobEnd EndJob() override {
     in_job_ = false;
-    return output::JobEnd::kDelivered;
+    return printer::JobEnd::kDelivered;
   }
   void AbandonJob() noexcept override { in_job_ = false; }
 
@@ -151,13 +151,13 @@ class SessionPrinter final : public output::Printer {
 };
 
 // Programs are never started; swap files and lookups stay in the scratch directory.
-launch::LaunchServices FakeServices(const std::string& scratch, testing::FakeStarter& starter) {
-  launch::LaunchServices services;
+runner::LaunchServices FakeServices(const std::string& scratch, testing::FakeStarter& starter) {
+  runner::LaunchServices services;
   services.env = [scratch](const std::string& name) -> std::optional<std::string> {
     if (name == "TMPDIR") return scratch;
     return std::nullopt;
   };
-  services.today = [] { return launch::CivilDate{2001, 2, 3}; };
+  services.today = [] { return runner::CivilDate{2001, 2, 3}; };
   services.starter = &starter;
   return services;
 }
@@ -169,9 +169,9 @@ int FilesIn(const std::string& dir) {
   return files;
 }
 
-void CheckEnd(const viewer::Context& ctx, const console::HeadlessBackend& backend,
+void CheckEnd(const core::Context& ctx, const console::HeadlessBackend& backend,
               const SessionPrinter& printer) {
-  const viewer::ViewState& view = ctx.view;
+  const core::ViewState& view = ctx.view;
   Check(!backend.Acquired(), "the terminal was not given back");
   Check(!printer.InJob(), "a printer job was left open");
   Check(view.first_line >= 1 && view.first_line == view.top_line + 1, "first line out of shape");
@@ -246,16 +246,16 @@ SessionReport RunSession(const std::uint8_t* data, std::size_t size) {
   testing::FakeStarter starter;
   starter.on_run = [result = RunResult(settings.flags)](
                        const std::string&, const std::vector<std::string>&) { return result; };
-  launch::LaunchServices services = FakeServices(scratch.Path(), starter);
+  runner::LaunchServices services = FakeServices(scratch.Path(), starter);
   QueueScript(v.backend, settings.script);
 
   // A quit before the script's end is followed by a new start in the same terminal, as the
   // reader would start the viewer again; a refused command line never gets that far.
-  const bool refused = viewer::ReadSchemeArgument(args).refused;
+  const bool refused = core::ReadSchemeArgument(args).refused;
   for (bool first = true; first || (!refused && !v.backend.ScriptDone()); first = false) {
     // Each start finds the book as it was built, not as the last run left it in memory.
     BuildImage(settings.book.data(), settings.book.size(), header.get(), text.get());
-    viewer::Context ctx(image, v.con, args);
+    core::Context ctx(image, v.con, args);
     ctx.view.screen_taken = v.backend.Acquired();
     ctx.standard_error = v.ctx.standard_error;
     ctx.printer = &printer;

@@ -28,7 +28,7 @@ TEST(BookArena, HoldsAWritableCopyOfTheBookOnPagesOfItsOwn) {
   EXPECT_EQ(image.ColourScheme(), 7);
   EXPECT_EQ(tb.Image().ColourScheme(), 0);
 
-  SwapRegion& region = arena.Region();
+  runner::SwapRegion& region = arena.Region();
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region.Bytes().data()) % page, 0u);
   EXPECT_EQ(region.Bytes().size(), book::kHeaderSize + book::kTextSize);
@@ -56,7 +56,7 @@ TEST(BookArena, MapsTheProgramsOwnBlocksFromItsFileWithoutTouchingThem) {
   BookArena arena(kLoaded.header, kLoaded.text);
   const book::BookImage image = arena.Image();
   // Mapped, not copied: the blocks keep their place within their pages.
-  SwapRegion& region = arena.Region();
+  runner::SwapRegion& region = arena.Region();
   const auto* start = reinterpret_cast<const std::uint8_t*>(region.Bytes().data());
   EXPECT_EQ(image.Header().data() - start, 100);
   EXPECT_NE(image.Header().data(), kLoaded.header.data());
@@ -76,7 +76,7 @@ TEST(BookArena, MappedBlocksSurviveGivingThePagesBack) {
   BookArena arena(kLoaded.header, kLoaded.text);
   book::BookImage image = arena.Image();
   image.SetColourScheme(7);
-  SwapRegion& region = arena.Region();
+  runner::SwapRegion& region = arena.Region();
   const std::vector<std::byte> saved(region.Bytes().begin(), region.Bytes().end());
   ASSERT_TRUE(region.GiveBack());
   ASSERT_TRUE(region.TakeBack());

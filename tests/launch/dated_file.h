@@ -12,7 +12,7 @@
 namespace bv::testing {
 
 // Dates `path` at noon (local time) of `date` and returns it.
-inline std::string Dated(const std::string& path, launch::CivilDate date) {
+inline std::string Dated(const std::string& path, runner::CivilDate date) {
   std::tm tm{};
   tm.tm_year = date.year - 1900;
   tm.tm_mon = date.month - 1;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 Environment Pages(const std::optional<std::string>& value) {
@@ -52,4 +52,4 @@ TEST(EmulatedExpandedMemory, KeepsEachLogicalPageBehindTheFrame) {
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

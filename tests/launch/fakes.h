@@ -18,7 +18,7 @@
 namespace bv::testing {
 
 // A driver whose pages are vectors; it records what the swapper asks of it.
-class FakeExpandedMemory final : public launch::ExpandedMemory {
+class FakeExpandedMemory final : public runner::ExpandedMemory {
  public:
   bool refuse_allocation = false;
   bool no_frame = false;
@@ -31,7 +31,7 @@ class FakeExpandedMemory final : public launch::ExpandedMemory {
   std::optional<Handle> Allocate(int pages) override {
     allocations.push_back(pages);
     if (refuse_allocation) return std::nullopt;
-    pages_.assign(static_cast<std::size_t>(pages), std::vector<std::byte>(launch::kEmsPageSize));
+    pages_.assign(static_cast<std::size_t>(pages), std::vector<std::byte>(runner::kEmsPageSize));
     return 7;
   }
   void Deallocate(Handle) override {
@@ -62,12 +62,12 @@ class FakeExpandedMemory final : public launch::ExpandedMemory {
       std::copy(frame_.begin(), frame_.end(), pages_[static_cast<std::size_t>(current_)].begin());
   }
   std::vector<std::vector<std::byte>> pages_;
-  std::vector<std::byte> frame_ = std::vector<std::byte>(launch::kEmsPageSize);
+  std::vector<std::byte> frame_ = std::vector<std::byte>(runner::kEmsPageSize);
   int current_ = -1;
 };
 
 // A region in a vector: giving it back scribbles over it, as lost memory would look.
-class FakeRegion final : public launch::SwapRegion {
+class FakeRegion final : public runner::SwapRegion {
  public:
   // Regions of different `seed`s hold different bytes, so that one viewer's memory cannot pass
   // for another's.
@@ -100,7 +100,7 @@ class FakeRegion final : public launch::SwapRegion {
 };
 
 // Runs a function in place of a program.
-class FakeStarter final : public launch::ProgramStarter {
+class FakeStarter final : public runner::ProgramStarter {
  public:
   std::function<std::uint16_t(const std::string&, const std::vector<std::string>&)> on_run;
   std::vector<std::string> paths;
@@ -109,7 +109,7 @@ class FakeStarter final : public launch::ProgramStarter {
   std::uint16_t Run(const std::string& path, const std::vector<std::string>& args) override {
     paths.push_back(path);
     arguments.push_back(args);
-    return on_run ? on_run(path, args) : launch::kRunOk;
+    return on_run ? on_run(path, args) : runner::kRunOk;
   }
 };
 
@@ -123,7 +123,7 @@ struct FakeLauncher {
   FakeLauncher& operator=(const FakeLauncher&) = delete;
 
   FakeStarter starter;
-  launch::LaunchServices services;
+  runner::LaunchServices services;
 };
 
 }  // namespace bv::testing

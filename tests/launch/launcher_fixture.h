@@ -25,7 +25,7 @@ class LauncherTest : public ::testing::Test {
 
   // A fresh viewer's state on the same console, showing the page of `book_` from `first_line`
   // on, as the command loop leaves it.
-  viewer::Context& Open(int first_line = 1) { return viewer_.Open(first_line); }
+  core::Context& Open(int first_line = 1) { return viewer_.Open(first_line); }
   // OpenLauncher until the keys run out; true when it came back by itself.
   bool Launch() { return viewer_.Run(launch::OpenLauncher); }
   std::string Row(int row) const { return viewer_.Bytes(row); }
@@ -43,11 +43,11 @@ class LauncherTest : public ::testing::Test {
   TestBook book_;
   FakeLauncher launcher_;
   FakeStarter& starter_ = launcher_.starter;
-  launch::LaunchServices& services_ = launcher_.services;
+  runner::LaunchServices& services_ = launcher_.services;
   HeadlessViewer viewer_;
   console::HeadlessBackend& backend_ = viewer_.backend;
   console::Console& con_ = viewer_.con;
-  viewer::Context* ctx_ = &viewer_.ctx;
+  core::Context* ctx_ = &viewer_.ctx;
 };
 
 }  // namespace bv::testing

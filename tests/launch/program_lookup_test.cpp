@@ -5,7 +5,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::InDirectory;
@@ -97,4 +97,4 @@ TEST(FindProgram, SurvivesAnOverlongName) {
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

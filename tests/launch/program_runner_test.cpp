@@ -13,7 +13,7 @@
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::FakeRegion;
@@ -220,4 +220,4 @@ TEST_F(RealRunTest, ThroughExpandedMemory) {
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::TempDir;
@@ -145,4 +145,4 @@ TEST_F(PosixProgramStarterTest, StartsTheProgramWithEverySignalAtItsDefaultAndNo
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

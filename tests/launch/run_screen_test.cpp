@@ -14,10 +14,10 @@ namespace {
 constexpr std::uint8_t kYellowOnBlack = 0x0E;
 
 // Records the swap calls; refuses to prepare so that the run is a plain one.
-class CountingHooks final : public launch::SwapHooks {
+class CountingHooks final : public runner::SwapHooks {
  public:
   int prepares = 0;
-  bool SwapPrepare(launch::SwapRegion&, const std::string&) override {
+  bool SwapPrepare(runner::SwapRegion&, const std::string&) override {
     ++prepares;
     return false;
   }
@@ -55,7 +55,7 @@ TEST_F(RunScreenTest, GivesTheTerminalBackForTheRunAndShowsThePause) {
   bool held_during_run = true;
   starter_.on_run = [&](auto&, auto&) {
     held_during_run = backend_.Acquired();
-    return launch::kRunOk;
+    return runner::kRunOk;
   };
   EXPECT_FALSE(RunTo("[X:prog a  b]Label"));
   EXPECT_FALSE(held_during_run);
@@ -113,10 +113,10 @@ TEST_P(RunFailureTest, ShowsItsScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, RunFailureTest,
-    ::testing::Values(FailureCase{"[X:nowhere]", launch::kFileNotFound, "not_found"},
-                      FailureCase{"[X:big]", launch::kNotEnoughMemory, "not_enough_memory"},
-                      FailureCase{"[X:odd]", launch::kAccessDenied, "cannot_execute"},
-                      FailureCase{"[X:swapper]", launch::kSwapFailed, "swap_failed"}));
+    ::testing::Values(FailureCase{"[X:nowhere]", runner::kFileNotFound, "not_found"},
+                      FailureCase{"[X:big]", runner::kNotEnoughMemory, "not_enough_memory"},
+                      FailureCase{"[X:odd]", runner::kAccessDenied, "cannot_execute"},
+                      FailureCase{"[X:swapper]", runner::kSwapFailed, "swap_failed"}));
 
 TEST_F(RunScreenTest, BadLinksEndOnTheNotFoundScreen) {
   const std::string long_name(252, 'A');
@@ -128,7 +128,7 @@ TEST_F(RunScreenTest, BadLinksEndOnTheNotFoundScreen) {
   };
   for (const auto& [link, row10] : cases) {
     Open();
-    starter_.on_run = [](auto&, auto&) { return launch::kFileNotFound; };
+    starter_.on_run = [](auto&, auto&) { return runner::kFileNotFound; };
     EXPECT_FALSE(RunTo(link));
     EXPECT_EQ(Row(10), row10) << link.substr(0, 20);
   }
@@ -152,7 +152,7 @@ TEST_P(RealProgramTest, EndsOnItsScreen) {
     if (name == "PATH") return dir.Path();
     return std::nullopt;
   };
-  launch::PosixProgramStarter real;
+  runner::PosixProgramStarter real;
   services_.starter = &real;
   EXPECT_FALSE(RunTo(GetParam().first));
   EXPECT_EQ(Row(10), Centred(GetParam().second));

@@ -16,7 +16,7 @@
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::Dated;
@@ -200,4 +200,4 @@ TEST_F(SharedSwapDirectoryTest, ARacingPairNeverSharesAFile) {
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

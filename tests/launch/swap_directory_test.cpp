@@ -9,7 +9,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::TempDir;
@@ -71,4 +71,4 @@ TEST(ChooseSwapDirectory, RefusesAPlantedLinkInPlaceOfItsOwnDirectory) {
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -10,7 +10,7 @@
 #include "tests/launch/dated_file.h"
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::Dated;
@@ -91,8 +91,8 @@ TEST_F(ChooseSwapFileNameTest, NineIsLookedAtLikeAnyOtherAndNothingIsTakenWhenAl
 }
 
 // What another viewer's live file looks like: locked for as long as its run lasts.
-console::UniqueFd Lock(const std::string& path) {
-  console::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+base::UniqueFd Lock(const std::string& path) {
+  base::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   EXPECT_EQ(flock(fd.get(), LOCK_EX | LOCK_NB), 0) << path;
   return fd;
 }
@@ -117,7 +117,7 @@ TEST_F(ChooseSwapFileNameTest, NeverTouchesALockedFileAndSkipsOnesThatNeverGoSta
     SCOPED_TRACE(c.what);
     const std::string file = dir_.File(Leaf('1'), "live");
     Dated(file, c.date);
-    console::UniqueFd lock;
+    base::UniqueFd lock;
     if (c.locked) lock = Lock(file);
     char digit = '1';
     EXPECT_EQ(ChooseSwapFileName(dir_.Path(), digit, today), dir_ / Leaf(c.removed ? '1' : '2'));
@@ -130,4 +130,4 @@ TEST_F(ChooseSwapFileNameTest, NeverTouchesALockedFileAndSkipsOnesThatNeverGoSta
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

@@ -23,7 +23,7 @@
 #include "tests/launch/fakes.h"
 #include "tests/support/temp_dir.h"
 
-namespace bv::launch {
+namespace bv::runner {
 namespace {
 
 using testing::FakeExpandedMemory;
@@ -244,7 +244,7 @@ TEST_F(SwapperTest, CreatesAFileOfItsOwnAndHoldsItLockedForTheRun) {
   std::filesystem::remove(other);
   ASSERT_TRUE(swapper.SwapPrepare(region, SwapFile()));
   starter_.on_run = [&](auto&, auto&) {
-    const console::UniqueFd fd(open(SwapFile().c_str(), O_RDONLY | O_CLOEXEC));
+    const base::UniqueFd fd(open(SwapFile().c_str(), O_RDONLY | O_CLOEXEC));
     EXPECT_NE(flock(fd.get(), LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(errno, EWOULDBLOCK);
     return kRunOk;
@@ -442,4 +442,4 @@ TEST_F(SwapperTest, GivesThePagesOfARealArenaBackDuringTheRun) {
 }
 
 }  // namespace
-}  // namespace bv::launch
+}  // namespace bv::runner

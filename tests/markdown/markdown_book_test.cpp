@@ -14,7 +14,7 @@
 #include "tools/book_error.h"
 #include "tools/line_listing.h"
 
-namespace bv::tools {
+namespace bv::tools::markdown {
 namespace {
 
 struct Made {
@@ -575,4 +575,4 @@ TEST(MarkdownBook, RandomDocumentsMakeBooksOrSayWhy) {
 }
 
 }  // namespace
-}  // namespace bv::tools
+}  // namespace bv::tools::markdown

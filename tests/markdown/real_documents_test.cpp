@@ -119,7 +119,8 @@ TEST_P(RealDocument, KeepsEveryWordInOrder) {
 
 TEST_P(RealDocument, OrdinaryLinesFitThePage) {
   Diagnostics diagnostics;
-  const BookModel book = ReadMarkdownBook({{doc_.string(), Slurp(doc_)}}, {}, diagnostics);
+  const BookModel book =
+      markdown::ReadMarkdownBook({{doc_.string(), Slurp(doc_)}}, {}, diagnostics);
   ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.ErrorText();
   int ordinary = 0;
   for (const BookLine& l : book.lines) {

@@ -274,7 +274,7 @@ TEST_F(MenuRunTest, QEndsTheProgramThroughShutDown) {
   try {
     viewer.Start();
     FAIL() << "the menu returned";
-  } catch (const viewer::ProgramExit& exit) {
+  } catch (const core::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 0);
   }
   EXPECT_EQ(viewer.backend.Releases(), 1);

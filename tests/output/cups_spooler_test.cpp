@@ -135,7 +135,7 @@ class CupsSpooler : public ::testing::Test {
 
   // Waits until the scheduler has written the job and closed the device file.
   bool WaitForJob(milliseconds deadline = milliseconds{20000}) const {
-    console::UniqueFd watch(::inotify_init1(IN_CLOEXEC));
+    base::UniqueFd watch(::inotify_init1(IN_CLOEXEC));
     if (watch.get() < 0 ||
         ::inotify_add_watch(watch.get(), dir_.Path().c_str(), IN_CLOSE_WRITE) < 0) {
       return false;
@@ -176,8 +176,7 @@ class CupsSpooler : public ::testing::Test {
         continue;
       }
       // Waits for its end, so that the directory is not taken away under it.
-      const console::UniqueFd process(
-          static_cast<int>(::syscall(SYS_pidfd_open, std::stoi(name), 0)));
+      const base::UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, std::stoi(name), 0)));
       ::kill(std::stoi(name), SIGTERM);
       if (process.get() >= 0) {
         pollfd p{process.get(), POLLIN, 0};

@@ -14,7 +14,7 @@
 namespace bv::testing {
 
 // Keeps every byte of every job.
-class FakePrinter final : public output::Printer {
+class FakePrinter final : public printer::Printer {
  public:
   bool ready = true;
   bool can_begin = true;
@@ -23,11 +23,11 @@ class FakePrinter final : public output::Printer {
   bool in_job = false;
   std::function<void()> on_write;  // sees the screen as each piece is sent
 
-  output::JobEnd end = output::JobEnd::kDelivered;  // how each job ends in the ordinary way
+  printer::JobEnd end = printer::JobEnd::kDelivered;  // how each job ends in the ordinary way
   int abandoned = 0;
 
   bool Ready() override { return ready; }
-  bool BeginJob(output::JobWaiter) override {
+  bool BeginJob(printer::JobWaiter) override {
     if (!can_begin) return false;
     stopped = false;
     ++jobs;
@@ -44,7 +44,7 @@ class FakePrinter final : public output::Printer {
 
   void Flush() override { stopped = stopped || stop_at_flush; }
   bool Stopped() const override { return stopped; }
-  output::JobEnd EndJob() override {
+  printer::JobEnd EndJob() override {
     in_job = false;
     return end;
   }

@@ -22,27 +22,27 @@ class OutputFixture : public ::testing::Test {
   OutputFixture() : in_dir_(dir.Path()) {}
 
   // A fresh viewer on the book as built so far, its page drawn from `first_line`.
-  viewer::Context& Open(int first_line = 1) {
+  core::Context& Open(int first_line = 1) {
     NewViewer();
     return viewer_->Open(first_line);
   }
   // A new console for the same run: the state of the viewer is carried over. (A console
   // whose keys ran out stays closed.)
-  viewer::Context& Resume() {
-    const viewer::Context carried = viewer_->ctx;
+  core::Context& Resume() {
+    const core::Context carried = viewer_->ctx;
     NewViewer();
-    viewer::Context& ctx = viewer_->ctx;
+    core::Context& ctx = viewer_->ctx;
     ctx.view = carried.view;
     ctx.search = carried.search;
     ctx.output = carried.output;
     ctx.print = carried.print;
     return viewer_->ShowPage();
   }
-  viewer::Context& Ctx() { return viewer_->ctx; }
-  const viewer::Context& Ctx() const { return viewer_->ctx; }
+  core::Context& Ctx() { return viewer_->ctx; }
+  const core::Context& Ctx() const { return viewer_->ctx; }
 
   // Draws the page and remembers the legend, which every way out of a command must put back.
-  viewer::Context& OpenBook() {
+  core::Context& OpenBook() {
     auto& ctx = Open();
     legend_ = BottomRow();
     return ctx;

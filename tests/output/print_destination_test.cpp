@@ -35,7 +35,7 @@ bool NoChildLeft() {
 class PrintDestinationTest : public bv::testing::OutputFixture {
  protected:
   void Use(std::string_view setting) {
-    real_ = MakePrinter(setting, "/usr/bin:/bin");
+    real_ = printer::MakePrinter(setting, "/usr/bin:/bin");
     Ctx().printer = real_.get();
   }
   // Runs P in a thread of its own, so that a command stuck in a system call fails the test
@@ -49,7 +49,7 @@ class PrintDestinationTest : public bv::testing::OutputFixture {
     return done.get();
   }
 
-  std::unique_ptr<Printer> real_;
+  std::unique_ptr<printer::Printer> real_;
 };
 
 // What was sent stays sent; the reader hears once, after the job, that not all of it arrived.

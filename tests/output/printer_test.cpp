@@ -18,7 +18,7 @@
 #include "printer/printer.h"
 #include "tests/support/temp_dir.h"
 
-namespace bv::output {
+namespace bv::printer {
 namespace {
 
 using bv::testing::ReadAll;
@@ -352,4 +352,4 @@ TEST(PrinterJobEnd, TheWaiterCanStopAJobThatTakesNothing) {
 }
 
 }  // namespace
-}  // namespace bv::output
+}  // namespace bv::printer

@@ -37,7 +37,7 @@ class ChooseOutputRangeTest : public bv::testing::OutputFixture {};
 TEST_F(ChooseOutputRangeTest, AsksOnABlankBottomRowWithSectionOffered) {
   book.NumberedLines(30);
   Open();
-  EXPECT_FALSE(Run([](viewer::Context& asked) { (void)ChooseOutputRange(asked); }));
+  EXPECT_FALSE(Run([](core::Context& asked) { (void)ChooseOutputRange(asked); }));
   EXPECT_EQ(BottomRow(), Padded(std::string(kRangeQuestion)));
   for (int col : {1, 67, 80}) EXPECT_EQ(AttrAt(col, 25), Ctx().scheme.status) << col;
   EXPECT_EQ(backend->LastFrame().cursor_col, 66);  // on the offered S
@@ -74,7 +74,7 @@ TEST_F(ChooseOutputRangeTest, SetsTheRangeForEachAnswer) {
     ctx.search.range_last = 9;
     backend->Extended('W').Keys(c.keys);  // an extended key that looks like an answer
     std::optional<LineRange> chosen;
-    ASSERT_TRUE(Run([&](viewer::Context& asked) { chosen = ChooseOutputRange(asked); }));
+    ASSERT_TRUE(Run([&](core::Context& asked) { chosen = ChooseOutputRange(asked); }));
     EXPECT_EQ(chosen, c.range);
     // The search's range is its own.
     EXPECT_EQ(ctx.search.range_first, 7);
@@ -131,7 +131,7 @@ TEST_F(SendToFileTest, TellsWhereTheTextGoesWhileSending) {
 TEST_F(SendToFileTest, SendsTheChosenRangeOnly) {
   book.Margin(0).NumberedLines(40).Section("One", 1).Section("Two", 20);
   auto& ctx = Open(25);
-  const viewer::SearchState searched = ctx.search;
+  const core::SearchState searched = ctx.search;
   backend->Keys("\r").Keys("part\r");
   ASSERT_TRUE(Run(SendToFile));
   std::string expected = "\r\n\r\n";

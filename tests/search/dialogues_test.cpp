@@ -11,7 +11,7 @@
 #include "tests/support/golden.h"
 #include "tests/viewer/headless_viewer.h"
 
-namespace bv::search {
+namespace bv::dialogue {
 namespace {
 
 using testing::HeadlessViewer;
@@ -90,7 +90,7 @@ TEST_F(DialogueTest, AskChoiceTakesAPlainAnswerOrEnterForTheOfferedOne) {
     viewer.recorder.cursors.clear();
     if (c.extended != 0) viewer.backend.Extended(c.extended);
     viewer.Keys(c.keys);
-    EXPECT_EQ(output::AskChoice(viewer.ctx, " Go on? (Y/N)", c.answers, 'N'), c.taken);
+    EXPECT_EQ(AskChoice(viewer.ctx, " Go on? (Y/N)", c.answers, 'N'), c.taken);
     // While it waited: over the legend in the status colours, the cursor on the offered answer.
     const std::string question = " Go on? (Y/N) N ";
     EXPECT_EQ(viewer.recorder.bottom_rows.front(), question + legend.substr(question.size()));
@@ -103,4 +103,4 @@ TEST_F(DialogueTest, AskChoiceTakesAPlainAnswerOrEnterForTheOfferedOne) {
 }
 
 }  // namespace
-}  // namespace bv::search
+}  // namespace bv::dialogue

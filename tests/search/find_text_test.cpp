@@ -484,8 +484,8 @@ TEST_P(ScanEscTest, EscIsNoticedAtTheNextEightiethLineAndLeavesThePageAsItWas) {
   HeadlessViewer viewer(book, {.recording = true});
   viewer.Start();
   viewer.ctx.view.SetFirstLine(20);
-  viewer::DrawBars(viewer.ctx);
-  viewer::DrawPage(viewer.ctx);
+  core::DrawBars(viewer.ctx);
+  core::DrawPage(viewer.ctx);
   auto& s = viewer.ctx.search;
   s.resume_line = 5;
   const std::string before = Cells(viewer);

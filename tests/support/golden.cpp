@@ -63,7 +63,7 @@ std::string DumpScreen(const console::Console& con) {
   for (int r = 1; r <= con.Rows(); ++r) {
     std::string line = "|";
     for (int c = 1; c <= console::kColumns; ++c) {
-      console::AppendUtf8(line, console::Cp437ToUnicode(con.CellAt(c, r).ch));
+      base::AppendUtf8(line, base::Cp437ToUnicode(con.CellAt(c, r).ch));
     }
     out << line << "|\n";
   }

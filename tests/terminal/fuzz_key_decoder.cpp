@@ -9,7 +9,7 @@
 #include "terminal/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using bv::console::KeyDecoder;
+  using bv::terminal::KeyDecoder;
   if (size == 0) return 0;
   KeyDecoder decoder((data[0] & 1) != 0, {{"\x1b[9z", {0x3b, true}}, {"\x1bOx", {0x48, true}}},
                      {.meta_sets_eighth_bit = (data[0] & 2) != 0});
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (event->type == bv::console::InputEvent::Type::kResize) std::abort();
     }
   }
-  now += bv::console::kDefaultEscWait;
+  now += bv::terminal::kDefaultEscWait;
   while (decoder.Next(now)) {
   }
   if (decoder.Deadline()) std::abort();

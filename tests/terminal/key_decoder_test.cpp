@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 using namespace std::chrono_literals;
@@ -19,9 +19,9 @@ std::vector<std::string> DecodeAll(KeyDecoder& decoder, std::string_view input) 
   std::vector<std::string> keys;
   auto drain = [&](Clock::time_point now) {
     while (auto e = decoder.Next(now)) {
-      if (e->type == InputEvent::Type::kClosed) {
+      if (e->type == console::InputEvent::Type::kClosed) {
         keys.push_back("closed");
-      } else if (e->type == InputEvent::Type::kMouse) {
+      } else if (e->type == console::InputEvent::Type::kMouse) {
         static constexpr const char* kKinds[] = {"wheel up", "wheel down", "press"};
         keys.push_back(std::string(kKinds[static_cast<int>(e->mouse.kind)]) + " " +
                        std::to_string(e->mouse.col) + "," + std::to_string(e->mouse.row));
@@ -129,7 +129,7 @@ TEST(KeyDecoder, AMouseReportSplitAcrossReadsIsStillOneReport) {
   decoder.Feed("!", t0 + 4ms);
   const auto event = decoder.Next(t0 + 4ms);
   ASSERT_TRUE(event);
-  EXPECT_EQ(event->type, InputEvent::Type::kMouse);
+  EXPECT_EQ(event->type, console::InputEvent::Type::kMouse);
   EXPECT_EQ(event->mouse.col, 49);
   EXPECT_FALSE(decoder.Next(t0 + 100ms));
 }
@@ -210,7 +210,7 @@ TEST(KeyDecoder, ASequenceSplitWithinTheWaitIsOneKey) {
         for (const auto when : {t0 + gap, t0 + gap + kDefaultEscWait}) {
           while (auto e = decoder.Next(when)) {
             char text[32];
-            if (e->type == InputEvent::Type::kMouse) {
+            if (e->type == console::InputEvent::Type::kMouse) {
               std::snprintf(text, sizeof text, "press %d,%d", e->mouse.col, e->mouse.row);
             } else {
               std::snprintf(text, sizeof text, e->extended ? "ext %02X" : "%02X", e->code);
@@ -301,4 +301,4 @@ TEST(KeyDecoder, AnUnfinishedSequenceIsDroppedWhole) {
 }
 
 }  // namespace
-}  // namespace bv::console
+}  // namespace bv::terminal

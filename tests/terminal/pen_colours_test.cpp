@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 TerminalCaps CapsOf(const char* term) {
@@ -45,4 +45,4 @@ TEST(PenColourString, AsTheTerminalIsBestToldIt) {
 }
 
 }  // namespace
-}  // namespace bv::console
+}  // namespace bv::terminal

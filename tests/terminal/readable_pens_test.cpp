@@ -20,9 +20,9 @@ namespace bv::testing {
 namespace {
 
 namespace scan = console::scan;
-using console::Palette;
-using console::Pen;
-using console::PenTable;
+using terminal::Palette;
+using terminal::Pen;
+using terminal::PenTable;
 
 // Sections, so that it opens in its contents menu; the three emphasis colours, two program
 // links, a line too long for the page, credits and output rights.
@@ -81,7 +81,7 @@ constexpr Terminal kTerminals[] = {
 };
 
 TEST(ReadablePens, NoSchemeLosesTextOnAnyScreen) {
-  for (int scheme = 0; scheme < viewer::kSchemeCount; ++scheme) {
+  for (int scheme = 0; scheme < core::kSchemeCount; ++scheme) {
     for (const Screen& screen : Screens()) {
       TestBook book = ReadableBook(scheme);
       HeadlessViewer v(book);
@@ -94,7 +94,7 @@ TEST(ReadablePens, NoSchemeLosesTextOnAnyScreen) {
       const console::Frame& frame = v.backend.LastFrame();
       std::set<std::uint8_t> attrs;
       for (const console::Cell& cell : frame.cells) {
-        if (!console::IsBlank(cell.ch)) attrs.insert(cell.attr);
+        if (!terminal::IsBlank(cell.ch)) attrs.insert(cell.attr);
       }
       for (const Terminal& terminal : kTerminals) {
         const PenTable pens(terminal.palette, frame.bright_backgrounds, false);
@@ -116,13 +116,13 @@ TEST(ReadablePens, NoSchemeLosesTextOnAnyScreen) {
 TEST(ReadablePens, TheSixteenColoursAreApartIn256) {
   std::set<int> entries;
   for (int pc = 0; pc < 16; ++pc) {
-    const int entry = console::Nearest256(pc);
+    const int entry = terminal::Nearest256(pc);
     EXPECT_GE(entry, 16) << pc;
     entries.insert(entry);
   }
   EXPECT_EQ(entries.size(), 16u);
-  EXPECT_EQ(console::Nearest256(6), 130);
-  EXPECT_EQ(console::PcRgb(6), (console::Rgb{0xAA, 0x55, 0x00}));
+  EXPECT_EQ(terminal::Nearest256(6), 130);
+  EXPECT_EQ(terminal::PcRgb(6), (terminal::Rgb{0xAA, 0x55, 0x00}));
 }
 
 std::string PenName(const Pen& pen) {
@@ -146,12 +146,12 @@ std::string PenRow(const PenTable& pens, const char* what, std::uint8_t attr) {
 TEST(ReadablePens, EightColourSchemes) {
   const PenTable pens(Palette::kEight, true, false);
   std::string text;
-  for (int scheme = 0; scheme < viewer::kSchemeCount; ++scheme) {
+  for (int scheme = 0; scheme < core::kSchemeCount; ++scheme) {
     TestBook book;
     book.Scheme(scheme).NumberedLines(3);
     HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
-    const viewer::SchemeState& s = v.ctx.scheme;
+    const core::SchemeState& s = v.ctx.scheme;
     text += "scheme " + std::to_string(scheme) + "\n";
     text += PenRow(pens, "page", s.page) + PenRow(pens, "after 06h", s.emphasis1) +
             PenRow(pens, "after 10h", s.emphasis2) + PenRow(pens, "after 03h", s.emphasis3) +

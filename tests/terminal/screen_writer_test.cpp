@@ -16,7 +16,7 @@
 #include "terminal/pen_colours.h"
 #include "terminal/terminal_caps.h"
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 TEST(ParamString, FillsTheUsualFormsAndTakesOutPadding) {
@@ -60,8 +60,8 @@ TEST(AppendSgr, MergesAttributeStringsThatFollowEachOther) {
   EXPECT_EQ(out, "text\x1b(B\x1b[0;37;40mx\x1b[1m\x0e\x1b[4m");
 }
 
-std::vector<Cell> RowOf(const std::string& text, std::uint8_t attr = 0x07) {
-  std::vector<Cell> row(8, Cell{' ', attr});
+std::vector<console::Cell> RowOf(const std::string& text, std::uint8_t attr = 0x07) {
+  std::vector<console::Cell> row(8, console::Cell{' ', attr});
   for (std::size_t i = 0; i < text.size() && i < row.size(); ++i) {
     row[i].ch = static_cast<std::uint8_t>(text[i]);
   }
@@ -166,10 +166,11 @@ TEST(ScreenWriter, ScrollsByRowAddressesWhereTheTerminalHasThem) {
     ASSERT_TRUE(entry.Found());
     TerminalCaps caps = entry.Caps();
     ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
-    writer.Resize(25, kColumns);
-    std::vector<Cell> cells(std::size_t{25} * kColumns);
-    for (int r = 1; r < 24; ++r) cells[static_cast<std::size_t>(r * kColumns + 5)] = Cell{'a', 7};
-    Frame frame;
+    writer.Resize(25, console::kColumns);
+    std::vector<console::Cell> cells(std::size_t{25} * console::kColumns);
+    for (int r = 1; r < 24; ++r)
+      cells[static_cast<std::size_t>(r * console::kColumns + 5)] = console::Cell{'a', 7};
+    console::Frame frame;
     frame.cells = cells;
     frame.rows = 25;
     std::string out;
@@ -258,7 +259,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     writer_->Resize(s.rows, s.columns);
     emulator_.emplace(s.rows, s.columns);
     rows_ = s.rows;
-    cells_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
+    cells_.assign(static_cast<std::size_t>(rows_) * console::kColumns, console::Cell{});
     emulator_->Feed(writer_->Enter());
   }
 
@@ -274,26 +275,27 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     if (random_() % 4 == 0) return static_cast<std::uint8_t>(random_() % 256);
     return kCommon[random_() % std::size(kCommon)];
   }
-  Cell& At(int row, int col) {
-    return cells_[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(col)];
+  console::Cell& At(int row, int col) {
+    return cells_[static_cast<std::size_t>(row) * console::kColumns +
+                  static_cast<std::size_t>(col)];
   }
 
   // A page as a viewer shows it: a title row, text lines after a margin, a status row.
   void Page() {
     for (int r = 0; r < rows_; ++r) {
       const bool bar = r == 0 || r == rows_ - 1;
-      const int length = bar ? kColumns : static_cast<int>(random_() % 70);
-      for (int c = 0; c < kColumns; ++c) {
+      const int length = bar ? console::kColumns : static_cast<int>(random_() % 70);
+      for (int c = 0; c < console::kColumns; ++c) {
         const bool text = c >= (bar ? 0 : 5) && c < length;
-        At(r, c) = Cell{text ? RandomChar() : std::uint8_t{' '},
-                        bar ? std::uint8_t{0x70} : std::uint8_t{0x07}};
+        At(r, c) = console::Cell{text ? RandomChar() : std::uint8_t{' '},
+                                 bar ? std::uint8_t{0x70} : std::uint8_t{0x07}};
       }
     }
   }
   void Scatter() {
     for (int i = static_cast<int>(random_() % 20); i >= 0; --i) {
-      At(static_cast<int>(random_() % rows_), static_cast<int>(random_() % kColumns)) =
-          Cell{RandomChar(), RandomAttr()};
+      At(static_cast<int>(random_() % rows_), static_cast<int>(random_() % console::kColumns)) =
+          console::Cell{RandomChar(), RandomAttr()};
     }
   }
   void Window() {
@@ -302,38 +304,41 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
               width = 1 + static_cast<int>(random_() % 30);
     const std::uint8_t attr = RandomAttr();
     for (int r = top; r < std::min(rows_, top + height); ++r) {
-      for (int c = left; c < std::min(kColumns, left + width); ++c)
-        At(r, c) = Cell{RandomChar(), attr};
+      for (int c = left; c < std::min(console::kColumns, left + width); ++c)
+        At(r, c) = console::Cell{RandomChar(), attr};
     }
   }
   // Rows 2..rows-1 (1-based) move up or down by one or two, as a viewer's text does.
   void Scroll(int lines, bool hint = true) {
     const int top = 1, bottom = rows_ - 2;
     if (bottom - top + 1 <= std::abs(lines)) return;
-    auto row = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(r) * kColumns; };
+    auto row = [&](int r) {
+      return cells_.begin() + static_cast<std::ptrdiff_t>(r) * console::kColumns;
+    };
     if (lines < 0) {
       std::copy(row(top - lines), row(bottom + 1), row(top));
-      for (int r = bottom + lines + 1; r <= bottom; ++r) std::fill(row(r), row(r + 1), Cell{});
+      for (int r = bottom + lines + 1; r <= bottom; ++r)
+        std::fill(row(r), row(r + 1), console::Cell{});
     } else {
       std::copy_backward(row(top), row(bottom + 1 - lines), row(bottom + 1));
-      for (int r = top; r < top + lines; ++r) std::fill(row(r), row(r + 1), Cell{});
+      for (int r = top; r < top + lines; ++r) std::fill(row(r), row(r + 1), console::Cell{});
     }
     if (hint) writer_->Scrolled(top + 1, bottom + 1, lines);
     const int first = lines < 0 ? bottom + lines + 1 : top;
     for (int r = first; r < first + std::abs(lines); ++r) {
       const int length = static_cast<int>(random_() % 75);
-      for (int c = 5; c < length; ++c) At(r, c) = Cell{RandomChar(), 0x07};
+      for (int c = 5; c < length; ++c) At(r, c) = console::Cell{RandomChar(), 0x07};
     }
   }
 
   // Draws the frame, checks what the terminal shows, and returns the bytes it took.
   std::size_t Draw() {
-    Frame frame;
+    console::Frame frame;
     frame.cells = cells_;
     frame.rows = rows_;
     frame.bright_backgrounds = bright_;
     frame.cursor = cursor_;
-    frame.cursor_col = 1 + static_cast<int>(random_() % kColumns);
+    frame.cursor_col = 1 + static_cast<int>(random_() % console::kColumns);
     frame.cursor_row = 1 + static_cast<int>(random_() % rows_);
     std::string out;
     writer_->Draw(frame, out);
@@ -342,23 +347,23 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     return out.size();
   }
 
-  void ExpectShown(const Frame& frame) {
+  void ExpectShown(const console::Frame& frame) {
     const PenTable pens(palette_, bright_, grey_default_);
     const int columns = GetParam().columns;
-    const int left = std::max(0, (columns - kColumns) / 2);
+    const int left = std::max(0, (columns - console::kColumns) / 2);
     for (int r = 0; r < rows_; ++r) {
       for (int terminal_col = 0; terminal_col < columns; ++terminal_col) {
         const VTermScreenCell got = emulator_->At(r, terminal_col);
         const char32_t got_char = got.chars[0] == 0 ? U' ' : got.chars[0];
         const int c = terminal_col - left;
-        if (c < 0 || c >= kColumns) {  // beside the grid: blanks as the row's edge cell
-          const Pen& edge = pens[At(r, c < 0 ? 0 : kColumns - 1).attr];
+        if (c < 0 || c >= console::kColumns) {  // beside the grid: blanks as the row's edge cell
+          const Pen& edge = pens[At(r, c < 0 ? 0 : console::kColumns - 1).attr];
           ASSERT_EQ(got_char, U' ') << "row " << r << " column " << terminal_col;
           ASSERT_EQ(Colour(got.bg, false), edge.bg) << "row " << r << " column " << terminal_col;
           ASSERT_EQ(got.attrs.reverse != 0, (edge.video & Pen::kReverse) != 0);
           continue;
         }
-        const Cell cell = At(r, c);
+        const console::Cell cell = At(r, c);
         const Pen& pen = pens[cell.attr];
         const bool blank = cell.ch == ' ' || cell.ch == 0;
         SCOPED_TRACE(testing::Message() << "row " << r << " column " << c << " char "
@@ -381,7 +386,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
   }
 
   char32_t Expected(std::uint8_t ch) const {
-    if (GetParam().utf8) return ch == 0 ? U' ' : Cp437ToUnicode(ch);
+    if (GetParam().utf8) return ch == 0 ? U' ' : base::Cp437ToUnicode(ch);
     for (const LineGlyph& g : kLineGlyphs) {
       if (g.ch == ch) return g.shown;
     }
@@ -395,9 +400,9 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
   std::optional<ScreenWriter> writer_;
   std::optional<Emulator> emulator_;
   int rows_ = 0;
-  std::vector<Cell> cells_;
+  std::vector<console::Cell> cells_;
   bool bright_ = true;
-  CursorShape cursor_{};
+  console::CursorShape cursor_{};
 };
 
 TEST_P(WriterInEmulator, ShowsEveryFrameWhateverChanged) {
@@ -426,7 +431,7 @@ TEST_P(WriterInEmulator, ShowsEveryFrameWhateverChanged) {
         break;
       case 6:
         if (random_() % 4 == 0) bright_ = !bright_;
-        cursor_ = random_() % 2 == 0 ? CursorShape{} : CursorShape{6, 7};
+        cursor_ = random_() % 2 == 0 ? console::CursorShape{} : console::CursorShape{6, 7};
         break;
       default:
         if (random_() % 10 == 0) {  // the screen lost, as after a program run
@@ -459,14 +464,14 @@ TEST_P(WriterInEmulator, ShowsProseDrawnOverErasedRows) {
     const std::uint8_t attr = random_() % 5 == 0 ? std::uint8_t{0x0e} : std::uint8_t{0x07};
     int c = 5;
     const int length = static_cast<int>(random_() % 75);
-    for (int k = 0; k < kColumns; ++k) At(row, k) = Cell{' ', 0x07};
+    for (int k = 0; k < console::kColumns; ++k) At(row, k) = console::Cell{' ', 0x07};
     while (c < length) {
       for (int n = 1 + static_cast<int>(random_() % 8); n > 0 && c < length; --n, ++c) {
-        At(row, c) = Cell{static_cast<std::uint8_t>('a' + random_() % 26), attr};
+        At(row, c) = console::Cell{static_cast<std::uint8_t>('a' + random_() % 26), attr};
       }
       const int gap = random_() % 10 == 0 ? 2 : 1;
       for (int n = 0; n < gap && c < length; ++n, ++c) {
-        At(row, c) = Cell{static_cast<std::uint8_t>(random_() % 20 == 0 ? 0 : ' '), attr};
+        At(row, c) = console::Cell{static_cast<std::uint8_t>(random_() % 20 == 0 ? 0 : ' '), attr};
       }
     }
   };
@@ -488,25 +493,25 @@ TEST_P(WriterInEmulator, ShowsProseDrawnOverErasedRows) {
 // colours the row is erased first and its long blanks passed, so it costs less than its cells.
 TEST_P(WriterInEmulator, DrawsABarOfFewWordsOnAClearedScreen) {
   for (int r = 0; r < rows_; ++r) {
-    for (int c = 0; c < kColumns; ++c) At(r, c) = Cell{' ', 0x07};
+    for (int c = 0; c < console::kColumns; ++c) At(r, c) = console::Cell{' ', 0x07};
   }
   const auto put = [&](int row, int col, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-      At(row, col + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 0x70};
+      At(row, col + static_cast<int>(i)) = console::Cell{static_cast<std::uint8_t>(text[i]), 0x70};
     }
   };
-  for (int c = 0; c < kColumns; ++c) At(0, c) = Cell{' ', 0x70};
+  for (int c = 0; c < console::kColumns; ++c) At(0, c) = console::Cell{' ', 0x70};
   put(0, 0, "Title");
   put(0, 40, "Middle");
   put(0, 70, "Right");
-  for (int c = 0; c < kColumns; ++c) At(rows_ - 1, c) = Cell{' ', 0x70};
+  for (int c = 0; c < console::kColumns; ++c) At(rows_ - 1, c) = console::Cell{' ', 0x70};
   put(rows_ - 1, 1, "Keys");
   const std::size_t bytes = Draw();
   // The clear, the pens, the words and a few motions; the first bar cell by cell would be 80
   // bytes alone. Past 80 columns each bar's side columns take its pen once more, which a
   // 256-colour entry spells out at length.
   if (erases_page_blanks_ && palette_ != Palette::kMonochrome) {
-    EXPECT_LT(bytes, GetParam().columns > kColumns ? 140u : 125u);
+    EXPECT_LT(bytes, GetParam().columns > console::kColumns ? 140u : 125u);
   }
 }
 
@@ -516,9 +521,9 @@ TEST_P(WriterInEmulator, DrawsABarOfFewWordsOnAClearedScreen) {
 TEST_P(WriterInEmulator, TurnsAPageThatKeepsOneLineByAScroll) {
   const int last = rows_ - 2;
   const auto text_row = [&](int row, int pattern, char first, int length) {
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < console::kColumns; ++c) {
       const bool text = c >= 5 && c < length;
-      At(row, c) = Cell{
+      At(row, c) = console::Cell{
           text ? static_cast<std::uint8_t>(first + (c + pattern) % 20) : std::uint8_t{' '}, 0x07};
     }
   };
@@ -541,7 +546,7 @@ TEST_P(WriterInEmulator, TurnsAPageThatKeepsOneLineByAScroll) {
   if (erases_page_blanks_) {
     EXPECT_LT(kept, not_kept);
   } else {
-    EXPECT_LE(kept, not_kept + 2 * static_cast<std::size_t>(kColumns));
+    EXPECT_LE(kept, not_kept + 2 * static_cast<std::size_t>(console::kColumns));
   }
 }
 
@@ -556,4 +561,4 @@ INSTANTIATE_TEST_SUITE_P(
                     Setting{"xterm", false, 25, 80}, Setting{"vt100", false, 24, 80}));
 
 }  // namespace
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 TEST(LoadTerminalCaps, FindsTheExtendedCapabilitiesWhereTheEntryHasThem) {
@@ -61,4 +61,4 @@ TEST(ColourString, FillsTheIndexedFormsAsTerminfoDoes) {
 }
 
 }  // namespace
-}  // namespace bv::console
+}  // namespace bv::terminal

@@ -35,7 +35,8 @@ constexpr std::uint8_t kColourAttrs[] = {0x1f, 0x4e, 0xcf, 0x70, 0x09, 0x0f, 0x0
 
 class Demo {
  public:
-  Demo(bv::console::TerminalBackend& terminal, bool bright) : terminal_(terminal), bright_(bright) {
+  Demo(bv::terminal::TerminalBackend& terminal, bool bright)
+      : terminal_(terminal), bright_(bright) {
     Layout();
   }
 
@@ -211,7 +212,7 @@ class Demo {
     terminal_.Present(frame, true);
   }
 
-  bv::console::TerminalBackend& terminal_;
+  bv::terminal::TerminalBackend& terminal_;
   bool bright_;
   int rows_ = 0;
   std::vector<Cell> cells_;
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   try {
-    bv::console::TerminalBackend terminal;
+    bv::terminal::TerminalBackend terminal;
     return Demo(terminal, !blink).Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "terminal_demo: %s\n", e.what());

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace bv::console {
+namespace bv::terminal {
 namespace {
 
 TEST(Utf8FromLocaleName, TheCodesetTellsWhereTheNameHasOne) {
@@ -65,4 +65,4 @@ TEST(TerminalTypes, ColoursAsRedGreenBlueAndTheXtermFamily) {
 }
 
 }  // namespace
-}  // namespace bv::console
+}  // namespace bv::terminal

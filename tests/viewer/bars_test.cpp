@@ -74,7 +74,7 @@ TEST(ShowPosition, LineAndPercent) {
     HeadlessViewer v(book, {.rows = c.rows});
     ASSERT_TRUE(v.Start());
     v.ctx.view.SetFirstLine(c.first_line);
-    viewer::ShowPosition(v.ctx);
+    core::ShowPosition(v.ctx);
     EXPECT_EQ(v.Bytes(c.rows).substr(3, 10), c.indicator) << c.lines << " " << c.first_line;
   }
 }
@@ -108,7 +108,7 @@ TEST(ShowPosition, SectionNameOfThePageStart) {
                         Case{20, "The long middle part"}, Case{39, "The long middle part"},
                         Case{40, "End                 "}, Case{90, "End                 "}}) {
     v.ctx.view.SetFirstLine(c.first_line);
-    viewer::ShowPosition(v.ctx);
+    core::ShowPosition(v.ctx);
     EXPECT_EQ(v.Bytes(1).substr(32, 22), "\x15-" + c.name) << c.first_line;
   }
   EXPECT_EQ(v.ctx.view.entry_width, 20);
@@ -133,8 +133,7 @@ TEST(CentreText, OddSpareColumnFallsRightAndLongTextRunsOn) {
     HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.con.FillRect({1, 3, 80, 3}, {kLightGrey, kBlack}, ' ');
-    viewer::CentreText(v.ctx, 23, 64, 3, 0x4F,
-                       std::string(static_cast<std::size_t>(c.length), 'x'));
+    core::CentreText(v.ctx, 23, 64, 3, 0x4F, std::string(static_cast<std::size_t>(c.length), 'x'));
     const std::string row = v.Bytes(3);
     if (c.length == 0) {
       EXPECT_EQ(row, std::string(80, ' '));
@@ -207,12 +206,12 @@ TEST(WriteAtCursor, WritesInTheTextAttributeAndMovesTheCursor) {
   ASSERT_TRUE(v.Start());
   v.con.GotoXY(10, 5);
   v.con.SetTextAttr(0x1E);
-  viewer::WriteAtCursor(v.ctx, "abc");
+  dialogue::WriteAtCursor(v.ctx, "abc");
   EXPECT_EQ(v.Bytes(5).substr(9, 3), "abc");
   EXPECT_EQ(v.AttrAt(11, 5), 0x1E);
   EXPECT_EQ(v.con.WhereX(), 13);
   EXPECT_EQ(v.con.WhereY(), 5);
-  viewer::UseTextColour(v.ctx);
+  dialogue::UseTextColour(v.ctx);
   EXPECT_EQ(v.con.TextAttr(), v.ctx.scheme.page);
 }
 

@@ -84,7 +84,7 @@ TEST_P(MoveTest, MovesTheView) {
   ASSERT_TRUE(v.Start());
   v.ctx.view.SetFirstLine(c.first_line);
   v.ctx.view.column_offset = c.offset;
-  viewer::DrawPage(v.ctx);
+  core::DrawPage(v.ctx);
   for (const Press& p : c.keys) v.backend.Key(p.code, p.extended);
   EXPECT_FALSE(v.Loop());
   EXPECT_EQ(v.ctx.view.first_line, c.want_first_line);
@@ -124,7 +124,7 @@ TEST(CommandLoop, TheWheelScrollsThreeLinesANotch) {
     HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.ctx.view.SetFirstLine(c.first_line);
-    viewer::DrawPage(v.ctx);
+    core::DrawPage(v.ctx);
     for (const Kind kind : c.notches) v.backend.Mouse(kind, 40, 12);
     EXPECT_FALSE(v.Loop()) << c.name;
     EXPECT_EQ(v.ctx.view.first_line, c.want_first_line) << c.name;

@@ -206,8 +206,8 @@ Outcome PressOn(const Setting& s, std::optional<Press> key) {
     v.ctx.search.range_last = kLines;
     v.ctx.search.resume_line = 1;
   }
-  viewer::DrawBars(v.ctx);
-  viewer::DrawPage(v.ctx);
+  core::DrawBars(v.ctx);
+  core::DrawPage(v.ctx);
   if (key) v.backend.Key(key->code, key->extended);
   Outcome o;
   o.quit = v.Loop();

@@ -67,7 +67,7 @@ class Session {
   HeadlessViewer viewer_;
 
  public:
-  viewer::Context* const ctx = &viewer_.ctx;
+  core::Context* const ctx = &viewer_.ctx;
 };
 
 struct DialogueCase {

@@ -36,8 +36,8 @@ struct ViewerOptions {
   // What stands behind P and X: a FakePrinter (tests/output/fake_printer.h) and launch services
   // with a FakeStarter (tests/launch/fakes.h, FakeLauncher). None: no printer is ready and no
   // program runs.
-  output::Printer* printer = nullptr;
-  launch::LaunchServices* launcher = nullptr;
+  printer::Printer* printer = nullptr;
+  runner::LaunchServices* launcher = nullptr;
   // Every frame's bottom row and cursor kept in `recorder`.
   bool recording = false;
 };
@@ -73,7 +73,7 @@ class HeadlessViewer {
   }
   // Without start-up: the state of a fresh viewer, and the page from `first_line` on as the
   // command loop leaves it, in the default colours, ready for one command.
-  viewer::Context& Open(int first_line = 1) {
+  core::Context& Open(int first_line = 1) {
     ctx.view = {};
     ctx.scheme = {};
     ctx.search = {};
@@ -85,13 +85,13 @@ class HeadlessViewer {
     return ShowPage();
   }
   // The screen taken and the page drawn for the state as it is.
-  viewer::Context& ShowPage() {
-    viewer::SetupScreen(ctx);
+  core::Context& ShowPage() {
+    core::SetupScreen(ctx);
     ctx.view.line_count = ctx.book.LineCount();
     ctx.view.margin.assign(ctx.book.LeftMargin(), ' ');
-    viewer::UseTextColour(ctx);
-    viewer::DrawBars(ctx);
-    viewer::DrawPage(ctx);
+    dialogue::UseTextColour(ctx);
+    core::DrawBars(ctx);
+    core::DrawPage(ctx);
     return ctx;
   }
   // Runs the command loop over the keys queued so far; returns true when it ended by itself
@@ -125,7 +125,7 @@ class HeadlessViewer {
   std::string Text(int row) const {
     std::string s;
     for (int col = 1; col <= console::kColumns; ++col)
-      console::AppendUtf8(s, console::Cp437ToUnicode(con.CellAt(col, row).ch));
+      base::AppendUtf8(s, base::Cp437ToUnicode(con.CellAt(col, row).ch));
     return s;
   }
   std::string Attrs(int row) const {
@@ -149,7 +149,7 @@ class HeadlessViewer {
   console::HeadlessBackend backend;
   RecordingBackend recorder;  // in front of `backend` when the options ask for recording
   console::Console con;
-  viewer::Context ctx;
+  core::Context ctx;
 
  private:
   struct Closer {

@@ -30,10 +30,11 @@ std::string LineHolding(const std::string& text, const std::string& what) {
 }
 
 TEST(MadeBookColumns, ATableStandsAtTheColumnOfTheTextOnTheScreenInAFileAndInPlainText) {
-  tools::Blocks blocks = tools::CompileMarkdown(
-      {{"doc.md", "Some text.\n\n| a | b |\n|---|---|\n| c | d |\n"}}, tools::MarkdownOptions{});
+  tools::Blocks blocks = tools::markdown::CompileMarkdown(
+      {{"doc.md", "Some text.\n\n| a | b |\n|---|---|\n| c | d |\n"}},
+      tools::markdown::MarkdownOptions{});
   HeadlessViewer v(book::BookImage(blocks.header, blocks.text));
-  viewer::Context& ctx = v.Open();
+  core::Context& ctx = v.Open();
   ASSERT_EQ(ctx.book.LeftMargin(), 5);
 
   int text_row = 0, frame_row = 0;
@@ -57,7 +58,7 @@ TEST(MadeBookColumns, ATableStandsAtTheColumnOfTheTextOnTheScreenInAFileAndInPla
   const std::string frame_line = LineHolding(written, "a ");
   EXPECT_EQ(Indent(frame_line), column) << written;
 
-  const std::string plain = viewer::PlainText(ctx.book);
+  const std::string plain = program::PlainText(ctx.book);
   EXPECT_EQ(Indent(LineHolding(plain, "Some")), column) << plain;
   EXPECT_EQ(Indent(LineHolding(plain, "a ")), column) << plain;
 }

@@ -23,7 +23,7 @@ class PlainTextLine : public ::testing::TestWithParam<Case> {};
 TEST_P(PlainTextLine, IsWrittenBehindTheMarginInUtf8) {
   TestBook book;
   book.Margin(2).Line(GetParam().stored);
-  EXPECT_EQ(bv::viewer::PlainText(book.Image()), GetParam().text);
+  EXPECT_EQ(bv::program::PlainText(book.Image()), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,14 +56,14 @@ TEST(PlainText, RunLinesGiveTheirCharactersBehindTheMargin) {
           "C\x01\x07-\x01")
       .Line("-C-hidden")
       .Line("Below");
-  EXPECT_EQ(bv::viewer::PlainText(book.Image()),
+  EXPECT_EQ(bv::program::PlainText(book.Image()),
             "   Above\n   \xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\n   -C-\n   Below\n");
 }
 
 TEST(PlainText, EveryLineInOrder) {
   TestBook book;
   book.Margin(0).NumberedLines(3);
-  EXPECT_EQ(bv::viewer::PlainText(book.Image()), "Line 1\nLine 2\nLine 3\n");
+  EXPECT_EQ(bv::program::PlainText(book.Image()), "Line 1\nLine 2\nLine 3\n");
 }
 
 }  // namespace

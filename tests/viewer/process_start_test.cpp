@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <functional>
 
-namespace bv::viewer {
+namespace bv::program {
 namespace {
 
 // The exit status of `body` run in a child process.
@@ -80,4 +80,4 @@ TEST(PrepareProcess, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
 }
 
 }  // namespace
-}  // namespace bv::viewer
+}  // namespace bv::program

@@ -105,7 +105,7 @@ TEST_P(ReaderKeys, MoveTheView) {
   ASSERT_TRUE(v.Start());
   v.ctx.view.SetFirstLine(c.first_line);
   v.ctx.view.column_offset = c.offset;
-  viewer::DrawPage(v.ctx);
+  core::DrawPage(v.ctx);
   Play(v, c.steps);
   if (c.steps.empty()) v.backend.Mouse(console::MouseEvent::Kind::kPress, 10, 5);
   EXPECT_FALSE(v.Loop());
@@ -315,7 +315,7 @@ TEST(PageMoves, MoveTheRowsTheyKeep) {
     HeadlessViewer v(book);
     ASSERT_TRUE(v.Start());
     v.ctx.view.SetFirstLine(c.first_line);
-    viewer::DrawPage(v.ctx);
+    core::DrawPage(v.ctx);
     v.con.Present();
     const std::size_t before = v.backend.Scrolls().size();
     v.Ext(c.key);
@@ -330,7 +330,7 @@ TEST(PageMoves, MoveTheRowsTheyKeep) {
 }
 
 TEST(JumpHistory, KeepsTheNewestSixteen) {
-  viewer::JumpHistory jumps;
+  core::JumpHistory jumps;
   for (int line = 1; line <= 17; ++line) jumps.Remember(line);
   for (int line = 17; line >= 2; --line) EXPECT_EQ(jumps.TakeLast(), line);
   EXPECT_EQ(jumps.TakeLast(), std::nullopt);

@@ -19,9 +19,9 @@ namespace bv::testing {
 namespace {
 
 namespace scan = console::scan;
-using viewer::BookKey;
-using viewer::PositionFile;
-using viewer::ReadingPosition;
+using core::BookKey;
+using core::PositionFile;
+using core::ReadingPosition;
 
 TEST(ReadingPositions, RecordsGoThroughTheFileAsTheyAre) {
   const std::vector<ReadingPosition> positions = {
@@ -30,9 +30,9 @@ TEST(ReadingPositions, RecordsGoThroughTheFileAsTheyAre) {
       {{"Caf\x82 \x15 \x01", 0xffffffffffffffff}, 16800},
       {{"", 42}, 1},
   };
-  const std::string text = viewer::FormatPositions(positions);
+  const std::string text = core::FormatPositions(positions);
   EXPECT_EQ(text.substr(0, text.find('\n')), "0123456789abcdef 240 The%20guide");
-  EXPECT_EQ(viewer::ParsePositions(text), positions);
+  EXPECT_EQ(core::ParsePositions(text), positions);
 }
 
 // A line that is no record is skipped, whatever it holds; so is a last line cut short.
@@ -53,35 +53,35 @@ TEST(ReadingPositions, WhatIsNoRecordIsSkipped) {
       "00000000000000bb 8 No%20line%20end",   // the file ends in the middle of it
   };
   for (const char* line : bad) {
-    EXPECT_EQ(viewer::ParsePositions(good + line), viewer::ParsePositions(good)) << line;
+    EXPECT_EQ(core::ParsePositions(good + line), core::ParsePositions(good)) << line;
   }
-  EXPECT_EQ(viewer::ParsePositions(good).size(), 1u);
+  EXPECT_EQ(core::ParsePositions(good).size(), 1u);
 }
 
 TEST(ReadingPositions, TheBookLeftLastComesFirstAndTheOldestGoBeyond200) {
   std::vector<ReadingPosition> positions;
   for (int i = 1; i <= 201; ++i) {
-    viewer::RecordPosition(positions, BookKey{"Book " + std::to_string(i), 7}, i);
+    core::RecordPosition(positions, BookKey{"Book " + std::to_string(i), 7}, i);
   }
-  ASSERT_EQ(positions.size(), viewer::kMostBooks);
+  ASSERT_EQ(positions.size(), core::kMostBooks);
   EXPECT_EQ(positions.front().book.title, "Book 201");
   EXPECT_EQ(positions.back().book.title, "Book 2");
-  EXPECT_FALSE(viewer::FindPosition(positions, BookKey{"Book 1", 7}));
-  viewer::RecordPosition(positions, BookKey{"Book 100", 7}, 5);
-  EXPECT_EQ(positions.size(), viewer::kMostBooks);
+  EXPECT_FALSE(core::FindPosition(positions, BookKey{"Book 1", 7}));
+  core::RecordPosition(positions, BookKey{"Book 100", 7}, 5);
+  EXPECT_EQ(positions.size(), core::kMostBooks);
   EXPECT_EQ(positions.front(), (ReadingPosition{{"Book 100", 7}, 5}));
-  EXPECT_EQ(viewer::FindPosition(positions, BookKey{"Book 100", 7}), 5);
-  EXPECT_FALSE(viewer::FindPosition(positions, BookKey{"Book 100", 8}));  // another text
+  EXPECT_EQ(core::FindPosition(positions, BookKey{"Book 100", 7}), 5);
+  EXPECT_FALSE(core::FindPosition(positions, BookKey{"Book 100", 8}));  // another text
 }
 
 TEST(ReadingPositions, AnyChangedByteChangesTheChecksum) {
   std::vector<std::uint8_t> text(book::kTextSize, ' ');
-  const std::uint64_t blank = viewer::TextChecksum(text);
-  EXPECT_EQ(viewer::TextChecksum(text), blank);
+  const std::uint64_t blank = core::TextChecksum(text);
+  EXPECT_EQ(core::TextChecksum(text), blank);
   for (const std::size_t at :
        {std::size_t{0}, std::size_t{7}, std::size_t{30000}, book::kTextSize - 1}) {
     text[at] = 'x';
-    EXPECT_NE(viewer::TextChecksum(text), blank) << at;
+    EXPECT_NE(core::TextChecksum(text), blank) << at;
     text[at] = ' ';
   }
 }
@@ -102,7 +102,7 @@ TEST(PositionFilePath, FromTheEnvironment) {
       {"0", "/state", "/home/r", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(viewer::PositionFilePath(c.resume, c.state_home, c.home), c.path)
+    EXPECT_EQ(core::PositionFilePath(c.resume, c.state_home, c.home), c.path)
         << (c.state_home ? c.state_home : "(unset)");
   }
 }
@@ -175,7 +175,7 @@ TEST(ReadingPosition, IsTheOldestPlaceBackspaceGoesTo) {
   TempDir dir;
   TestBook book = ResumedBook();
   const PositionFile file(dir / "positions",
-                          BookKey{"Resumed", viewer::TextChecksum(book.Image().Text())});
+                          BookKey{"Resumed", core::TextChecksum(book.Image().Text())});
   {
     HeadlessViewer v(book);
     v.ctx.positions = &file;
@@ -216,7 +216,7 @@ TEST(ReadingPosition, IsTheOldestPlaceBackspaceGoesTo) {
 TEST(ReadingPosition, APlaceOutsideTheBookIsNone) {
   TempDir dir;
   TestBook book = ResumedBook();
-  const BookKey key{"Resumed", viewer::TextChecksum(book.Image().Text())};
+  const BookKey key{"Resumed", core::TextChecksum(book.Image().Text())};
   for (const int line : {1, 201, 5000}) {
     const PositionFile file(dir / ("positions" + std::to_string(line)), key);
     file.Save(line);

@@ -105,7 +105,7 @@ TEST_P(DrawLineTest, PlacesEveryCell) {
   HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.ctx.view.column_offset = c.offset;
-  viewer::DrawLine(v.ctx, 1, 2);
+  core::DrawLine(v.ctx, 1, 2);
   EXPECT_EQ(v.Text(2), Row(c.text));
   EXPECT_EQ(v.Attrs(2), c.attrs);
 }
@@ -119,7 +119,7 @@ TEST(DrawPage, RowsPastTheEndAreBlankWithoutMarkers) {
   HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
   v.ctx.view.column_offset = 1;
-  viewer::DrawPage(v.ctx);
+  core::DrawPage(v.ctx);
   EXPECT_EQ(v.Text(2), Row("«   Line 1"));
   EXPECT_EQ(v.Text(4), Row("«   Line 3"));
   for (int row = 5; row <= 24; ++row) {
@@ -137,7 +137,7 @@ TEST(LineScroll, MovesTheRowsAndDrawsOneLine) {
   ASSERT_TRUE(v.Start());
   v.con.FastWrite(80, 10, 0x4E, "*");
 
-  viewer::LineDown(v.ctx);
+  core::LineDown(v.ctx);
   EXPECT_EQ(v.ctx.view.first_line, 2);
   EXPECT_EQ(v.ctx.view.top_line, 1);
   EXPECT_EQ(v.con.ReadScreenChar(80, 9), '*');
@@ -145,7 +145,7 @@ TEST(LineScroll, MovesTheRowsAndDrawsOneLine) {
   EXPECT_EQ(v.Text(24), Row("     Line 24"));
   EXPECT_EQ(v.Text(1).substr(0, 9), "Test book");  // the bars stay where they are
 
-  viewer::LineUp(v.ctx);
+  core::LineUp(v.ctx);
   EXPECT_EQ(v.ctx.view.first_line, 1);
   EXPECT_EQ(v.con.ReadScreenChar(80, 10), '*');
   EXPECT_EQ(v.Text(2), Row("     Line 1"));
@@ -157,11 +157,11 @@ TEST(LineScroll, StopsAtBothEnds) {
   book.NumberedLines(24);
   HeadlessViewer v(book);
   ASSERT_TRUE(v.Start());
-  viewer::LineUp(v.ctx);
+  core::LineUp(v.ctx);
   EXPECT_EQ(v.ctx.view.first_line, 1);
-  viewer::LineDown(v.ctx);
+  core::LineDown(v.ctx);
   EXPECT_EQ(v.ctx.view.first_line, 2);  // line 24 now on the bottom text row
-  viewer::LineDown(v.ctx);
+  core::LineDown(v.ctx);
   EXPECT_EQ(v.ctx.view.first_line, 2);
   EXPECT_EQ(v.Text(24), Row("     Line 24"));
 }

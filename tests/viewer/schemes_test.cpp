@@ -23,7 +23,7 @@ TEST(SchemeArgument, ReadsOneWholeNumberFromSixCharacters) {
       {{""}, true, -1},        {{"5", "7"}, false, -1},  // two arguments: both ignored
   };
   for (const Case& c : cases) {
-    const viewer::SchemeArgument a = viewer::ReadSchemeArgument(c.args);
+    const core::SchemeArgument a = core::ReadSchemeArgument(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args.front();
     EXPECT_EQ(a.refused, c.refused) << what;
     EXPECT_EQ(a.scheme, c.scheme) << what;
@@ -65,7 +65,7 @@ TEST(ChooseScheme, PicksTheSchemeAndThePromptColour) {
     book.Scheme(c.book_scheme).NumberedLines(10);
     HeadlessViewer v(book, {.colour = c.colour, .args = c.args});
     ASSERT_TRUE(v.Start()) << c.name;
-    const viewer::SchemeState& s = v.ctx.scheme;
+    const core::SchemeState& s = v.ctx.scheme;
     EXPECT_EQ((std::array<std::uint8_t, 6>{s.page, s.emphasis1, s.emphasis2, s.emphasis3, s.bar,
                                            s.status}),
               c.want)
@@ -92,7 +92,7 @@ TEST(AltC, StepsFromTheBookSchemeAndWrapsAfter18) {
   w.Ext(console::scan::kAltC);
   EXPECT_FALSE(w.Loop());
   EXPECT_EQ(w.ctx.book.ColourScheme(), 0);
-  const viewer::SchemeState& s = w.ctx.scheme;
+  const core::SchemeState& s = w.ctx.scheme;
   EXPECT_EQ((std::array<std::uint8_t, 3>{s.emphasis1, s.emphasis2, s.emphasis3}),
             (std::array<std::uint8_t, 3>{0x0E, 0x0A, 0x0F}))
       << "the colour variant of scheme 0";

@@ -11,7 +11,7 @@
 
 #include "book/image.h"
 
-namespace bv::tools {
+namespace bv::tools::markdown {
 namespace {
 
 bool IsFence(std::string_view line, bool closing) {
@@ -278,4 +278,4 @@ FrontMatter ReadFrontMatter(const std::string& yaml, const std::string& file,
   return Reader(file, transliterator, diagnostics).Read(yaml);
 }
 
-}  // namespace bv::tools
+}  // namespace bv::tools::markdown

@@ -11,7 +11,7 @@
 #include "tools/diagnostics.h"
 #include "tools/transliterate.h"
 
-namespace bv::tools {
+namespace bv::tools::markdown {
 
 struct SplitDocument {
   std::string yaml;  // empty when there is no front matter
@@ -34,4 +34,4 @@ struct FrontMatter {
 FrontMatter ReadFrontMatter(const std::string& yaml, const std::string& file,
                             Transliterator& transliterator, Diagnostics& diagnostics);
 
-}  // namespace bv::tools
+}  // namespace bv::tools::markdown

@@ -22,12 +22,8 @@
 #include "tools/markdown/front_matter.h"
 #include "tools/markdown/inline_text.h"
 
-namespace bv::tools {
+namespace bv::tools::markdown {
 namespace {
-
-using markdown::DocumentPlan;
-using markdown::HeaderText;
-using markdown::Shared;
 
 struct TreeDeleter {
   void operator()(cmark_node* n) const { cmark_node_free(n); }
@@ -84,12 +80,12 @@ struct Document {
   std::string file;
   std::string yaml;
   Tree tree;
-  markdown::Outline outline;
+  Outline outline;
   std::vector<std::string> slugs;  // of the top-level headings
   std::size_t body_bytes = 0;
 };
 
-void Outline(Document& doc, const std::string& body) {
+void FillOutline(Document& doc, const std::string& body) {
   std::vector<std::size_t> line_starts = {0, 0};  // 1-based: line 1 starts at byte 0
   for (std::size_t i = 0; i < body.size(); ++i) {
     if (body[i] == '\n') line_starts.push_back(i + 1);
@@ -98,12 +94,11 @@ void Outline(Document& doc, const std::string& body) {
   std::map<std::string, int> seen;
   for (cmark_node* k = cmark_node_first_child(doc.tree.get()); k; k = cmark_node_next(k)) {
     if (cmark_node_get_type(k) != CMARK_NODE_HEADING) continue;
-    const std::string text = markdown::PlainUtf8(k);
+    const std::string text = PlainUtf8(k);
     const auto line = static_cast<std::size_t>(std::max(1, cmark_node_get_start_line(k)));
     doc.outline.starts.push_back(line < line_starts.size() ? line_starts[line] : body.size());
     doc.outline.levels.push_back(cmark_node_get_heading_level(k));
-    doc.outline.entries.push_back(
-        markdown::Shortened(HeaderText(text, doc.file), book::kMaxEntryLength));
+    doc.outline.entries.push_back(Shortened(HeaderText(text, doc.file), book::kMaxEntryLength));
     std::string slug = Slug(text);
     if (const int n = seen[slug]++; n > 0) slug += "-" + std::to_string(n);
     doc.slugs.push_back(std::move(slug));
@@ -137,7 +132,7 @@ std::vector<std::string> MadeFromCredits(const std::vector<Document>& documents,
       line += piece;
     }
   }
-  credits.push_back(markdown::Shortened(line, book::kMaxCreditLength));
+  credits.push_back(Shortened(line, book::kMaxCreditLength));
   if (!made_on.empty()) credits.push_back("on " + made_on + " by mkbook");
   return credits;
 }
@@ -161,7 +156,7 @@ struct MarkdownReader::State {
   // Which headings of every document start sections, once the first document's front matter
   // has said what it wants.
   void Plan(const FrontMatter* first) {
-    std::vector<markdown::Outline> outlines;
+    std::vector<Outline> outlines;
     std::size_t bytes = 0;
     for (const Document& d : documents) {
       outlines.push_back(d.outline);
@@ -177,18 +172,18 @@ struct MarkdownReader::State {
     const int forced = options.section_level > 0 ? options.section_level
                        : first                   ? first->section_level
                                                  : 0;
-    const std::vector<int> levels = markdown::SectionLevels(
-        outlines, forced, static_cast<std::size_t>(book::kMaxEntries) * volumes,
-        options.volumes ? kLargestSection : 0);
+    const std::vector<int> levels =
+        SectionLevels(outlines, forced, static_cast<std::size_t>(book::kMaxEntries) * volumes,
+                      options.volumes ? kLargestSection : 0);
     for (std::size_t i = 0; i < documents.size(); ++i) {
       DocumentPlan plan;
       plan.section_level = levels[i];
-      plan.title = markdown::TitleHeading(documents[i].outline);
+      plan.title = TitleHeading(documents[i].outline);
       if (i == 0) {
-        plan.intro = first && !first->intro.empty()
-                         ? markdown::Shortened(HeaderText(first->intro, documents[0].file),
-                                               book::kMaxEntryLength)
-                         : kIntroduction;
+        plan.intro =
+            first && !first->intro.empty()
+                ? Shortened(HeaderText(first->intro, documents[0].file), book::kMaxEntryLength)
+                : kIntroduction;
       } else {
         plan.intro = plan.title >= 0
                          ? documents[i].outline.entries[static_cast<std::size_t>(plan.title)]
@@ -204,12 +199,12 @@ struct MarkdownReader::State {
     const DocumentPlan& plan = plans[d];
     std::optional<std::string> entry;
     for (std::size_t i = 0; i <= heading && i < doc.outline.levels.size(); ++i) {
-      if (static_cast<int>(i) != plan.title && plan.section_level != markdown::kNoSections &&
+      if (static_cast<int>(i) != plan.title && plan.section_level != kNoSections &&
           doc.outline.levels[i] <= plan.section_level) {
         entry = doc.outline.entries[i];
       }
     }
-    if (!entry && plan.section_level != markdown::kNoSections) entry = plan.intro;
+    if (!entry && plan.section_level != kNoSections) entry = plan.intro;
     return entry;
   }
 
@@ -248,7 +243,7 @@ MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
     const std::size_t bytes = split.body.size();
     s.documents.push_back(
         {sources[i].file, std::move(split.yaml), ParseMarkdown(split.body), {}, {}, bytes});
-    Outline(s.documents.back(), split.body);
+    FillOutline(s.documents.back(), split.body);
     s.models[i].files.push_back(sources[i].file);
   }
 }
@@ -277,14 +272,13 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
   if (!s.title_set) {
     if (cmark_node* h = FirstTitleHeading(doc.tree.get())) {
       BookModel& first = s.models.front();
-      first.title =
-          markdown::Shortened(HeaderText(markdown::PlainUtf8(h), doc.file), book::kMaxTitle);
+      first.title = Shortened(HeaderText(PlainUtf8(h), doc.file), book::kMaxTitle);
       first.title_file = static_cast<int>(i);
-      first.title_line = markdown::StartLine(h);
+      first.title_line = StartLine(h);
       s.title_set = true;
     }
   }
-  markdown::TextContext text{
+  TextContext text{
       .file = doc.file,
       .transliterator = &transliterator,
       .diagnostics = &diagnostics,
@@ -293,7 +287,7 @@ void MarkdownReader::Read(std::size_t i, Diagnostics& diagnostics, bool after_ot
       .find_section = [&s, i](std::string_view address) { return s.FindSection(i, address); },
       .shown_addresses = {},
       .references = {}};
-  markdown::ConvertDocument(doc.tree.get(), s.models[i], text, s.shared, s.plans[i]);
+  ConvertDocument(doc.tree.get(), s.models[i], text, s.shared, s.plans[i]);
   doc.tree.reset();  // the book lines hold what is needed of it
   s.shared.has_text = had_text || !s.models[i].lines.empty();
   transliterator.Report(diagnostics, s.options.force);
@@ -338,4 +332,4 @@ Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, const Markdow
   return blocks;
 }
 
-}  // namespace bv::tools
+}  // namespace bv::tools::markdown

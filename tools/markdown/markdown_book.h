@@ -13,7 +13,7 @@
 #include "tools/command_line.h"
 #include "tools/diagnostics.h"
 
-namespace bv::tools {
+namespace bv::tools::markdown {
 
 struct MarkdownSource {
   std::string file;  // for messages
@@ -72,4 +72,4 @@ Blocks CompileMarkdown(const std::vector<MarkdownSource>& sources, const Markdow
 // Whether mkbook reads `file` as Markdown by its name.
 bool IsMarkdownFile(const std::string& file);
 
-}  // namespace bv::tools
+}  // namespace bv::tools::markdown

@@ -397,7 +397,7 @@ ScreenCell PtySession::CellAt(int column, int row) const {
     return out;
   }
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-    console::AppendUtf8(out.text, cell.chars[i]);
+    base::AppendUtf8(out.text, cell.chars[i]);
   if (out.text.empty()) out.text = " ";
   out.fg = ColourIndex(cell.fg, true);
   out.bg = ColourIndex(cell.bg, false);
