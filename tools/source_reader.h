@@ -6,15 +6,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace bv::tools {
 
 inline constexpr std::size_t kMaxSourceBytes = std::size_t{64} << 20;
 
-// The whole text of `path`; throws BookError naming the file when it cannot be read or is
-// larger than `limit`.
-std::string ReadSource(const std::filesystem::path& path, std::size_t limit = kMaxSourceBytes);
+// The whole of `path`, as text or as bytes; throws BookError naming the file when it cannot be
+// read or is larger than `limit`. A regular file is read in one go, a pipe or a device as it
+// comes, never past one block over the limit.
+template <typename Buffer>
+Buffer ReadWhole(const std::filesystem::path& path, std::size_t limit);
+extern template std::string ReadWhole(const std::filesystem::path&, std::size_t);
+extern template std::vector<std::uint8_t> ReadWhole(const std::filesystem::path&, std::size_t);
+
+// The text of a book source.
+inline std::string ReadSource(const std::filesystem::path& path,
+                              std::size_t limit = kMaxSourceBytes) {
+  return ReadWhole<std::string>(path, limit);
+}
 
 }  // namespace bv::tools

@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "tools/viewer_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <limits>
 
-#include "base/unique_fd.h"
 #include "tools/book_error.h"
+#include "tools/source_reader.h"
 
 namespace bv::tools {
 namespace {
@@ -39,37 +35,10 @@ std::size_t FindMarker(const Bytes& file, const std::string& marker, const std::
   return at;
 }
 
-std::string SystemError(const fs::path& path, const char* what) {
-  return path.string() + ": " + what + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 Bytes ReadFileBytes(const fs::path& path) {
-  base::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) throw BookError(SystemError(path, "cannot open"));
-  struct stat st {};
-  if (::fstat(in.get(), &st) != 0) throw BookError(SystemError(path, "cannot read"));
-  if (S_ISDIR(st.st_mode)) throw BookError(path.string() + ": cannot read: Is a directory");
-  // In blocks as large as the file says it is, so that a viewer is read in one go; a pipe or a
-  // file that grows is read on to its end.
-  Bytes bytes;
-  std::size_t block = S_ISREG(st.st_mode) && st.st_size > 0
-                          ? static_cast<std::size_t>(st.st_size) + 1
-                          : std::size_t{1} << 16;
-  for (;;) {
-    const std::size_t have = bytes.size();
-    bytes.resize(have + block);
-    const ssize_t n = ::read(in.get(), bytes.data() + have, block);
-    if (n < 0 && errno == EINTR) {
-      bytes.resize(have);
-      continue;
-    }
-    if (n < 0) throw BookError(SystemError(path, "cannot read"));
-    bytes.resize(have + static_cast<std::size_t>(n));
-    if (n == 0) return bytes;
-    block = std::max<std::size_t>(block, std::size_t{1} << 16);
-  }
+  return ReadWhole<Bytes>(path, std::numeric_limits<std::size_t>::max());
 }
 
 Blocks ExtractBlocks(const Bytes& viewer, const std::string& name) {
