@@ -8,6 +8,7 @@
 #include "tools/block_marker.h"
 #include "tools/book_error.h"
 #include "tools/book_model.h"
+#include "tools/grouped_number.h"
 #include "tools/header_fit.h"
 #include "tools/stored_line.h"
 
@@ -186,16 +187,6 @@ bool FillText(const BookModel& book, const std::vector<std::string>& lines,
   }
   blocks.text_bytes = std::min(used, book::kTextSize);
   return fits;
-}
-
-std::string Grouped(std::size_t n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
 }
 
 std::string Counted(std::size_t n, const char* one, const char* many) {

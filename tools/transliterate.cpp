@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "book/image.h"
+#include "tools/grouped_number.h"
 #include "tools/source_text.h"
 
 namespace bv::tools {
@@ -441,16 +442,6 @@ std::string Transliterator::ApplyToSource(std::string_view source) {
 }
 
 namespace {
-
-std::string Grouped(int n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
 
 std::string CountMessage(int replaced) {
   return std::to_string(replaced) + (replaced == 1 ? " character" : " characters") +
