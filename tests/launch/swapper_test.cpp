@@ -21,6 +21,7 @@
 #include "base/unique_fd.h"
 #include "tests/launch/dated_file.h"
 #include "tests/launch/fakes.h"
+#include "tests/support/saved_signals.h"
 #include "tests/support/temp_dir.h"
 
 namespace bv::runner {
@@ -29,7 +30,10 @@ namespace {
 using testing::FakeExpandedMemory;
 using testing::FakeRegion;
 using testing::FakeStarter;
+using testing::HandlerOf;
 using testing::PlentyOfSpace;
+using testing::SavedSignals;
+using testing::SetHandler;
 using testing::TempDir;
 
 constexpr std::size_t kTwoPagesAndSome = 2 * kEmsPageSize + 100;
@@ -273,36 +277,6 @@ TEST_F(SwapperTest, ReleaseLeavesAnotherFileUnderTheSameNameAlone) {
 volatile std::sig_atomic_t signals_seen = 0;
 extern "C" void CountSignal(int) {
   signals_seen = signals_seen + 1;
-}
-
-// Puts the dispositions of a test's signals back when it ends.
-class SavedSignals {
- public:
-  explicit SavedSignals(std::vector<int> signals) : signals_(std::move(signals)) {
-    for (const int sig : signals_) sigaction(sig, nullptr, &saved_[sig]);
-  }
-  ~SavedSignals() {
-    for (const int sig : signals_) sigaction(sig, &saved_[sig], nullptr);
-  }
-  SavedSignals(const SavedSignals&) = delete;
-  SavedSignals& operator=(const SavedSignals&) = delete;
-
- private:
-  std::vector<int> signals_;
-  struct sigaction saved_[NSIG] {};
-};
-
-void SetHandler(int sig, void (*handler)(int)) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sigaction(sig, &sa, nullptr);
-}
-
-void (*HandlerOf(int sig))(int) {
-  struct sigaction now {};
-  sigaction(sig, nullptr, &now);
-  return now.sa_handler;
 }
 
 TEST_F(SwapperTest, ASignalDuringTheRunRemovesTheFileAndGoesOnToTheHandlerBefore) {

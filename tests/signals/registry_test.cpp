@@ -13,8 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/saved_signals.h"
+
 namespace bv::signals {
 namespace {
+
+using testing::HandlerOf;
+using testing::SavedSignals;
+using testing::SetHandler;
 
 // What the handlers did, one letter each: f files, t terminal, e event, b the handler before.
 std::string trace;
@@ -47,36 +53,6 @@ Handler HandlerFor(Stage stage) {
   return nullptr;
 }
 
-// The test's signals as they were, whatever it did to them.
-class Saved {
- public:
-  explicit Saved(std::vector<int> signals) : signals_(std::move(signals)) {
-    for (const int sig : signals_) sigaction(sig, nullptr, &saved_[sig]);
-  }
-  ~Saved() {
-    for (const int sig : signals_) sigaction(sig, &saved_[sig], nullptr);
-  }
-  Saved(const Saved&) = delete;
-  Saved& operator=(const Saved&) = delete;
-
- private:
-  std::vector<int> signals_;
-  struct sigaction saved_[NSIG] {};
-};
-
-void Set(int sig, void (*handler)(int)) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sigaction(sig, &sa, nullptr);
-}
-
-void (*HandlerOf(int sig))(int) {
-  struct sigaction now {};
-  sigaction(sig, nullptr, &now);
-  return now.sa_handler;
-}
-
 std::unique_ptr<Handling> Hold(Stage stage, int sig, Take take = Take::kAlways) {
   const int one[] = {sig};
   return std::make_unique<Handling>(stage, one, take, HandlerFor(stage), nullptr);
@@ -94,9 +70,9 @@ TEST(SignalRegistry, RunsTheStagesInOrderWhateverTheOrderTheyCameIn) {
       {{Stage::kRemoveFiles}, "fb"},
       {{Stage::kEvent}, "e"},
   };
-  const Saved saved({SIGUSR1});
+  const SavedSignals saved({SIGUSR1});
   for (const Case& c : cases) {
-    Set(SIGUSR1, Before);
+    SetHandler(SIGUSR1, Before);
     std::vector<std::unique_ptr<Handling>> handlings;
     for (const Stage stage : c.registered) handlings.push_back(Hold(stage, SIGUSR1));
     trace.clear();
@@ -116,9 +92,11 @@ TEST(SignalRegistry, TakesASignalByWhatItDoesWhenTheHandlingBegins) {
       {Was::kHandler, true, true, false},      {Was::kHeldHere, true, true, false},
       {Was::kIgnoredHere, true, false, false},
   };
-  const Saved saved({SIGUSR2});
+  const SavedSignals saved({SIGUSR2});
   for (const Case& c : cases) {
-    Set(SIGUSR2, c.was == Was::kIgnored ? SIG_IGN : c.was == Was::kHandler ? Before : SIG_DFL);
+    SetHandler(SIGUSR2, c.was == Was::kIgnored   ? SIG_IGN
+                        : c.was == Was::kHandler ? Before
+                                                 : SIG_DFL);
     const auto held = c.was == Was::kHeldHere ? Hold(Stage::kEvent, SIGUSR2) : nullptr;
     const int one[] = {SIGUSR2};
     const auto ignoring = c.was == Was::kIgnoredHere ? std::make_unique<Ignoring>(one) : nullptr;
@@ -132,8 +110,8 @@ TEST(SignalRegistry, TakesASignalByWhatItDoesWhenTheHandlingBegins) {
 }
 
 TEST(SignalRegistry, PutsTheDispositionBackWhenTheLastHoldEnds) {
-  const Saved saved({SIGUSR1});
-  Set(SIGUSR1, Before);
+  const SavedSignals saved({SIGUSR1});
+  SetHandler(SIGUSR1, Before);
   const int one[] = {SIGUSR1};
   auto files = Hold(Stage::kRemoveFiles, SIGUSR1);
   auto ignoring = std::make_unique<Ignoring>(one);
@@ -150,7 +128,7 @@ TEST(SignalRegistry, PutsTheDispositionBackWhenTheLastHoldEnds) {
 }
 
 TEST(SignalRegistry, OneHandlingTooManyTakesNothing) {
-  const Saved saved({SIGUSR1});
+  const SavedSignals saved({SIGUSR1});
   std::vector<std::unique_ptr<Handling>> handlings;
   for (int i = 0; i < 16; ++i) handlings.push_back(Hold(Stage::kRemoveFiles, SIGUSR1));
   EXPECT_TRUE(handlings.back()->Holds(SIGUSR1));
@@ -182,7 +160,7 @@ TEST(SignalRegistryDeathTest, ASignalEndsTheProcessAsItsDispositionBeforeSays) {
   };
   for (const Case& c : cases) {
     const auto run = [&] {
-      Set(c.sig, c.before);
+      SetHandler(c.sig, c.before);
       const int one[] = {c.sig};
       const Handling handling(Stage::kRemoveFiles, one, Take::kAlways, Removed, nullptr);
       raise(c.sig);
