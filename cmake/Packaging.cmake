@@ -60,7 +60,7 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${bv_suggests}")
 
 # What a package carries besides the programs: the copyright in the machine-readable form, the
-# changelog compressed, and the reasons for the two findings lintian makes of a static program.
+# changelog compressed, and the reasons for the findings lintian makes of a static program.
 configure_file(packaging/copyright.in copyright @ONLY)
 configure_file(packaging/changelog.in changelog @ONLY)
 bookview_gzip(${CMAKE_BINARY_DIR}/changelog changelog compressed_changelog)
