@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/pen_colours.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 
 namespace bv::terminal {
@@ -92,13 +94,70 @@ double Difference(int pc_a, int pc_b) {
   return (x.l - y.l) * (x.l - y.l) + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b);
 }
 
-// Of the PC colours first..last, the nearest to `wanted` whose low three bits differ from
-// `apart`'s.
-int NearestApart(int wanted, int first, int last, int apart) {
+// The eight colours (and their bright forms) as the two palettes an eight-colour terminal most
+// often has show them, in the PC's order: the VGA's, which the Linux console keeps, is kVga;
+// this is xterm's default, whose "brown" is a bright yellow.
+constexpr std::array<Rgb, 16> kXterm = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xee},
+    {0x00, 0xcd, 0x00},
+    {0x00, 0xcd, 0xcd},
+    {0xcd, 0x00, 0x00},
+    {0xcd, 0x00, 0xcd},
+    {0xcd, 0xcd, 0x00},
+    {0xe5, 0xe5, 0xe5},
+    {0x7f, 0x7f, 0x7f},
+    {0x5c, 0x5c, 0xff},
+    {0x00, 0xff, 0x00},
+    {0x00, 0xff, 0xff},
+    {0xff, 0x00, 0x00},
+    {0xff, 0x00, 0xff},
+    {0xff, 0xff, 0x00},
+    {0xff, 0xff, 0xff},
+}};
+
+double Linear(std::uint8_t level) {
+  const double v = level / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(Rgb c) {
+  return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+
+double Contrast(Rgb a, Rgb b) {
+  const double x = Luminance(a), y = Luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The lower contrast of the PC colour `shade` on the background `pc_bg` (its dark form, as eight
+// colours have it) in the two palettes.
+double PaletteContrast(int shade, int pc_bg) {
+  const auto at = [](const std::array<Rgb, 16>& palette, int c) {
+    return palette[static_cast<std::size_t>(c)];
+  };
+  return std::min(Contrast(at(kVga, shade & 15), at(kVga, pc_bg & 7)),
+                  Contrast(at(kXterm, shade & 15), at(kXterm, pc_bg & 7)));
+}
+
+// The contrast asked of large text: below it a reader strains, whatever the colours' names.
+constexpr double kReadable = 3.0;
+
+// Of the PC colours first..last whose low three bits differ from `apart`'s, the nearest to
+// `wanted` that reads at kReadable as `worst` measures it; where none does, the one that reads
+// best.
+template <class Worst>
+int NearestReadable(int wanted, int first, int last, int apart, Worst worst) {
   int best = -1;
+  double best_contrast = 0;
   for (int c = first; c <= last; ++c) {
     if ((c & 7) == (apart & 7)) continue;
-    if (best < 0 || Difference(c, wanted) < Difference(best, wanted)) best = c;
+    const double contrast = std::min(worst(c), kReadable);
+    if (best < 0 || contrast > best_contrast ||
+        (contrast == best_contrast && Difference(c, wanted) < Difference(best, wanted))) {
+      best = c;
+      best_contrast = contrast;
+    }
   }
   return best;
 }
@@ -137,17 +196,35 @@ std::string PenColourString(const TerminalCaps& caps, bool background, int colou
   return ColourString(format, colour, caps.pc_colours);
 }
 
+double WorstContrast(int pc_fg, int pc_bg) {
+  // Bright text goes as bold, which one terminal brightens and another does not.
+  return std::min(PaletteContrast(pc_fg & 7, pc_bg), PaletteContrast(pc_fg, pc_bg));
+}
+
 void KeepTextVisible(TerminalLook& look, int pc_fg, int pc_bg) {
-  if (pc_fg == pc_bg || (pc_fg & 7) != (pc_bg & 7)) return;
-  if (pc_bg >= 8) {
+  if (pc_fg == pc_bg) return;  // meant to be unseen
+  const bool folded_together = (pc_fg & 7) == (pc_bg & 7);
+  if (folded_together && pc_bg >= 8) {
     // A bright background folded onto the text's own colour.
-    look.bg = TerminalColour(NearestApart(pc_bg, 0, 7, pc_fg));
-  } else {
-    // Bright text as bold over its own dark colour, which not every terminal brightens.
-    const int fg = NearestApart(pc_fg, 0, 15, pc_bg);
-    look.fg = TerminalColour(fg & 7);
-    look.bold = (fg & 8) != 0;
+    const int bg =
+        NearestReadable(pc_bg, 0, 7, pc_fg, [&](int c) { return WorstContrast(pc_fg, c); });
+    look.bg = TerminalColour(bg);
+    return;
   }
+  // Text the PC shows readably stays readable where the terminal's shades of the two folded
+  // colours leave it faint: xterm's "brown" is a bright yellow, under white text as under green.
+  // Such text already shows its brightness through bold, so its replacement may as well; text
+  // folded onto its background's own colour may not, for there bold is all that is left.
+  const bool faint = PaletteContrast(pc_fg, pc_bg) < kReadable &&
+                     Contrast(kVga[static_cast<std::size_t>(pc_fg)],
+                              kVga[static_cast<std::size_t>(pc_bg)]) >= kReadable;
+  if (!folded_together && !faint) return;
+  const int fg =
+      folded_together
+          ? NearestReadable(pc_fg, 0, 15, pc_bg, [&](int c) { return WorstContrast(c, pc_bg); })
+          : NearestReadable(pc_fg, 0, 15, pc_bg, [&](int c) { return PaletteContrast(c, pc_bg); });
+  look.fg = TerminalColour(fg & 7);
+  look.bold = (fg & 8) != 0;
 }
 
 }  // namespace bv::terminal

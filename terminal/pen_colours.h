@@ -6,7 +6,7 @@
 // stays #AA5500, so every scheme looks as designed whatever the theme. A terminal of eight
 // colours folds the bright ones onto the dark ones (bright text as bold); where that would put
 // text and background on one colour, the colour that was folded becomes the nearest one that
-// keeps them apart, for a pen must never lose its text.
+// keeps them apart and readable, for a pen must never lose its text.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,15 @@ int Nearest256(int pc_colour);
 // (0-15, the terminal's order as TerminalLook has it), as this terminal is best told it.
 std::string PenColourString(const TerminalCaps& caps, bool background, int colour);
 
-// Keeps the text of an eight-colour look apart from its background: `look` shows the PC colours
-// `pc_fg` on `pc_bg` (0-15 each, the background after bright backgrounds).
+// The lowest contrast (1 to 21, as the web's accessibility guidelines measure it) of text in the
+// PC colour `pc_fg` on the background `pc_bg` on a terminal of eight colours, over the palettes
+// such terminals commonly have and with bright text brightened by bold or not.
+double WorstContrast(int pc_fg, int pc_bg);
+
+// Keeps the text of an eight-colour look apart from its background and readable: `look` shows
+// the PC colours `pc_fg` on `pc_bg` (0-15 each, the background after bright backgrounds). Where
+// folding puts both on one colour, the folded one becomes the nearest colour whose contrast is
+// at least 3 to 1 in every palette WorstContrast looks at.
 void KeepTextVisible(TerminalLook& look, int pc_fg, int pc_bg);
 
 }  // namespace bv::terminal

@@ -12,6 +12,7 @@
 #include "core/schemes.h"
 #include "terminal/pen_colours.h"
 #include "terminal/pen_table.h"
+#include "terminal/terminal_glyphs.h"
 #include "tests/support/golden.h"
 #include "tests/support/key_script.h"
 #include "tests/viewer/headless_viewer.h"
@@ -139,6 +140,26 @@ std::string PenRow(const PenTable& pens, const char* what, std::uint8_t attr) {
   char text[64];
   std::snprintf(text, sizeof text, "  %-11s %02X  %s\n", what, attr, PenName(pens[attr]).c_str());
   return text;
+}
+
+// Where eight colours fold text onto its background's colour, the colour put in its place reads
+// at 3 to 1 or better as the Linux console and xterm show it, bold brightening or not; and text
+// the PC shows readably on brown stays readable where xterm's "brown" is a bright yellow.
+TEST(ReadablePens, FoldedTextIsReplacedByReadableText) {
+  for (int pc_bg = 0; pc_bg < 16; ++pc_bg) {
+    for (int pc_fg = 0; pc_fg < 16; ++pc_fg) {
+      if (pc_fg == pc_bg || (pc_fg & 7) != (pc_bg & 7)) continue;
+      const auto attr = static_cast<std::uint8_t>(pc_bg << 4 | pc_fg);
+      const terminal::TerminalLook look = terminal::LookOf(attr, true, Palette::kEight);
+      const int shown_fg = terminal::TerminalColour(look.fg) + (look.bold ? 8 : 0);
+      EXPECT_GE(terminal::WorstContrast(shown_fg, terminal::TerminalColour(look.bg)), 3.0)
+          << "attribute " << std::hex << int{attr};
+    }
+  }
+  const PenTable pens(Palette::kEight, true, false);
+  for (const std::uint8_t on_brown : {0x6E, 0x6F, 0x6A, 0x6B}) {
+    EXPECT_EQ(PenName(pens[on_brown]), "black on yellow") << std::hex << int{on_brown};
+  }
 }
 
 // What each scheme's attributes become with eight colours and bright backgrounds, as the
