@@ -40,9 +40,13 @@ std::string ScreenWriter::Leave() {
   sgr_end_ = std::string::npos;
   if (shape_changed_) out += caps_.se;
   ResetPen(out);
-  caps_.cup.Append(out, rows_ - 1, 0);
-  // Without a screen of its own the shell goes on from the bottom row, which is cleared for it.
-  if (caps_.rmcup.empty()) out += caps_.el;
+  // A terminal with a screen of its own gives the shell's screen back as it was; one without is
+  // cleared, so that the shell, or a program run from the book, goes on from the top of blanks.
+  if (caps_.rmcup.empty()) {
+    out += caps_.clear;
+  } else {
+    caps_.cup.Append(out, rows_ - 1, 0);
+  }
   out += caps_.cnorm;
   if (report_mouse_) out += kMouseOff;
   out += caps_.rmcup;

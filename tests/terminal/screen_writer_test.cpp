@@ -150,6 +150,23 @@ TEST(ScreenWriter, TakingTheScreenEndsWhatAnotherProgramLeftOn) {
   }
 }
 
+// Giving the terminal back: where it has a screen of its own the shell's comes back as it was;
+// where it has none the viewer's page does not stay behind, the screen is cleared.
+TEST(ScreenWriter, GivingBackATerminalWithoutAScreenOfItsOwnClearsIt) {
+  for (const char* term : {"xterm-256color", "linux", "vt100"}) {
+    SCOPED_TRACE(term);
+    const TerminfoEntry entry(term);
+    ASSERT_TRUE(entry.Found());
+    TerminalCaps caps = entry.Caps();
+    const bool own_screen = !caps.rmcup.empty();
+    const std::string clear = caps.clear;
+    ASSERT_FALSE(clear.empty());
+    ScreenWriter writer(std::move(caps), Palette::kSixteen, true, false);
+    writer.Enter();
+    EXPECT_EQ(writer.Leave().find(clear) != std::string::npos, !own_screen);
+  }
+}
+
 // Lines deleted and inserted do not care for the cursor's column: a scroll addresses the rows
 // only, where the terminal can ("\e[2d" rather than "\e[2;1H").
 TEST(ScreenWriter, ScrollsByRowAddressesWhereTheTerminalHasThem) {
