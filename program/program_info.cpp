@@ -13,18 +13,18 @@ constexpr std::string_view kHelp =
     "  --help     this text, then the end\n"
     "  --version  the version, then the end\n"
     "\n"
-    "When the standard output is not a terminal, the book's plain text is written to it,\n"
-    "if the book allows sending text to a file.\n"
+    "When the standard output is not a terminal, the book's plain text is written\n"
+    "to it, if the book allows sending text to a file.\n"
     "\n"
-    "Keys: arrows, PgUp, PgDn, Home and End move (also J, K, B, < and >; a number, then G\n"
-    "or %, goes to that line or share); Backspace goes back; Alt-C or C changes colours;\n"
-    "F finds text, R repeats; M, F10 or Esc the contents; T sends text to a file; P prints;\n"
-    "X runs a linked program; I shows the credits; F1 the help window; Q quits.\n"
-    "See bookview(1).\n"
+    "Keys: arrows, PgUp, PgDn, Home and End move (also J, K, B, < and >; a number,\n"
+    "then G or %, goes to that line or share); Backspace goes back; Alt-C or C\n"
+    "changes colours; F finds text, R repeats; M, F10 or Esc the contents; T sends\n"
+    "text to a file; P prints; X runs a linked program; I shows the credits; F1 the\n"
+    "help window; Q quits. See bookview(1).\n"
     "\n"
-    "Settings: TERM, COLORTERM, LC_ALL, LC_CTYPE, LANG, NO_COLOR, ESCDELAY, BOOKVIEW_PRINTER,\n"
-    "BOOKVIEW_FILE_CODES, BOOKVIEW_MOUSE, BOOKVIEW_RESUME, BOOKVIEW_SWAPDIR,\n"
-    "BOOKVIEW_EMS_PAGES; positions in $XDG_STATE_HOME/bookview.\n";
+    "Settings: TERM, COLORTERM, LC_ALL, LC_CTYPE, LANG, NO_COLOR, ESCDELAY,\n"
+    "BOOKVIEW_PRINTER, BOOKVIEW_FILE_CODES, BOOKVIEW_MOUSE, BOOKVIEW_RESUME,\n"
+    "BOOKVIEW_SWAPDIR, BOOKVIEW_EMS_PAGES; positions in $XDG_STATE_HOME/bookview.\n";
 
 // Every book is a copy of this program, so this notice travels with each of them.
 constexpr std::string_view kNotice =

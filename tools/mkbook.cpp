@@ -41,36 +41,42 @@ constexpr const char* kUsage =
     "       mkbook --blocks HEADER TEXT -o OUT [--viewer VIEWER]\n"
     "       mkbook --extract VIEWER HEADER TEXT\n"
     "       mkbook --lines VIEWER\n"
-    "       mkbook --embed SOURCE OUT.cpp   (the viewer's build: the blocks as C++ data)\n";
+    "       mkbook --embed SOURCE OUT.cpp  (the blocks as C++ data, for the build)\n";
 
 constexpr int kUsageStatus = 2;
 constexpr const char* kHelp =
-    "mkbook compiles book sources, given in order, into a new bookview that carries the book.\n"
+    "mkbook compiles book sources, given in order, into a new bookview that carries\n"
+    "the book.\n"
     "\n"
     "  -o, --output OUT the viewer to write\n"
-    "  --volumes        a book too large for one viewer: OUT-1, OUT-2, ... at section starts\n"
+    "  --volumes        a book too large for one viewer: OUT-1, OUT-2, ... cut at\n"
+    "                   section starts\n"
     "  -q, --quiet      no summary line\n"
-    "  --markdown       read every source as Markdown (else by its .md or .markdown ending)\n"
-    "  --transliterate  book sources too get look-alikes for characters outside code page 437\n"
-    "  --strict         a character without a code page 437 form is an error, not a warning\n"
-    "  --force          make the book even when most of a document has no code page 437 form\n"
-    "  --links STYLE    Markdown links: refs (numbered, listed at the section's end), inline\n"
-    "                   (the address after the text) or none\n"
+    "  --markdown       read every source as Markdown (else by a .md or .markdown\n"
+    "                   ending)\n"
+    "  --transliterate  book sources too get look-alikes for characters outside\n"
+    "                   code page 437\n"
+    "  --strict         a character without a code page 437 form is an error\n"
+    "  --force          make the book even when most of a document has no code\n"
+    "                   page 437 form\n"
+    "  --links STYLE    Markdown links: refs (numbered, listed at the section's\n"
+    "                   end), inline (the address after the text) or none\n"
     "  --sections LEVEL Markdown headings of LEVEL (1-6) and above start sections\n"
-    "  --view           make the book in a temporary file, show it here, then remove it\n"
+    "  --view           make the book in a temporary file, show it, remove it\n"
     "  --viewer VIEWER  the bookview to copy (default: the one beside mkbook)\n"
     "  --blocks         take the two raw blocks as they are\n"
     "  --extract        write a viewer's two raw blocks\n"
     "  --lines          the plain text of every line of a viewer's book\n"
     "  --help           this text;  --version  the version\n"
-    "  --               the words after it are sources, even one that begins with \"-\"\n"
+    "  --               the words after it are sources, even one that begins\n"
+    "                   with \"-\"\n"
     "\n"
     "See mkbook(1) for the book source format.\n";
 
 constexpr const char* kNotice =
     "Copyright (c) the bookview authors.\n"
     "MIT (Expat) licence: free to use, copy, change and pass on with this notice;\n"
-    "no warranty. A book mkbook makes is a copy of bookview: bookview --version tells\n"
+    "no warranty. A book mkbook makes is a copy of bookview, whose --version tells\n"
     "what it carries.\n";
 
 using bv::tools::CommandLine;

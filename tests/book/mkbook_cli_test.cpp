@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "tests/support/shell_run.h"
@@ -242,7 +243,14 @@ TEST_F(MkbookCli, BookviewCarriesTheDefaultBook) {
   EXPECT_NE(r.out.find("[X"), std::string::npos);
 }
 
-// --help and --version answer on standard output and succeed, as other tools' do.
+// Every line narrower than an 80-column terminal, which would wrap it.
+void ExpectLinesFitATerminal(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+}
+
+// --help and --version answer on standard output and succeed, as other tools' do; their lines
+// fit an 80-column terminal.
 TEST_F(MkbookCli, HelpAndVersionGoToStandardOutput) {
   const struct {
     const char* args;
@@ -254,6 +262,7 @@ TEST_F(MkbookCli, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.status, 0) << c.args;
     EXPECT_TRUE(r.out.starts_with(c.starts)) << c.args << "\n" << r.out;
     EXPECT_EQ(r.err, "") << c.args;
+    ExpectLinesFitATerminal(r.out);
   }
 }
 

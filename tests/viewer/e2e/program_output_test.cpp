@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ TEST_F(ProgramOutput, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run.status, 0) << c.arg;
     EXPECT_TRUE(out.starts_with(c.starts)) << c.arg << "\n" << out;
     EXPECT_EQ(run.err, "") << c.arg;
+    std::istringstream lines(out);  // narrower than an 80-column terminal, which would wrap them
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
   }
 }
 
