@@ -128,19 +128,29 @@ bool PrintRange(core::Context& ctx, LineRange range) {
 }
 
 // "Printer error", and the destination's own reason after it as far as the bottom row holds it
-// in the frame of an error message; characters outside ASCII are shown as "?".
+// in the frame of an error message; characters outside ASCII are shown as "?". A reason too long
+// is cut at a word's end, and two dots before the frame's full stop say that it goes on.
 std::string PrinterError(std::string_view reason) {
   constexpr std::size_t kRoom =
       static_cast<std::size_t>(console::kColumns) - std::string_view("  .  Press Esc.  ").size();
+  const std::string_view kGoesOn = "..";
   std::string message = "Printer error";
   const std::size_t end = reason.find_last_not_of(" \t\r.");
   if (end == std::string_view::npos) return message;
   message += ": ";
-  for (std::size_t i = 0; i <= end && message.size() < kRoom; ++i) {
+  const std::size_t reason_start = message.size();
+  for (std::size_t i = 0; i <= end; ++i) {
     const auto c = static_cast<unsigned char>(reason[i]);
     if ((c & 0xC0) == 0x80) continue;  // the rest of a UTF-8 character already shown as "?"
     message += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
   }
+  if (message.size() <= kRoom) return message;
+  // A word end in the first half of the room would throw too much away: one long word is cut.
+  const std::size_t last = kRoom - kGoesOn.size();
+  std::size_t cut = message.rfind(' ', last);
+  if (cut == std::string::npos || cut < reason_start + (last - reason_start) / 2) cut = last;
+  message.resize(cut);
+  message += kGoesOn;
   return message;
 }
 

@@ -88,7 +88,7 @@ TEST_F(PrintDestinationTest, AJobThatDoesNotArriveEndsWithPrinterError) {
 }
 
 // A spooler that refuses the job says why on its standard error: its first line follows the
-// message, as far as the bottom row holds it.
+// message, as far as the bottom row holds it, cut at a word's end.
 TEST_F(PrintDestinationTest, APrinterErrorGivesTheSpoolersReason) {
   struct Case {
     std::string said, shown;
@@ -96,7 +96,11 @@ TEST_F(PrintDestinationTest, APrinterErrorGivesTheSpoolersReason) {
       {R"(lp: Destination "x" is not accepting jobs.\nsecond line)",
        "  Printer error: lp: Destination \"x\" is not accepting jobs.  Press Esc.  "},
       {"lp: the reason is far longer than the bottom row can hold, and it goes on and on",
-       "  Printer error: lp: the reason is far longer than the bottom row.  Press Esc.  "},
+       "  Printer error: lp: the reason is far longer than the bottom...  Press Esc.  "},
+      {R"(lp: Destination "laser" is not accepting jobs. And it will not for a while.)",
+       "  Printer error: lp: Destination \"laser\" is not accepting jobs....  Press Esc.  "},
+      {"lp: " + std::string(100, 'x'),
+       "  Printer error: lp: " + std::string(42, 'x') + "...  Press Esc.  "},
       {"lp: caf\xc3\xa9 ferm\xc3\xa9", "  Printer error: lp: caf? ferm?.  Press Esc.  "},
   };
   book.NumberedLines(3);
