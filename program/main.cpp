@@ -49,14 +49,18 @@ int Answer(std::string_view text) {
 }
 
 // A pipe or a file gets the book's text, as `man > file` does, when the book lets text be sent
-// to files; nothing when it does not. A reader that left ends the program quietly by SIGPIPE,
-// as cat does; a full disk is an error, never a quiet success.
-std::optional<int> WriteBookText() {
+// to files; nothing when it does not, and the reason is told. A reader that left ends the
+// program quietly by SIGPIPE, as cat does; a full disk is an error, never a quiet success.
+int WriteBookText() {
   const auto embedded = bv::data::EmbeddedHeader();
   std::vector<std::uint8_t> header(embedded.begin(), embedded.end());
   const bv::book::BookImage book(std::span<std::uint8_t, bv::book::kHeaderSize>(header),
                                  bv::data::EmbeddedText());
-  if (!book.MaySendToFile()) return std::nullopt;
+  if (!book.MaySendToFile()) {
+    std::fputs("bookview: the output is not a terminal, and this book may not be sent to files\n",
+               stderr);
+    return 1;
+  }
   std::signal(SIGPIPE, SIG_DFL);
   if (Print(bv::program::PlainText(book)) && CloseStandardOutput()) return 0;
   std::fprintf(stderr, "bookview: cannot write the text: %s\n", std::strerror(errno));
@@ -76,9 +80,7 @@ int main(int argc, char** argv) {
     std::fwrite(bv::core::kRefusalMessage.data(), 1, bv::core::kRefusalMessage.size(), stderr);
     return bv::core::kRefusalStatus;
   }
-  if (!::isatty(STDOUT_FILENO)) {
-    if (const auto status = WriteBookText()) return *status;
-  }
+  if (!::isatty(STDOUT_FILENO)) return WriteBookText();
 
   try {
     // The viewer changes a few header fields in memory, so it works on a private copy of the

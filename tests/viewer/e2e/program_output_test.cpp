@@ -179,11 +179,13 @@ TEST_F(ProgramOutput, ABadColourNumberIsAUsageError) {
   }
 }
 
-TEST_F(ProgramOutput, ABookWithoutFileRightsRefusesAsBefore) {
+// A book that keeps its text off files writes none into a pipe or a file, and says why.
+TEST_F(ProgramOutput, ABookWithoutFileRightsSaysWhyItWritesNothing) {
   Outcome run;
   EXPECT_EQ(ToFile({PRINT_ONLY_BOOKVIEW}, run), "");
-  EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.err, "bookview: the output is not a terminal\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "bookview: the output is not a terminal, and this book may not be sent to files\n");
 }
 
 TEST_F(ProgramOutput, AFullDiskIsAnError) {
