@@ -91,7 +91,10 @@ TerminalBackend::Impl::Impl(TerminalOptions opts) : options(std::move(opts)) {
       "cannot use the terminal of type \"" + std::string(term != nullptr ? term : "") + "\"";
   if (term == nullptr || *term == '\0') throw std::runtime_error(refusal);
   const TerminfoEntry entry(term);
-  if (!entry.Found()) throw std::runtime_error(refusal);
+  // Mostly a terminal named by another machine, over ssh: a type every system knows serves.
+  if (!entry.Found()) {
+    throw std::runtime_error(refusal + ", unknown here (TERM=xterm may serve)");
+  }
   TerminalCaps caps = entry.Caps();
   caps.mouse = caps.mouse || TypeReportsMouse(term);
   mouse = caps.mouse && !MouseRefused();

@@ -341,6 +341,12 @@ TEST(DemoRefused, ATerminalThatCannotShowTheGridIsRefusedAndLeftAsItWas) {
               std::string::npos);
     EXPECT_TRUE(s.TerminalRestored());
   }
+  PtySession unknown({TERMINAL_DEMO}, {.term = "nosuchterm",
+                                       .env = {"LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS}});
+  ASSERT_TRUE(unknown.WaitExit());
+  std::string said = unknown.Text();
+  std::erase(said, '\n');  // the message is wider than the terminal
+  EXPECT_NE(said.find("unknown here (TERM=xterm may serve)"), std::string::npos) << said;
 }
 
 TEST_F(Demo, TheBellRings) {
