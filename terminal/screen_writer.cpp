@@ -26,6 +26,7 @@ ScreenWriter::ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8,
       sgr0_ends_line_drawing_(!caps_.rmacs.empty() &&
                               caps_.sgr0.find(caps_.rmacs) != std::string::npos),
       cud1_returns_(caps_.cud1.find('\r') != std::string::npos),
+      flips_(caps_.rev == "\x1b[7m" && (caps_.colors >= 256 || caps_.direct_colour)),
       glyphs_(utf8, caps_),
       pens_(palette, false, grey_on_black_is_default, false) {
   Resize(1, console::kColumns);
@@ -117,7 +118,7 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   }
   const auto starts_in_pen = [&](int r) {
     const int c = FirstChange(r, wanted(r));
-    return c >= 0 && pen_known_ && pens_[wanted(r)[c].attr] == pen_;
+    return c >= 0 && InPen(wanted(r)[c].attr);
   };
   const bool last_first =
       first_changed < last && starts_in_pen(last) && !starts_in_pen(first_changed);
@@ -136,7 +137,7 @@ void ScreenWriter::DrawAfterClear(const console::Frame& frame, int rows, std::st
   for (int r = 0; r < rows; ++r) {
     const console::Cell* wanted = FrameRow(frame, r);
     const int c = FirstChange(r, wanted);
-    if (c >= 0 && !(pen_known_ && pens_[wanted[c].attr] == pen_)) {
+    if (c >= 0 && !InPen(wanted[c].attr)) {
       later[static_cast<std::size_t>(r)] = true;
       continue;
     }
@@ -218,7 +219,8 @@ int ScreenWriter::BlanksOfOneAttr(const console::Cell* row) const {
 // Rows first..last were just erased with the pen as it is.
 void ScreenWriter::FillErased(int first, int last) {
   int erased = -1;
-  if (pen_known_ && pen_attr_ >= 0 && ErasesTo(static_cast<std::uint8_t>(pen_attr_))) {
+  if (pen_known_ && pen_attr_ >= 0 && ErasesTo(static_cast<std::uint8_t>(pen_attr_)) &&
+      pens_[static_cast<std::uint8_t>(pen_attr_)] == pen_) {
     erased = pen_attr_;
   } else if (pen_known_ && pen_ == Pen{}) {
     for (int a = 0; a < 256 && erased < 0; ++a) {
