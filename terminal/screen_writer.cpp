@@ -447,7 +447,7 @@ int ScreenWriter::JoinShortGaps(const console::Cell* wanted, CellRun* runs, int 
 // in one attribute, with no two spaces side by side: its changed runs are the one stretch from
 // the first cell that does not look blank there to the last, as ChangedRuns and JoinShortGaps
 // would find them cell by cell. Returns the number of runs, or -1 when the row is not of that
-// kind. Looked at four cells at a time; the run's characters are kept in plain_text_.
+// kind. Looked at sixteen or four cells at a time; the run's characters are kept in plain_text_.
 int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& run) {
   if constexpr (!cell_words::kUsable) return -1;
   namespace words = cell_words;
@@ -465,6 +465,15 @@ int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& ru
   const std::uint64_t spaces = words::Repeated(console::Cell{' ', attr});
   std::uint64_t before = 0;  // the spaces among the four cells before, by lane top bits
   int c = first;
+  if constexpr (words::kSixteenUsable) {
+    bool space_before = false;
+    for (; c + 16 <= last; c += 16) {
+      if (!words::PlainSixteen(wanted + c, attr, space_before, plain_text_.data() + (c - first))) {
+        return -1;
+      }
+    }
+    before = space_before ? std::uint64_t{1} << 63 : 0;
+  }
   for (; c + 4 <= last; c += 4) {
     const std::uint64_t word = words::Load(wanted + c);
     if ((word & ~words::kChars) != attrs ||
