@@ -96,10 +96,28 @@ inline bool PlainSixteen(const console::Cell* cells, std::uint8_t attr, bool& sp
   std::memcpy(chars, &text, sizeof text);
   return true;
 }
+
+// The blanks among the sixteen cells when all are in `attr`, else -1.
+inline int BlanksOfSixteen(const console::Cell* cells, std::uint8_t attr) {
+  __m128i first, second;
+  std::memcpy(&first, cells, sizeof first);
+  std::memcpy(&second, cells + 8, sizeof second);
+  const __m128i attrs = _mm_packus_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(attrs, _mm_set1_epi8(static_cast<char>(attr)))) != 0xffff) {
+    return -1;
+  }
+  const __m128i low = _mm_set1_epi16(0x00df);  // a space and a NUL differ in bit 5 only
+  const __m128i text = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+  return std::popcount(
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_setzero_si128()))));
+}
 #else
 inline constexpr bool kSixteenUsable = false;
 inline bool PlainSixteen(const console::Cell*, std::uint8_t, bool&, char*) {
   return false;
+}
+inline int BlanksOfSixteen(const console::Cell*, std::uint8_t) {
+  return -1;
 }
 #endif
 

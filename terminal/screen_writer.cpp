@@ -201,19 +201,28 @@ void ScreenWriter::ClearScreen(const console::Frame& frame, int rows, std::strin
 }
 
 // The blanks of a row whose cells all have one attribute (as most rows of a page have), counted
-// four cells at a time; -1 for any other row.
+// sixteen or four cells at a time; -1 for any other row.
 int ScreenWriter::BlanksOfOneAttr(const console::Cell* row) const {
   if constexpr (!cell_words::kUsable) return -1;
   if (width_ % 4 != 0) return -1;
   namespace words = cell_words;
   const std::uint64_t attrs = words::Repeated(console::Cell{0, row[0].attr});
+  int c = 0;
+  int sixteens = 0;  // the blanks of the cells taken sixteen at a time
+  if constexpr (words::kSixteenUsable) {
+    for (; c + 16 <= width_; c += 16) {
+      const int n = words::BlanksOfSixteen(row + c, row[0].attr);
+      if (n < 0) return -1;
+      sixteens += n;
+    }
+  }
   std::uint64_t lanes = 0;  // the blanks of each lane, in the lane's low bits
-  for (int c = 0; c < width_; c += 4) {
+  for (; c < width_; c += 4) {
     const std::uint64_t word = words::Load(row + c);
     if ((word & ~words::kChars) != attrs) return -1;
     lanes += words::BlankTops(word) >> 15;
   }
-  return static_cast<int>((lanes * 0x0001000100010001u) >> 48);
+  return sixteens + static_cast<int>((lanes * 0x0001000100010001u) >> 48);
 }
 
 // Rows first..last were just erased with the pen as it is.
