@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "book/plain_run.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bv::book {
 namespace {
@@ -26,6 +31,18 @@ bool IsPlain(std::uint8_t byte) {
 
 std::size_t PlainRunLength(std::span<const std::uint8_t> bytes) {
   std::size_t n = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, and the first other one found among them at once.
+  const __m128i first = _mm_set1_epi8(static_cast<char>(kFirstPlain));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(kLastPlain - kFirstPlain));
+  for (__m128i block; n + sizeof block <= bytes.size(); n += sizeof block) {
+    std::memcpy(&block, bytes.data() + n, sizeof block);
+    const __m128i offset = _mm_sub_epi8(block, first);
+    const auto plain =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(offset, span), span)));
+    if (plain != 0xffff) return n + static_cast<std::size_t>(std::countr_one(plain));
+  }
+#endif
   for (std::uint64_t word; n + sizeof word <= bytes.size(); n += sizeof word) {
     std::memcpy(&word, bytes.data() + n, sizeof word);
     if (HasOther(word)) break;

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/cell.h"
 
 namespace bv::console {
@@ -38,6 +42,20 @@ inline void FillCells(Cell* first, std::size_t count, Cell cell) {
 // The characters of `text` in consecutive cells from `first` on, all in `attr`.
 inline void PutText(Cell* first, std::string_view text, std::uint8_t attr) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sixteen characters and sixteen attributes interleaved in two 128-bit registers.
+    const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+    for (; i + 16 <= text.size(); i += 16) {
+      __m128i chars;
+      std::memcpy(&chars, text.data() + i, sizeof chars);
+      const __m128i low = _mm_unpacklo_epi8(chars, attrs);
+      const __m128i high = _mm_unpackhi_epi8(chars, attrs);
+      std::memcpy(static_cast<void*>(first + i), &low, sizeof low);
+      std::memcpy(static_cast<void*>(first + i + 8), &high, sizeof high);
+    }
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
     // Four characters spread over the even bytes of a word whose odd bytes hold the attribute:
     // the four cells at once.

@@ -73,29 +73,35 @@ std::optional<ReadingPosition> ParseRecord(std::string_view record) {
 
 }  // namespace
 
-// Four lanes of 64 bits a time (the last few bytes in the first lane alone), each step a
-// bijection of its lane, and the lanes joined by bijections too: texts that differ in a single
-// word always differ in their checksums. Four lanes take little more than half the instructions
-// of one, for the whole text block is read at every start; a final mixing spreads every bit over
-// the result.
+// Eight lanes of 64 bits, each with a sum of its words and a sum of those sums (two to a vector
+// register, four registers: three instructions for sixteen bytes, for the whole text block is
+// read at every start). A word changed changes its lane's first sum, always; two words of a lane
+// that trade places change the second. The last few bytes go through a multiplication of their own,
+// and a final mixing spreads every bit of the sums over the result.
 std::uint64_t TextChecksum(std::span<const std::uint8_t> text) {
-  constexpr std::uint64_t kPrime = 0x100000001b3;
-  const auto word = [&](std::size_t at) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, text.data() + at, sizeof w);
-    return w;
+  using Pair = std::uint64_t __attribute__((vector_size(16)));
+  const auto pair = [&](std::size_t at) {
+    Pair p;
+    std::memcpy(&p, text.data() + at, sizeof p);
+    return p;
   };
-  std::uint64_t a = 0xcbf29ce484222325, b = 0x84222325cbf29ce4, c = 0x9ce484222325cbf2,
-                d = 0x2325cbf29ce48422;
+  Pair a{}, b{}, c{}, d{};      // the sums
+  Pair aa{}, bb{}, cc{}, dd{};  // the sums of the sums
   std::size_t i = 0;
-  for (; i + 32 <= text.size(); i += 32) {
-    a = (a ^ word(i)) * kPrime;
-    b = (b ^ word(i + 8)) * kPrime;
-    c = (c ^ word(i + 16)) * kPrime;
-    d = (d ^ word(i + 24)) * kPrime;
+  for (; i + 4 * sizeof(Pair) <= text.size(); i += 4 * sizeof(Pair)) {
+    a += pair(i);
+    b += pair(i + 16);
+    c += pair(i + 32);
+    d += pair(i + 48);
+    aa += a;
+    bb += b;
+    cc += c;
+    dd += d;
   }
-  for (; i < text.size(); ++i) a = (a ^ text[i]) * kPrime;
-  std::uint64_t h = (((a * kPrime) ^ b) * kPrime ^ c) * kPrime ^ d;
+  constexpr std::uint64_t kPrime = 0x100000001b3;
+  std::uint64_t h = 0xcbf29ce484222325;
+  for (; i < text.size(); ++i) h = (h ^ text[i]) * kPrime;
+  for (const Pair& p : {a, b, c, d, aa, bb, cc, dd}) h = ((h ^ p[0]) * kPrime ^ p[1]) * kPrime;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccd;
   h ^= h >> 33;

@@ -117,24 +117,26 @@ void Apply(int sig) {
   sigaction(sig, &action, nullptr);
 }
 
+void Keep(int sig, const struct sigaction& before) {
+  Disposition& d = Of(sig);
+  d.before = before;
+  d.ends = IsEnding(sig);
+}
+
 // The signal's disposition kept, when it is the first Handling or Ignoring to take it; false
 // for a number the system refuses.
 bool Enter(int sig) {
-  Disposition& d = Of(sig);
+  const Disposition& d = Of(sig);
   if (d.holders > 0 || d.ignores > 0) return true;
-  if (sigaction(sig, nullptr, &d.before) != 0) return false;
-  d.ends = IsEnding(sig);
+  struct sigaction before {};
+  if (sigaction(sig, nullptr, &before) != 0) return false;
+  Keep(sig, before);
   return true;
 }
 
 enum class Now : std::uint8_t { kDefault, kIgnored, kHandled };
 
-Now Current(int sig) {
-  const Disposition& d = Of(sig);
-  if (d.ignores > 0) return Now::kIgnored;
-  if (d.holders > 0) return Now::kHandled;
-  struct sigaction now {};
-  sigaction(sig, nullptr, &now);
+Now NowOf(const struct sigaction& now) {
   if ((now.sa_flags & SA_SIGINFO) != 0) return Now::kHandled;
   if (now.sa_handler == SIG_DFL) return Now::kDefault;
   return now.sa_handler == SIG_IGN ? Now::kIgnored : Now::kHandled;
@@ -177,11 +179,17 @@ Handling::Handling(Stage stage, std::span<const int> signals, Take take, Handler
   entry = Entry{true, stage, {}, handler, data};
   sigemptyset(&entry.signals);
   for (const int sig : signals) {
-    if (!Catchable(sig) || sigismember(&entry.signals, sig) == 1 || !Takes(take, Current(sig)) ||
-        !Enter(sig)) {
-      continue;
+    if (!Catchable(sig) || sigismember(&entry.signals, sig) == 1) continue;
+    Disposition& d = Of(sig);
+    if (d.ignores > 0 || d.holders > 0) {
+      if (!Takes(take, d.ignores > 0 ? Now::kIgnored : Now::kHandled)) continue;
+    } else {
+      // Asked of the system once: what it is now decides, and is what is kept.
+      struct sigaction now {};
+      if (sigaction(sig, nullptr, &now) != 0 || !Takes(take, NowOf(now))) continue;
+      Keep(sig, now);
     }
-    ++Of(sig).holders;
+    ++d.holders;
     sigaddset(&entry.signals, sig);
     Apply(sig);
   }

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/cell.h"
 
 namespace bv::terminal::cell_words {
@@ -62,5 +66,59 @@ inline std::uint64_t Repeated(console::Cell cell) {
   std::memcpy(&bits, &cell, sizeof bits);
   return 0x0001000100010001u * bits;
 }
+
+// Sixteen cells at a time where the processor has 128-bit registers (every x86-64 does).
+#if defined(__SSE2__)
+inline constexpr bool kSixteenUsable = kUsable;
+
+// Whether the sixteen cells are printable ASCII in `attr` with no two spaces side by side (nor a
+// space first when `space_before`); if so their characters go to `chars` and `space_before`
+// tells whether the last is a space.
+inline bool PlainSixteen(const console::Cell* cells, std::uint8_t attr, bool& space_before,
+                         char* chars) {
+  __m128i first, second;
+  std::memcpy(&first, cells, sizeof first);
+  std::memcpy(&second, cells + 8, sizeof second);
+  const __m128i low = _mm_set1_epi16(0x00ff);
+  const __m128i text = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+  const __m128i attrs = _mm_packus_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
+  // 20h-7Eh: less 20h, at most 5Eh.
+  const __m128i top = _mm_set1_epi8(0x5e);
+  const __m128i printable =
+      _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(text, _mm_set1_epi8(0x20)), top), top);
+  const __m128i good =
+      _mm_and_si128(printable, _mm_cmpeq_epi8(attrs, _mm_set1_epi8(static_cast<char>(attr))));
+  if (_mm_movemask_epi8(good) != 0xffff) return false;
+  const auto spaces =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8(' '))));
+  if ((spaces & (spaces >> 1)) != 0 || (space_before && (spaces & 1) != 0)) return false;
+  space_before = (spaces >> 15) != 0;
+  std::memcpy(chars, &text, sizeof text);
+  return true;
+}
+
+// The blanks among the sixteen cells when all are in `attr`, else -1.
+inline int BlanksOfSixteen(const console::Cell* cells, std::uint8_t attr) {
+  __m128i first, second;
+  std::memcpy(&first, cells, sizeof first);
+  std::memcpy(&second, cells + 8, sizeof second);
+  const __m128i attrs = _mm_packus_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(attrs, _mm_set1_epi8(static_cast<char>(attr)))) != 0xffff) {
+    return -1;
+  }
+  const __m128i low = _mm_set1_epi16(0x00df);  // a space and a NUL differ in bit 5 only
+  const __m128i text = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+  return std::popcount(
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_setzero_si128()))));
+}
+#else
+inline constexpr bool kSixteenUsable = false;
+inline bool PlainSixteen(const console::Cell*, std::uint8_t, bool&, char*) {
+  return false;
+}
+inline int BlanksOfSixteen(const console::Cell*, std::uint8_t) {
+  return -1;
+}
+#endif
 
 }  // namespace bv::terminal::cell_words

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "base/cp437.h"
 #include "console/console.h"
@@ -331,6 +332,18 @@ KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> terminal_keys, KeyOpt
     : utf8_(utf8), options_(options), terminal_keys_(std::move(terminal_keys)) {
   std::erase_if(terminal_keys_,
                 [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes.front() != kEsc; });
+  heads_.reserve(terminal_keys_.size());
+  for (const KeySequence& k : terminal_keys_) heads_.push_back(HeadOf(k.bytes));
+}
+
+KeyDecoder::Head KeyDecoder::HeadOf(std::string_view bytes) {
+  static constexpr std::array<unsigned char, 8> kAllOnes = {0xff, 0xff, 0xff, 0xff,
+                                                            0xff, 0xff, 0xff, 0xff};
+  const std::size_t n = std::min<std::size_t>(bytes.size(), 8);
+  Head head;
+  std::memcpy(&head.bytes, bytes.data(), n);
+  std::memcpy(&head.mask, kAllOnes.data(), n);
+  return head;
 }
 
 void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now) {
@@ -364,12 +377,20 @@ std::optional<console::InputEvent> KeyDecoder::Next(Clock::time_point now) {
 }
 
 KeyDecoder::Result KeyDecoder::MatchTerminalKeys(bool timed_out) const {
+  const Head pending = HeadOf(pending_);
   Result best;
   bool longer_possible = false;
-  for (const KeySequence& k : terminal_keys_) {
-    if (pending_.starts_with(k.bytes)) {
-      if (k.bytes.size() > best.length) best = Result::Found(k.bytes.size(), k.key);
-    } else if (std::string_view(k.bytes).starts_with(pending_)) {
+  for (std::size_t i = 0; i < terminal_keys_.size(); ++i) {
+    const std::string_view bytes = terminal_keys_[i].bytes;
+    const Head& head = heads_[i];
+    if (bytes.size() <= pending_.size()) {
+      // Bytes past the eighth are compared only once the first eight agree.
+      if (((pending.bytes ^ head.bytes) & head.mask) != 0) continue;
+      if (bytes.size() > 8 && !pending_.starts_with(bytes)) continue;
+      if (bytes.size() > best.length) best = Result::Found(bytes.size(), terminal_keys_[i].key);
+    } else {
+      if (((pending.bytes ^ head.bytes) & pending.mask) != 0) continue;
+      if (pending_.size() > 8 && !bytes.starts_with(pending_)) continue;
       longer_possible = true;
     }
   }

@@ -82,9 +82,18 @@ class KeyDecoder {
   Result MatchTerminalKeys(bool timed_out) const;
   Result MetaKey(std::size_t length, std::uint8_t with_eighth_bit) const;
 
+  // The first (up to) eight bytes of a key, and a mask of as many bytes: most keys are told
+  // apart by one comparison of words.
+  struct Head {
+    std::uint64_t bytes = 0;
+    std::uint64_t mask = 0;
+  };
+  static Head HeadOf(std::string_view bytes);
+
   bool utf8_;
   KeyOptions options_;
   std::vector<KeySequence> terminal_keys_;
+  std::vector<Head> heads_;  // one for each of terminal_keys_
   std::string pending_;
   Clock::time_point last_feed_{};
 };

@@ -25,6 +25,11 @@ void ScreenWriter::ResetPen(std::string& out) {
 void ScreenWriter::SetPen(std::uint8_t attr, std::string& out) {
   const Pen& want = pens_[attr];
   if (!pen_known_ || want != pen_) {
+    const auto removed = static_cast<std::uint8_t>(pen_.video & ~want.video);
+    if (pen_known_ && flips_ && removed == Pen::kReverse) {
+      AppendSgr(out, "\x1b[27m", sgr_end_);
+      pen_.video = static_cast<std::uint8_t>(pen_.video & ~Pen::kReverse);
+    }
     if (!pen_known_ || (pen_.video & ~want.video) != 0 || (want.fg < 0 && pen_.fg >= 0) ||
         (want.bg < 0 && pen_.bg >= 0)) {
       ResetPen(out);
@@ -41,6 +46,28 @@ void ScreenWriter::SetPen(std::uint8_t attr, std::string& out) {
   pen_attr_ = attr;
 }
 
+// A pen whose colours are those set the other way round is reverse video away ("\e[7m" where
+// "\e[38;5;16;48;5;248m" would go), and back ("\e[27m"): the two switches of a bar's digit
+// among the page's text. Not where the grid has margins beside it: they are erased in the pens
+// of the rows' edges, which would then cost both switches again.
+void ScreenWriter::SetTextPen(std::uint8_t attr, std::string& out) {
+  const Pen& want = pens_[attr];
+  const bool flips = flips_ && left_ == 0 && width_ == columns_;
+  if (flips && pen_known_ && want.video == 0 && pen_.video == 0 && want.fg >= 0 && want.bg >= 0 &&
+      want.fg == pen_.bg && want.bg == pen_.fg && want != pen_) {
+    AppendSgr(out, caps_.rev, sgr_end_);
+    pen_.video = Pen::kReverse;
+    pen_attr_ = attr;
+    return;
+  }
+  const Pen flipped{Pen::kReverse, want.bg, want.fg};
+  if (flips && pen_known_ && want.video == 0 && pen_ == flipped) {
+    pen_attr_ = attr;
+    return;
+  }
+  SetPen(attr, out);
+}
+
 // Terminfo works out a colour's string the first time it is needed.
 const std::string& ScreenWriter::Colour(bool background, int colour) {
   const auto i = static_cast<std::size_t>(colour + (background ? 16 : 0));
@@ -55,7 +82,7 @@ const std::string& ScreenWriter::Colour(bool background, int colour) {
 void ScreenWriter::PutRun(const console::Cell* cells, int count, std::string& out) {
   const console::Cell* const end = cells + count;
   while (cells < end) {
-    if (cells->attr != pen_attr_) SetPen(cells->attr, out);
+    if (cells->attr != pen_attr_) SetTextPen(cells->attr, out);
     const bool line_drawing = glyphs_[cells->ch].line_drawing;
     if (line_drawing != line_drawing_) {
       out += line_drawing ? caps_.smacs : caps_.rmacs;
@@ -70,7 +97,7 @@ void ScreenWriter::PutRun(const console::Cell* cells, int count, std::string& ou
 // set, and the characters as they are.
 void ScreenWriter::PutPlain(std::uint8_t attr, std::string_view text, std::string& out) {
   if (text.empty()) return;
-  if (attr != pen_attr_) SetPen(attr, out);
+  if (attr != pen_attr_) SetTextPen(attr, out);
   if (line_drawing_) {
     out += caps_.rmacs;
     line_drawing_ = false;

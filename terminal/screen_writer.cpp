@@ -26,6 +26,7 @@ ScreenWriter::ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8,
       sgr0_ends_line_drawing_(!caps_.rmacs.empty() &&
                               caps_.sgr0.find(caps_.rmacs) != std::string::npos),
       cud1_returns_(caps_.cud1.find('\r') != std::string::npos),
+      flips_(caps_.rev == "\x1b[7m" && (caps_.colors >= 256 || caps_.direct_colour)),
       glyphs_(utf8, caps_),
       pens_(palette, false, grey_on_black_is_default, false) {
   Resize(1, console::kColumns);
@@ -117,7 +118,7 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   }
   const auto starts_in_pen = [&](int r) {
     const int c = FirstChange(r, wanted(r));
-    return c >= 0 && pen_known_ && pens_[wanted(r)[c].attr] == pen_;
+    return c >= 0 && InPen(wanted(r)[c].attr);
   };
   const bool last_first =
       first_changed < last && starts_in_pen(last) && !starts_in_pen(first_changed);
@@ -136,7 +137,7 @@ void ScreenWriter::DrawAfterClear(const console::Frame& frame, int rows, std::st
   for (int r = 0; r < rows; ++r) {
     const console::Cell* wanted = FrameRow(frame, r);
     const int c = FirstChange(r, wanted);
-    if (c >= 0 && !(pen_known_ && pens_[wanted[c].attr] == pen_)) {
+    if (c >= 0 && !InPen(wanted[c].attr)) {
       later[static_cast<std::size_t>(r)] = true;
       continue;
     }
@@ -200,25 +201,35 @@ void ScreenWriter::ClearScreen(const console::Frame& frame, int rows, std::strin
 }
 
 // The blanks of a row whose cells all have one attribute (as most rows of a page have), counted
-// four cells at a time; -1 for any other row.
+// sixteen or four cells at a time; -1 for any other row.
 int ScreenWriter::BlanksOfOneAttr(const console::Cell* row) const {
   if constexpr (!cell_words::kUsable) return -1;
   if (width_ % 4 != 0) return -1;
   namespace words = cell_words;
   const std::uint64_t attrs = words::Repeated(console::Cell{0, row[0].attr});
+  int c = 0;
+  int sixteens = 0;  // the blanks of the cells taken sixteen at a time
+  if constexpr (words::kSixteenUsable) {
+    for (; c + 16 <= width_; c += 16) {
+      const int n = words::BlanksOfSixteen(row + c, row[0].attr);
+      if (n < 0) return -1;
+      sixteens += n;
+    }
+  }
   std::uint64_t lanes = 0;  // the blanks of each lane, in the lane's low bits
-  for (int c = 0; c < width_; c += 4) {
+  for (; c < width_; c += 4) {
     const std::uint64_t word = words::Load(row + c);
     if ((word & ~words::kChars) != attrs) return -1;
     lanes += words::BlankTops(word) >> 15;
   }
-  return static_cast<int>((lanes * 0x0001000100010001u) >> 48);
+  return sixteens + static_cast<int>((lanes * 0x0001000100010001u) >> 48);
 }
 
 // Rows first..last were just erased with the pen as it is.
 void ScreenWriter::FillErased(int first, int last) {
   int erased = -1;
-  if (pen_known_ && pen_attr_ >= 0 && ErasesTo(static_cast<std::uint8_t>(pen_attr_))) {
+  if (pen_known_ && pen_attr_ >= 0 && ErasesTo(static_cast<std::uint8_t>(pen_attr_)) &&
+      pens_[static_cast<std::uint8_t>(pen_attr_)] == pen_) {
     erased = pen_attr_;
   } else if (pen_known_ && pen_ == Pen{}) {
     for (int a = 0; a < 256 && erased < 0; ++a) {
@@ -445,7 +456,7 @@ int ScreenWriter::JoinShortGaps(const console::Cell* wanted, CellRun* runs, int 
 // in one attribute, with no two spaces side by side: its changed runs are the one stretch from
 // the first cell that does not look blank there to the last, as ChangedRuns and JoinShortGaps
 // would find them cell by cell. Returns the number of runs, or -1 when the row is not of that
-// kind. Looked at four cells at a time; the run's characters are kept in plain_text_.
+// kind. Looked at sixteen or four cells at a time; the run's characters are kept in plain_text_.
 int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& run) {
   if constexpr (!cell_words::kUsable) return -1;
   namespace words = cell_words;
@@ -463,6 +474,15 @@ int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& ru
   const std::uint64_t spaces = words::Repeated(console::Cell{' ', attr});
   std::uint64_t before = 0;  // the spaces among the four cells before, by lane top bits
   int c = first;
+  if constexpr (words::kSixteenUsable) {
+    bool space_before = false;
+    for (; c + 16 <= last; c += 16) {
+      if (!words::PlainSixteen(wanted + c, attr, space_before, plain_text_.data() + (c - first))) {
+        return -1;
+      }
+    }
+    before = space_before ? std::uint64_t{1} << 63 : 0;
+  }
   for (; c + 4 <= last; c += 4) {
     const std::uint64_t word = words::Load(wanted + c);
     if ((word & ~words::kChars) != attrs ||

@@ -118,6 +118,13 @@ class ScreenWriter {
 
   const std::string& Colour(bool background, int colour);
   void SetPen(std::uint8_t attr, std::string& out);
+  // The pen of text to be sent: the pen set, or the same look by another way where that is
+  // shorter, which nothing but text may be written in (an erase fills with the background as
+  // it is set, and terminals differ in whether reverse video applies to that).
+  void SetTextPen(std::uint8_t attr, std::string& out);
+  bool InPen(std::uint8_t attr) const {
+    return pen_known_ && (attr == pen_attr_ || pens_[attr] == pen_);
+  }
   void ResetPen(std::string& out);
   void PutRun(const console::Cell* cells, int count, std::string& out);
   void PutPlain(std::uint8_t attr, std::string_view text, std::string& out);
@@ -162,6 +169,10 @@ class ScreenWriter {
   bool grey_on_black_is_default_;
   bool sgr0_ends_line_drawing_;
   bool cud1_returns_;  // a line feed also goes back to the first column
+  // A terminal of 256 colours or more, whose colour switches are long, that takes reverse video
+  // as the standard's SGR 7 and so its end as SGR 27: text whose pen is the one set with its
+  // colours exchanged goes out in that pen under reverse video.
+  bool flips_;
   GlyphTable glyphs_;
   PenTable pens_;
   bool bright_backgrounds_ = false;

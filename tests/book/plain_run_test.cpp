@@ -13,10 +13,11 @@ bool Plain(int byte) {
   return byte >= 0x20 && byte <= 0x7D;
 }
 
-// Every byte value at every place of stretches that end inside and outside the eight-byte
-// steps; the vector is exactly as long as the stretch, so a read past it shows under ASan.
+// Every byte value at every place of stretches that end inside and outside the sixteen- and
+// eight-byte steps; the vector is exactly as long as the stretch, so a read past it shows under
+// ASan.
 TEST(PlainRunLength, StopsAtTheFirstByteOutsideThePrintableRange) {
-  for (std::size_t size = 1; size <= 19; ++size) {
+  for (std::size_t size = 1; size <= 35; ++size) {
     for (std::size_t at = 0; at < size; ++at) {
       for (int byte = 0; byte < 256; ++byte) {
         std::vector<std::uint8_t> bytes(size, 'a');

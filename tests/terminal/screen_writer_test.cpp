@@ -10,6 +10,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/cp437.h"
@@ -234,6 +236,16 @@ class Emulator {
 
 // A terminal colour (0-15) as the emulator shows it: itself, or on a terminal of 256 colours the
 // entry that stands for it.
+// Reverse video over two colours that are set shows them exchanged: the writer may send a pen so.
+VTermScreenCell AsShown(VTermScreenCell cell) {
+  if (cell.attrs.reverse != 0 && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) &&
+      !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+    std::swap(cell.fg, cell.bg);
+    cell.attrs.reverse = 0;
+  }
+  return cell;
+}
+
 int Colour(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (!VTERM_COLOR_IS_INDEXED(&c)) return -2;
@@ -361,6 +373,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     writer_->Draw(frame, out);
     emulator_->Feed(out);
     ExpectShown(frame);
+    sent_ = out;
     return out.size();
   }
 
@@ -370,7 +383,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     const int left = std::max(0, (columns - console::kColumns) / 2);
     for (int r = 0; r < rows_; ++r) {
       for (int terminal_col = 0; terminal_col < columns; ++terminal_col) {
-        const VTermScreenCell got = emulator_->At(r, terminal_col);
+        const VTermScreenCell got = AsShown(emulator_->At(r, terminal_col));
         const char32_t got_char = got.chars[0] == 0 ? U' ' : got.chars[0];
         const int c = terminal_col - left;
         if (c < 0 || c >= console::kColumns) {  // beside the grid: blanks as the row's edge cell
@@ -415,6 +428,7 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
   bool grey_default_ = false;
   bool erases_page_blanks_ = false;
   std::optional<ScreenWriter> writer_;
+  std::string sent_;  // the bytes of the last frame
   std::optional<Emulator> emulator_;
   int rows_ = 0;
   std::vector<console::Cell> cells_;
@@ -471,6 +485,27 @@ TEST_P(WriterInEmulator, SendsNothingForNoChangeAndLittleForAScrollToldOrFound) 
       Scroll(lines, hint);
       EXPECT_LT(Draw() * 5, page);  // the scroll and one new line at most
     }
+  }
+}
+
+// A line moved and the status row's digit changed, as a line move does: on a terminal of 256
+// colours the status row's pen (the page's colours exchanged) is reverse video away, both ways.
+TEST_P(WriterInEmulator, ReachesThePageColoursExchangedByReverseVideo) {
+  Page();
+  Draw();
+  std::string later;  // the frames after the first, which begin in the status row's pen
+  for (int step = 0; step < 4 && !HasFatalFailure(); ++step) {
+    SCOPED_TRACE(step);
+    Scroll(-1);
+    At(rows_ - 1, 7) = console::Cell{static_cast<std::uint8_t>('1' + step), 0x70};
+    Draw();
+    if (step > 0) later += sent_;
+  }
+  if (std::string_view(GetParam().term).ends_with("-256color") &&
+      GetParam().columns == console::kColumns) {
+    EXPECT_NE(later.find("\x1b[7m"), std::string::npos);
+    EXPECT_NE(later.find("\x1b[27m"), std::string::npos);
+    EXPECT_EQ(later.find("\x1b[38;5;"), std::string::npos);  // no colour spelled out
   }
 }
 

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/position_file.h"
@@ -84,6 +86,19 @@ TEST(ReadingPositions, AnyChangedByteChangesTheChecksum) {
     EXPECT_NE(core::TextChecksum(text), blank) << at;
     text[at] = ' ';
   }
+}
+
+TEST(ReadingPositions, WordsThatTradePlacesChangeTheChecksum) {
+  std::vector<std::uint8_t> text(book::kTextSize, ' ');
+  const auto put = [&](std::size_t at, std::string_view word) {
+    std::copy(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  put(0, "the book");
+  put(64, "its page");  // where the text is read in steps of 64, the first one's lane
+  const std::uint64_t before = core::TextChecksum(text);
+  put(0, "its page");
+  put(64, "the book");
+  EXPECT_NE(core::TextChecksum(text), before);
 }
 
 TEST(PositionFilePath, FromTheEnvironment) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "base/read_write_all.h"
 #include "base/utf8.h"
@@ -407,6 +408,12 @@ ScreenCell PtySession::CellAt(int column, int row) const {
   out.underline = cell.attrs.underline != 0;
   out.blink = cell.attrs.blink != 0;
   out.reverse = cell.attrs.reverse != 0;
+  // Reverse video over two colours that are set shows them exchanged; a pen may be sent so.
+  if (out.reverse && out.fg != -1 && out.bg != -1) {
+    std::swap(out.fg, out.bg);
+    std::swap(out.fg_rgb, out.bg_rgb);
+    out.reverse = false;
+  }
   return out;
 }
 

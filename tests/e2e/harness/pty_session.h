@@ -61,7 +61,7 @@ struct ScreenCell {
   bool bold = false;
   bool underline = false;
   bool blink = false;
-  bool reverse = false;
+  bool reverse = false;  // over two colours that are set: those colours reported exchanged
 };
 
 enum class CursorShape { kBlock, kUnderline, kBar };
