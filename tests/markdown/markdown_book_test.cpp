@@ -32,9 +32,13 @@ struct Made {
     }
     return lines;
   }
+  // Most documents here have no title, which is warned of (AnUntitledBookIsNamedAfterItsFile);
+  // the other warnings are these.
   std::string Warnings() const {
     std::string all;
-    for (const std::string& w : blocks.warnings) all += w + "\n";
+    for (const std::string& w : blocks.warnings) {
+      if (w.find("no title given") == std::string::npos) all += w + "\n";
+    }
     return all;
   }
 };
@@ -340,6 +344,22 @@ TEST(MarkdownBook, HeadingLevelsLookDifferent) {
             (Lines{"\\x06One\\x05", "\\xcd\\xcd\\xcd", "", "", "\\x06Two\\x05", "\\xc4\\xc4\\xc4",
                    "", "\\x06Three\\x05", "", "\\x10Four\\x11", "", "\\x101. Five\\x11", "",
                    "\\x10Six\\x11"}));
+}
+
+// With no level-1 heading and no front matter title the book is named after its first file, and
+// the author is told; a title given either way is not warned of.
+TEST(MarkdownBook, AnUntitledBookIsNamedAfterItsFile) {
+  Made untitled{CompileMarkdown({{"dir/notes.md", "## Part\n\ntext\n"}}, MarkdownOptions{})};
+  EXPECT_EQ(untitled.Image().Title(), "notes");
+  EXPECT_EQ(untitled.blocks.warnings,
+            std::vector<std::string>{"dir/notes.md:1: no title given: the book is called "
+                                     "\"notes\" after its file (a level-1 heading or \"title:\" "
+                                     "names it)"});
+  for (const char* titled : {"# Notes\n\ntext\n", "---\ntitle: Notes\n---\ntext\n"}) {
+    Made made{CompileMarkdown({{"dir/notes.md", titled}}, MarkdownOptions{})};
+    EXPECT_EQ(made.Image().Title(), "Notes") << titled;
+    EXPECT_EQ(made.blocks.warnings, std::vector<std::string>{}) << titled;
+  }
 }
 
 TEST(MarkdownBook, EntriesAndTitlesAreShortenedAtAWord) {

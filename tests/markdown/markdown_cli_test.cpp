@@ -97,7 +97,10 @@ TEST_F(MarkdownCli, StrictRefusesLookAlikesAndWritesNothing) {
   EXPECT_EQ(warned.err,
             "mkbook: " + Path("a.md").string() +
                 ": warning: 2 characters outside code page 437 written as look-alikes (such "
-                "as \"--\" for a dash)\n");
+                "as \"--\" for a dash)\nmkbook: " +
+                Path("a.md").string() +
+                ":1: warning: no title given: the book is called \"a\" after its file (a "
+                "level-1 heading or \"title:\" names it)\n");
   EXPECT_EQ(Lines(Path("v")), "It's -- fine.\n");
   const Result strict = Mkbook(Path("a.md").string() + " --strict -o " + Path("w").string());
   EXPECT_EQ(strict.status, 1);

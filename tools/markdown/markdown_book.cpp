@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -226,6 +227,22 @@ struct MarkdownReader::State {
   }
 };
 
+namespace {
+
+// A title row with no title on it looks unfinished: with no heading and no front matter to name
+// the book, the first document's file name does, and the author hears how to name it better.
+void NameAfterTheFile(BookModel& book, const Document& doc, Diagnostics& diagnostics) {
+  const std::string name = std::filesystem::path(doc.file).stem().string();
+  book.title = Shortened(HeaderText(name, doc.file), book::kMaxTitle);
+  book.title_file = 0;
+  book.title_line = 1;
+  diagnostics.Warning(doc.file, 1,
+                      "no title given: the book is called \"" + name +
+                          "\" after its file (a level-1 heading or \"title:\" names it)");
+}
+
+}  // namespace
+
 MarkdownReader::MarkdownReader(const std::vector<MarkdownSource>& sources,
                                const MarkdownOptions& options)
     : state_(std::make_unique<State>()) {
@@ -298,6 +315,8 @@ std::vector<BookModel> MarkdownReader::Finish(Diagnostics& diagnostics) {
   if (!s.shared.has_text && !s.documents.empty()) {
     diagnostics.Error(s.documents.front().file, 0, "the document has no text");
   }
+  if (!s.title_set && !s.models.empty())
+    NameAfterTheFile(s.models.front(), s.documents.front(), diagnostics);
   if (!s.credits_set && !s.models.empty()) {
     s.models.front().credits = MadeFromCredits(s.documents, s.options.made_on);
   }
