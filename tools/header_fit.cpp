@@ -20,7 +20,9 @@ std::string Shortened(const std::string& text, std::size_t max) {
   if (text.size() <= max) return text;
   const std::size_t room = max - 3;
   std::size_t cut = text.rfind(' ', room);
-  if (cut == std::string::npos || cut == 0) cut = room;  // one long word: cut inside it
+  // One long word, or a word end so early that too little would be left to tell two entries
+  // apart ("DEP0054:..." for every entry of a list of deprecations): cut inside the word.
+  if (cut == std::string::npos || cut < room / 2) cut = room;
   std::string head = text.substr(0, cut);
   while (!head.empty() && head.back() == ' ') head.pop_back();
   return head + "...";

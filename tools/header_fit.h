@@ -12,7 +12,8 @@
 
 namespace bv::tools {
 
-// `text` (code page 437) cut to `max` characters at a blank, with "..." to say so.
+// `text` (code page 437) cut to `max` characters at a blank, with "..." to say so; inside a word
+// where the last blank that fits would leave less than half the room.
 std::string Shortened(const std::string& text, std::size_t max);
 
 // The longest entry that stays inside the menu's frame, with a blank between two columns, for

@@ -384,6 +384,13 @@ TEST(MarkdownBook, EntriesAndTitlesAreShortenedAtAWord) {
   EXPECT_EQ(long_front.Warnings(),
             "doc.md:3: title shortened to \"A title of more words than...\", since the title row "
             "holds 30 characters\n");
+  // Entries of a three-column menu keep what tells them apart: a word end that would leave
+  // "DEP0054:..." of each is passed over, and the cut falls inside the word.
+  std::string many;
+  for (int n = 10; n < 60; ++n) many += "## DEP00" + std::to_string(n) + ": util.isPrimitive()\n";
+  Made three = Make(many);
+  EXPECT_EQ(three.Image().Entry(1), "DEP0010: util.isPri...");
+  EXPECT_EQ(three.Image().Entry(2), "DEP0011: util.isPri...");
 }
 
 TEST(MarkdownBook, AtMost56Sections) {
