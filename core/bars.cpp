@@ -49,11 +49,21 @@ std::string LegendRow(const Context& ctx) {
          "PgUp/Dn,Hm,End, <F>ind, <R>epeat, " + rights + std::string(kQuitKey);
 }
 
+// Where the indicator's part that the first hidden column `hidden` (0-based) cuts in two
+// begins, or `hidden` when it cuts none: its line number and its share are whole or not shown.
+std::size_t CutIndicatorStart(std::size_t hidden) {
+  constexpr std::size_t kLineStart = kIndicatorColumn - 1;
+  constexpr std::size_t kShareStart = kLineStart + 5;
+  if (hidden >= kShareStart) return kShareStart;
+  return hidden > kLineStart ? kLineStart : hidden;
+}
+
 // Where the legend's key that the first hidden column `hidden` (0-based) cuts in two begins, or
-// `hidden` when it cuts none: keys end at their commas, and the indicator before the first key
-// always stays.
+// `hidden` when it cuts none: keys end at their commas, and the indicator's parts are whole.
 std::size_t CutKeyStart(std::string_view legend, std::size_t hidden) {
+  constexpr std::size_t kIndicatorEnd = kIndicatorColumn - 1 + kIndicatorWidth;
   constexpr std::size_t kFirstKey = 14;  // the arrows
+  if (hidden < kIndicatorEnd) return CutIndicatorStart(hidden);
   if (hidden <= kFirstKey || hidden >= legend.size()) return hidden;
   const std::size_t comma = legend.find_last_of(',', hidden - 1);
   const std::size_t begin =

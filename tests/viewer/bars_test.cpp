@@ -147,7 +147,8 @@ TEST(CentreText, OddSpareColumnFallsRightAndLongTextRunsOn) {
 
 // A terminal narrower than 80 columns shows the legend's left part with the quit key moved to
 // its right edge, and only whole keys before it: one the quit key would cut in two is blanked,
-// the indicator never; 80 columns and more show the legend as it stands.
+// and so are the indicator's line number and share; 80 columns and more show the legend as it
+// stands.
 TEST(Legend, KeepsTheQuitKeyAndWholeKeysOnNarrowTerminals) {
   TestBook book;
   book.NumberedLines(30);
@@ -166,6 +167,9 @@ TEST(Legend, KeepsTheQuitKeyAndWholeKeysOnNarrowTerminals) {
       {55, keys.substr(0, 42) + "     "},  // not "<R>e"
       {40, keys.substr(0, 30) + "  "},     // not "En"
       {21, keys.substr(0, 13)},            // the indicator alone
+      {20, keys.substr(0, 8) + "    "},    // its line number, not "  7" of its share
+      {16, keys.substr(0, 8)},             // the line number still whole
+      {12, keys.substr(0, 3) + " "},       // not "  " of it
       {8, ""},
       {3, ""},
   };
