@@ -105,6 +105,14 @@ DrawOptions ParseDrawOptions(std::string_view rest, bool is_rule) {
   return o;
 }
 
+// The column (bytes, from 1) of `at` in `line`, or 0 when the text it points into is not part of
+// the line.
+int ColumnOf(const char* at, std::string_view line) {
+  const std::less_equal<const char*> not_after;
+  if (!not_after(line.data(), at) || !not_after(at, line.data() + line.size())) return 0;
+  return static_cast<int>(at - line.data()) + 1;
+}
+
 class Parser {
  public:
   Parser(std::string file_name, Diagnostics& diagnostics)
@@ -122,6 +130,8 @@ class Parser {
       // A fault ends only its own line, so that one run shows the author every fault.
       try {
         Line(line);
+      } catch (const TextFault& e) {
+        diagnostics_.Error(Diagnostic{file_, current_, ColumnOf(e.at, line), e.what()});
       } catch (const std::invalid_argument& e) {
         diagnostics_.Error(file_, current_, e.what());
       }

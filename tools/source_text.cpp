@@ -21,6 +21,7 @@ std::string CodePoint(char32_t c) {
 
 // Reads one UTF-8 character at text[i], moving i past it.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
+  const char* const at = text.data() + i;
   const auto lead = static_cast<unsigned char>(text[i]);
   int extra = 0;
   char32_t c = 0;
@@ -33,12 +34,12 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
   } else if ((lead & 0xF8) == 0xF0) {
     c = lead & 0x07, extra = 3;
   } else {
-    throw std::invalid_argument("invalid UTF-8");
+    throw TextFault("invalid UTF-8", at);
   }
   ++i;
   for (int k = 0; k < extra; ++k, ++i) {
     if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      throw std::invalid_argument("invalid UTF-8");
+      throw TextFault("invalid UTF-8", at);
     }
     c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   }
@@ -78,9 +79,14 @@ MarkedText ConvertText(std::string_view text, TextContext context) {
   std::uint8_t open_switch = 0;
   const bool line = context == TextContext::kLine;
   std::size_t i = 0;
+  std::size_t start = 0;  // where the piece being converted began
+  const auto fault = [&](const std::string& message) {
+    return TextFault(message, text.data() + start);
+  };
   while (i < text.size()) {
+    start = i;
     if (text[i] == '\\') {
-      if (i + 1 >= text.size()) throw std::invalid_argument("\\ at the end of the line");
+      if (i + 1 >= text.size()) throw fault("\\ at the end of the line");
       const char m = text[i + 1];
       i += 2;
       if (m == '\\' || m == '@') {
@@ -88,7 +94,7 @@ MarkedText ConvertText(std::string_view text, TextContext context) {
       } else if (m == 'x') {
         const int hi = i < text.size() ? HexDigit(text[i]) : -1;
         const int lo = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-        if (hi < 0 || lo < 0) throw std::invalid_argument("\\x needs two hex digits");
+        if (hi < 0 || lo < 0) throw fault("\\x needs two hex digits");
         out.Append(static_cast<std::uint8_t>(hi * 16 + lo), false);
         i += 2;
       } else if (line && (m == '1' || m == '2' || m == '3')) {
@@ -104,8 +110,7 @@ MarkedText ConvertText(std::string_view text, TextContext context) {
       } else if (line && m == 'f') {
         out.Append(book::kFormFeedByte, false);
       } else {
-        throw std::invalid_argument(std::string("unknown mark \\") + m +
-                                    (line ? "" : " (not allowed here)"));
+        throw fault(std::string("unknown mark \\") + m + (line ? "" : " (not allowed here)"));
       }
       continue;
     }
@@ -115,19 +120,18 @@ MarkedText ConvertText(std::string_view text, TextContext context) {
       continue;
     }
     if (c < 0x20 || c == 0x7F) {
-      throw std::invalid_argument("control character " + CodePoint(c) + " in the text");
+      throw fault("control character " + CodePoint(c) + " in the text");
     }
     const int b = Cp437FromUnicode(c);
-    if (b < 0)
-      throw std::invalid_argument("character " + CodePoint(c) + " has no code page 437 form");
+    if (b < 0) throw fault("character " + CodePoint(c) + " has no code page 437 form");
     const auto byte = static_cast<std::uint8_t>(b);
     if (!line && byte < 0x20) {
-      throw std::invalid_argument("character " + CodePoint(c) + " is a control byte");
+      throw fault("character " + CodePoint(c) + " is a control byte");
     }
     if (IsMeaningfulControl(byte)) {
-      throw std::invalid_argument(
-          "character " + CodePoint(c) + " is a control byte in a book line; write \\x" +
-          "0123456789abcdef"[byte >> 4] + "0123456789abcdef"[byte & 15] + " for the raw byte");
+      throw fault("character " + CodePoint(c) + " is a control byte in a book line; write \\x" +
+                  "0123456789abcdef"[byte >> 4] + "0123456789abcdef"[byte & 15] +
+                  " for the raw byte");
     }
     if (byte == book::kHiddenMarkByte) {
       out.Append(byte, false);  // hidden on the screen, no fragment holds it

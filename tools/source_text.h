@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,18 @@ enum class TextContext {
   kPlain,  // header strings and frame text: characters, \\, \@ and \xHH only
 };
 
-// Converts `text`. Throws std::invalid_argument with a message (no file or line) on a
+// Converts `text`. Throws TextFault with a message (no file or line) on a
 // character without a code page 437 form, a character that would act as a control byte, or
 // a bad mark.
 MarkedText ConvertText(std::string_view text, TextContext context);
+
+// What ConvertText throws: the fault, and where in the text it begins, so that a message can name
+// the column of a source line the text is part of.
+struct TextFault : std::invalid_argument {
+  TextFault(const std::string& message, const char* where)
+      : std::invalid_argument(message), at(where) {}
+  const char* at;
+};
 
 // The code page 437 byte of a Unicode character, or -1 when it has none.
 int Cp437FromUnicode(char32_t c);

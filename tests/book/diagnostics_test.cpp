@@ -33,15 +33,31 @@ std::string Errors(const std::string& source) {
 TEST(Diagnostics, EveryErrorOfTheSourceInOneRun) {
   EXPECT_EQ(Errors("@title ok\n@scheme 99\nfine\nbad \\q\n@colour\n@frame\nx\n"),
             "t.book:2: scheme must be a number from 0 to 18, not \"99\"\n"
-            "t.book:4: unknown mark \\q\n"
+            "t.book:4:5: unknown mark \\q\n"
             "t.book:5: unknown directive @colour (write \\@ for a line that starts with @)\n"
             "t.book:6: @frame without @end");
 }
 
+// A fault in a line's text names the column (bytes, from 1) where it begins, in book lines,
+// header strings and frames alike.
+TEST(Diagnostics, AFaultInTheTextNamesItsColumn) {
+  const struct {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"ab \xff cd\n", "t.book:1:4: invalid UTF-8"},
+      {"@title Heart \xe2\x99\xa5\nx\n", "t.book:1:14: character U+2665 is a control byte"},
+      {"x\nok \\x4\n", "t.book:2:4: \\x needs two hex digits"},
+      {"@frame\n  caf\xc3\xa9 \xe2\x82\xac\n@end\n",
+       "t.book:2:9: character U+20AC has no code page 437 form"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Errors(c.source), c.error) << c.source;
+}
+
 TEST(Diagnostics, StopsListingAtTheCapAndCountsTheRest) {
   const std::string errors = Errors(Repeat("\\q\n", 60));
-  EXPECT_TRUE(errors.starts_with("t.book:1: unknown mark \\q\nt.book:2: ")) << errors;
-  EXPECT_TRUE(errors.ends_with("t.book:50: unknown mark \\q\ntoo many errors (60 in all)"))
+  EXPECT_TRUE(errors.starts_with("t.book:1:1: unknown mark \\q\nt.book:2:1: ")) << errors;
+  EXPECT_TRUE(errors.ends_with("t.book:50:1: unknown mark \\q\ntoo many errors (60 in all)"))
       << errors;
 }
 

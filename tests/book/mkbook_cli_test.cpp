@@ -353,7 +353,7 @@ TEST_F(MkbookCli, EveryErrorOfEverySourceInOneRun) {
                 ":1: scheme must be a number from 0 to 18, not \"99\"\n"
                 "mkbook: " +
                 a +
-                ":3: unknown mark \\q\n"
+                ":3:5: unknown mark \\q\n"
                 "mkbook: " +
                 gone +
                 ": cannot open: No such file or directory\n"
