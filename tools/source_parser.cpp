@@ -108,7 +108,7 @@ DrawOptions ParseDrawOptions(std::string_view rest, bool is_rule) {
 // The column (bytes, from 1) of `at` in `line`, or 0 when the text it points into is not part of
 // the line.
 int ColumnOf(const char* at, std::string_view line) {
-  const std::less_equal<const char*> not_after;
+  const std::less_equal<> not_after;
   if (!not_after(line.data(), at) || !not_after(at, line.data() + line.size())) return 0;
   return static_cast<int>(at - line.data()) + 1;
 }

@@ -238,7 +238,7 @@ void NameAfterTheFile(BookModel& book, const Document& doc, Diagnostics& diagnos
   book.title_line = 1;
   diagnostics.Warning(doc.file, 1,
                       "no title given: the book is called \"" + name +
-                          "\" after its file (a level-1 heading or \"title:\" names it)");
+                          R"(" after its file (a level-1 heading or "title:" names it))");
 }
 
 }  // namespace
