@@ -79,12 +79,15 @@ std::string Offending(const std::vector<char*>& argv, int at, int short_option) 
 void Take(CommandLine& c, int opt, const char* value) {
   switch (opt) {
     case 'o':
+      // Two outputs are a slip of the hand more often than a wish for the last one.
+      if (c.out) throw UsageError("-o OUT given twice");
       c.out = value;
       return;
     case 'q':
       c.quiet = true;
       return;
     case kViewer:
+      if (c.viewer) throw UsageError("--viewer VIEWER given twice");
       c.viewer = value;
       return;
     case kVolumes:

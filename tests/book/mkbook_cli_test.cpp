@@ -454,6 +454,8 @@ TEST_F(MkbookCli, UsageErrorsNameTheFaultAndExitWithTwo) {
       {a + " --links=all" + out, "--links takes inline, refs or none, not \"all\""},
       {a + " --sections 7" + out, "--sections takes a heading level 1 to 6, not \"7\""},
       {a + " --view" + out, "--view makes a book of its own; leave out -o"},
+      {a + out + " -o " + Path("other").string(), "-o OUT given twice"},
+      {a + out + " --viewer=v --viewer w", "--viewer VIEWER given twice"},
   };
   for (const auto& c : cases) {
     const Result r = Mkbook(c.args);
