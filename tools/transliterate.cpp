@@ -387,10 +387,15 @@ std::string Transliterator::Apply(std::string_view text, int line, int column) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
+  bool joined = false;
   while (i < text.size()) {
     const std::size_t at = i;
     const char32_t c = NextCodePoint(text, i);
     const bool malformed = c == 0xFFFD && i - at == 1;
+    // Pictographs joined by a zero-width joiner are one picture (a family, an astronaut): its
+    // first one stands for it, where each would otherwise be a look-alike or a "?" of its own.
+    const bool after_joiner = std::exchange(joined, c == 0x200D);
+    if (after_joiner && !malformed && c >= 0x2000 && !IsLetter(c)) continue;
     if (malformed || IsLetter(c)) ++letters_;
     // Control characters are the reader's business (a tab, a line end), not a look-alike's.
     if (!malformed && (c < 0x20 || (target_ == Target::kBookSource ? Cp437FromUnicode(c) >= 0

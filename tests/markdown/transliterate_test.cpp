@@ -47,6 +47,8 @@ TEST(Transliterate, TheTable) {
       {"a\xE2\x80\x8D\xEF\xB8\x8F"
        "b",
        "ab"},  // zero-width joiner, selector
+      {"\xF0\x9F\x9A\x80\xE2\x80\x8D\xF0\x9F\x91\x8D\xEF\xB8\x8F\xE2\x80\x8D\xE2\x9A\xA0 ok",
+       "[rocket] ok"},  // pictographs joined into one: the first stands for them
       {"x\xC2\xB3 y\xE2\x81\xB4 H\xE2\x82\x82O", "x^3 y^4 H_2O"},
       {"x\xC2\xB2", "x\xC2\xB2"},                  // ² is in the code page
       {"\xCE\xB2 \xCE\xBC", "\xC3\x9F \xC2\xB5"},  // β μ as the code page's ß µ
