@@ -80,11 +80,8 @@ std::string ScreenWriter::Text(std::string_view text) const {
   return out;
 }
 
-std::string ScreenWriter::TextAt(int row, int col, std::string_view text,
-                                 std::optional<std::uint8_t> attr) {
-  std::string out;
-  sgr_end_ = std::string::npos;
-  caps_.cup.Append(out, row, col);
+void ScreenWriter::PutOutsideText(std::string_view text, std::optional<std::uint8_t> attr,
+                                  std::string& out) {
   if (attr) {
     if (!pens_.Made()) SetLooks(false);
     SetPen(*attr, out);
@@ -92,6 +89,14 @@ std::string ScreenWriter::TextAt(int row, int col, std::string_view text,
   out += Text(text);
   if (attr) ResetPen(out);
   Forget();
+}
+
+std::string ScreenWriter::TextAt(int row, int col, std::string_view text,
+                                 std::optional<std::uint8_t> attr) {
+  std::string out;
+  sgr_end_ = std::string::npos;
+  caps_.cup.Append(out, row, col);
+  PutOutsideText(text, attr, out);
   return out;
 }
 
@@ -118,13 +123,7 @@ std::string ScreenWriter::CentredOnFreshLine(int columns, std::string_view text,
       out.append(static_cast<std::size_t>(col), ' ');
     }
   }
-  if (attr) {
-    if (!pens_.Made()) SetLooks(false);
-    SetPen(*attr, out);
-  }
-  out += Text(text);
-  if (attr) ResetPen(out);
-  Forget();
+  PutOutsideText(text, attr, out);
   return out;
 }
 

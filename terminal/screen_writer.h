@@ -126,6 +126,9 @@ class ScreenWriter {
     return pen_known_ && (attr == pen_attr_ || pens_[attr] == pen_);
   }
   void ResetPen(std::string& out);
+  // Text written outside the grid, in `attr` when given and then back in the terminal's own pen;
+  // the grid's cells are unknown afterwards.
+  void PutOutsideText(std::string_view text, std::optional<std::uint8_t> attr, std::string& out);
   void PutRun(const console::Cell* cells, int count, std::string& out);
   void PutPlain(std::uint8_t attr, std::string_view text, std::string& out);
   const console::Cell* PutStretch(const console::Cell* cells, const console::Cell* stop,
