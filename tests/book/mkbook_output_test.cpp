@@ -148,14 +148,19 @@ TEST_F(MkbookOutput, ModesFollowTheViewerTheUmaskAndAnExistingOutput) {
   }
 }
 
-// With one output that cannot be written, none is: earlier files stay as they were.
-TEST_F(MkbookOutput, SeveralOutputsAllOrNothing) {
+// A book source too large for one viewer: 30 sections of 150 lines, two volumes' worth.
+std::string TwoVolumeSource() {
   std::string big = "@title Large\n";
   for (int s = 1; s <= 30; ++s) {
     big += "@section Part " + std::to_string(s) + "\n";
     for (int l = 1; l <= 150; ++l) big += "a line of words " + std::to_string(s * 1000 + l) + "\n";
   }
-  const std::string source = dir_.File("big.src", big);
+  return big;
+}
+
+// With one output that cannot be written, none is: earlier files stay as they were.
+TEST_F(MkbookOutput, SeveralOutputsAllOrNothing) {
+  const std::string source = dir_.File("big.src", TwoVolumeSource());
   const std::string earlier = dir_.File("vol-1", "an earlier book");
   dir_.Dir("vol-2");
   const ShellResult volumes =
@@ -184,12 +189,7 @@ TEST_F(MkbookOutput, AFileSizeLimitIsAnError) {
 // Volumes that an earlier, longer run left are removed once the new set is in place; a file of
 // that name that is no book is left and named.
 TEST_F(MkbookOutput, VolumesOfAnEarlierRunGo) {
-  std::string big = "@title Large\n";
-  for (int s = 1; s <= 30; ++s) {
-    big += "@section Part " + std::to_string(s) + "\n";
-    for (int l = 1; l <= 150; ++l) big += "a line of words " + std::to_string(s * 1000 + l) + "\n";
-  }
-  const std::string source = dir_.File("big.src", big);
+  const std::string source = dir_.File("big.src", TwoVolumeSource());
   const std::string run = source + " -q --volumes -o " + (dir_ / "vol") + " --viewer " + PROBE;
   ASSERT_EQ(Mkbook(run).status, 0);
   int n = 0;
