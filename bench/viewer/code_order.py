@@ -3,20 +3,22 @@
 """Writes the list of the functions and data a reading session touches, in the order the linker
 is to put them first in the viewer (program/code-order.txt).
 
-The kernel maps a program's file pages 64 KB at a time around each page it touches, so the
-viewer's resident memory is every 64 KB window of its image that holds anything it runs or
-reads. Put side by side at the front of the image, the few hundred functions a session needs
-fill four or five windows where, strewn over the whole image, they touched all of them.
+The kernel maps a program's file in around each page touched (64 KB at a time, or a whole
+large folio of the page cache), so the viewer's resident memory is every such window of its
+image that holds anything it runs or reads. Put side by side at the head of the image, the few
+hundred functions a session needs fill a few windows where, strewn over the whole image, they
+touched all of them.
 
-What is touched comes from two sources:
+What is touched comes from three sources:
 - callgrind, for every function a session runs (start-up and quit, ten PgDn, ten Down, as
-  bench/viewer/compare_less.sh runs them); valgrind's processor lacks some extensions, so the
-  C library's string functions are chosen differently there: every variant of a string function
+  bench/viewer/compare_less.sh runs them), and after those what a tour of other common keys
+  runs (help, info, a scheme, sideways); valgrind's processor lacks some extensions, so the C
+  library's string functions are chosen differently there: every variant of a string function
   seen is listed, after the rest, so that the one this processor takes is near;
 - the resolvers that choose those variants, which all run at start-up;
-- then, with perf where it is there, the program's own page faults in the same sessions, run
-  for real: the code or read-only data at each faulting address not listed yet is added and the
-  program linked again, until a session faults on nothing new.
+- then, with perf where it is there, the program's own page faults in the benchmark's sessions,
+  run for real: the code or read-only data at each faulting address not listed yet is added and
+  the program linked again, until a session faults on nothing new.
 
 Usage: code_order.py BUILD_DIR [OUT]   (OUT defaults to program/code-order.txt; BUILD_DIR is a
 configured build whose bookview is linked with the ordering file: the script rebuilds it.)
@@ -33,10 +35,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 HEADER = """\
 # SPDX-License-Identifier: MIT
 # What a reading session touches, put first in the viewer by lld in this order: the functions
-# and read-only data it runs and reads, then the other variants of the string functions among
-# them. Made by bench/viewer/code_order.py; a name no longer in the program is passed over.
+# and read-only data it runs and reads, then those only other common keys run, then the other
+# variants of the string functions among them. Made by bench/viewer/code_order.py; a name no longer in the program is passed over.
 """
 SESSIONS = (("none", 0), ("pgdn", 10), ("down", 10))
+# Keys of every other common kind (the help and info windows, a scheme, sideways): what only
+# they run goes after the rest, near it, so that a session that uses them brings in little more.
+WARM = (("tour", 1),)
 VARIANT = re.compile(r"^(__[a-z0-9]+?)_(sse2|ssse3|sse4|sse42|avx|evex|erms|unaligned)")
 
 
@@ -97,7 +102,7 @@ def session(keys, count, argv, quiet="0.3"):
         str(count), "--quiet", quiet, "--", *argv, stdout=subprocess.DEVNULL)
 
 
-def functions_run(image, book, build, work):
+def functions_run(image, book, build, work, sessions):
     """Every function callgrind saw run in the sessions, by name: the book's debug link leads
     valgrind to the build's debug information, put beside it."""
     debug = os.path.join(build, "bookview.debug")
@@ -105,7 +110,7 @@ def functions_run(image, book, build, work):
         shutil.copy(debug, work)
     touched = set()
     out = os.path.join(work, "cg.out")
-    for keys, count in SESSIONS:
+    for keys, count in sessions:
         session(keys, count, ["valgrind", "--tool=callgrind", "--demangle=no",
                               "--callgrind-out-file=" + out, book], quiet="1.5")
         with open(out) as f:
@@ -145,11 +150,12 @@ def variants(image, touched):
     return {n for n in image.names if any(n.startswith(f + "_") for f in families)}
 
 
-def write(path, touched, image):
+def write(path, touched, warm, image):
     touched = touched | image.resolvers
-    rest = variants(image, touched) - touched
+    warm = warm - touched
+    rest = variants(image, touched | warm) - touched - warm
     with open(path, "w") as f:
-        f.write(HEADER + "".join(n + "\n" for n in sorted(touched) + sorted(rest)))
+        f.write(HEADER + "".join(n + "\n" for n in sorted(touched) + sorted(warm) + sorted(rest)))
 
 
 def main():
@@ -161,9 +167,11 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         os.environ["XDG_STATE_HOME"] = os.path.join(work, "state")
         image = Image(build)
-        touched = functions_run(image, make_book(build, work), build, work)
-        write(out, touched, image)
-        print(f"callgrind: {len(touched)} names")
+        book = make_book(build, work)
+        touched = functions_run(image, book, build, work, SESSIONS)
+        warm = functions_run(image, book, build, work, WARM)
+        write(out, touched, warm, image)
+        print(f"callgrind: {len(touched)} names, {len(warm - touched)} more in the tour")
         if not shutil.which("perf"):
             print("no perf: the list has what callgrind saw")
             return
@@ -175,7 +183,7 @@ def main():
             if not new:
                 return
             touched |= new
-            write(out, touched, image)
+            write(out, touched, warm, image)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ peak resident set, the anonymous memory resident then). The keys are sent one at
 the session ends with "q". They are sent as an xterm sends them: in their application form
 once the program has switched keypad transmit mode on.
 Usage: pty_session.py --keys KEYS --count N [--quiet SECONDS] -- PROGRAM ARGS...
-KEYS is one of: none, pgdn, down.
+KEYS is one of: none, pgdn, down, tour (a few keys of every kind, TOUR below).
 """
 import argparse
 import fcntl
@@ -19,9 +19,15 @@ import sys
 import termios
 import time
 
-KEYS = {"none": b"", "pgdn": b"\x1b[6~", "down": b"\x1b[B"}
+# A tour, each key one that changes the screen: the end, a line back, a page back, the start,
+# sideways and back, the next colour scheme, the help window opened and closed, the info window
+# opened and closed by a key.
+TOUR = (b"\x1b[F", b"\x1b[A", b"\x1b[5~", b"\x1b[H", b"\x1b[C", b"\x1b[D", b"\t", b"\x1b[Z",
+        b"c", b"?", b"?", b"i", b" ")
+KEYS = {"none": (), "pgdn": (b"\x1b[6~",), "down": (b"\x1b[B",), "tour": TOUR}
 # What an xterm sends instead once the program has asked for keypad transmit mode (smkx).
-APPLICATION_KEYS = {"none": b"", "pgdn": b"\x1b[6~", "down": b"\x1bOB"}
+APPLICATION = {b"\x1b[A": b"\x1bOA", b"\x1b[B": b"\x1bOB", b"\x1b[C": b"\x1bOC",
+               b"\x1b[D": b"\x1bOD", b"\x1b[F": b"\x1bOF", b"\x1b[H": b"\x1bOH"}
 
 
 def drain(fd, quiet, first_timeout, log=None, seen=None):
@@ -70,10 +76,11 @@ def main():
     total = drain(fd, a.quiet, 60, log, start)
     # The keys as the terminal would send them: a program that turned keypad transmit mode on
     # (less does) gets the cursor keys in their application form.
-    keys = APPLICATION_KEYS if b"\x1b[?1h" in start else KEYS
-    for _ in range(a.count if keys[a.keys] else 0):
-        os.write(fd, keys[a.keys])
-        total += drain(fd, a.quiet, 60, log)
+    application = b"\x1b[?1h" in start
+    for _ in range(a.count):
+        for key in KEYS[a.keys]:
+            os.write(fd, APPLICATION.get(key, key) if application else key)
+            total += drain(fd, a.quiet, 60, log)
     # The peak resident set of the program itself (the rusage of the child would also count
     # the Python process it was forked from).
     # Its anonymous part (heap, stack, written data) is told apart from the pages of files (the
