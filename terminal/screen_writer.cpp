@@ -67,6 +67,7 @@ void ScreenWriter::Resize(int rows, int columns) {
 void ScreenWriter::Forget() {
   clear_ = true;
   scrolls_.clear();
+  scrolls_dropped_ = false;
   pen_known_ = false;
   pen_attr_ = -1;
   line_drawing_ = glyphs_.UsesLineDrawing();
@@ -85,7 +86,11 @@ void ScreenWriter::Scrolled(int top, int bottom, int lines) {
     }
   }
   // Past a few, the rows are simply sent again.
-  if (scrolls_.size() < 16) scrolls_.push_back({top, bottom, lines});
+  if (scrolls_.size() < 16) {
+    scrolls_.push_back({top, bottom, lines});
+  } else {
+    scrolls_dropped_ = true;
+  }
 }
 
 void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
@@ -95,6 +100,13 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   }
   const int rows =
       std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / console::kColumns)});
+  const auto told = static_cast<std::size_t>(rows);
+  if (clear_ || scrolls_dropped_ || frame.changed_rows.size() < told) {
+    look_.assign(told, true);
+  } else {
+    look_.assign(frame.changed_rows.begin(), frame.changed_rows.begin() + rows);
+  }
+  scrolls_dropped_ = false;
   if (clear_) {
     ClearScreen(frame, rows, out);
     scrolls_.clear();
@@ -103,7 +115,12 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
     return;
   }
   if (!scrolls_.empty()) {
-    for (const Scroll& scroll : scrolls_) ApplyScroll(scroll, frame, rows, out);
+    for (const Scroll& scroll : scrolls_) {
+      // Rows beyond the terminal's moved in the grid, not on the terminal.
+      if (!ApplyScroll(scroll, frame, rows, out) || scroll.bottom > rows) {
+        LookAt(scroll.top, scroll.bottom);
+      }
+    }
   } else {
     FindScroll(frame, rows, out);
   }
@@ -112,8 +129,14 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   // A bottom row (a status line) whose change begins in the pen the last frame ended with goes
   // first, when the rows above begin in another: one switch of pen less for each frame.
   const int last = rows - 1;
+  // The rows the frame says changed, and those the terminal's shows are not known of.
+  const auto may_change = [&](int r) {
+    const auto i = static_cast<std::size_t>(r);
+    return look_[i] || !known_[i];
+  };
   int first_changed = 0;
-  while (first_changed < last && FirstChange(first_changed, wanted(first_changed)) < 0) {
+  while (first_changed < last &&
+         (!may_change(first_changed) || FirstChange(first_changed, wanted(first_changed)) < 0)) {
     ++first_changed;
   }
   const auto starts_in_pen = [&](int r) {
@@ -123,7 +146,14 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   const bool last_first =
       first_changed < last && starts_in_pen(last) && !starts_in_pen(first_changed);
   if (last_first) DrawRow(last, wanted(last), out);
-  for (int r = first_changed; r < (last_first ? last : rows); ++r) DrawRow(r, wanted(r), out);
+  const bool margins = columns_ > width_;
+  for (int r = first_changed; r < (last_first ? last : rows); ++r) {
+    if (may_change(r)) {
+      DrawRow(r, wanted(r), out);
+    } else if (margins) {
+      DrawMargins(r, wanted(r), out);
+    }
+  }
   PlaceCursor(frame, rows, out);
 }
 
@@ -153,6 +183,7 @@ void ScreenWriter::DrawAfterClear(const console::Frame& frame, int rows, std::st
 // The first column of the row that must change, -1 when none must.
 int ScreenWriter::FirstChange(int row, const console::Cell* wanted) {
   if (!known_[static_cast<std::size_t>(row)]) return 0;
+  if (!look_[static_cast<std::size_t>(row)]) return -1;
   const console::Cell* shown = ShownRow(row);
   if (std::memcmp(shown, wanted, static_cast<std::size_t>(width_) * sizeof(console::Cell)) == 0)
     return -1;
@@ -252,7 +283,7 @@ void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& ou
   console::Cell* shown = ShownRow(row);
   const bool known = known_[static_cast<std::size_t>(row)];
   const auto bytes = static_cast<std::size_t>(width_) * sizeof(console::Cell);
-  if (known && std::memcmp(shown, wanted, bytes) == 0) {
+  if (known && (!look_[static_cast<std::size_t>(row)] || std::memcmp(shown, wanted, bytes) == 0)) {
     DrawMargins(row, wanted, out);
     return;
   }

@@ -102,7 +102,10 @@ class ScreenWriter {
   void DrawAfterClear(const console::Frame& frame, int rows, std::string& out);
   int BlanksOfOneAttr(const console::Cell* row) const;
   void FillErased(int first, int last);
-  void ApplyScroll(const Scroll& scroll, const console::Frame& frame, int rows, std::string& out);
+  // Whether the terminal was scrolled (and what it shows moved alike).
+  bool ApplyScroll(const Scroll& scroll, const console::Frame& frame, int rows, std::string& out);
+  // Rows top..bottom (1-based) of the grid may not be what the frame before left there.
+  void LookAt(int top, int bottom);
   int ScrollBytes(const Scroll& scroll, std::string& into);
   int FarScrollSaving(const Scroll& scroll, const console::Frame& frame, int rows);
   void LineAddress(int row, std::string& into) const;
@@ -195,6 +198,10 @@ class ScreenWriter {
   std::vector<Margins> margins_;
   bool clear_ = true;
   std::vector<Scroll> scrolls_;
+  bool scrolls_dropped_ = false;  // more were told than scrolls_ keeps
+  // By row, for the frame being drawn: whether the row may differ from what shown_ holds (the
+  // frame's changed rows, or every row where the frame does not tell or shown_ moved otherwise).
+  std::vector<std::uint8_t> look_;
 
   // The terminal's state as the bytes so far leave it.
   bool pen_known_ = false;

@@ -78,6 +78,11 @@ struct TerminalBackend::Impl {
   std::vector<console::Cell> cells;
   console::Frame frame;
   bool have_frame = false;
+  // The rows the console says changed since the frame before (frame.changed_rows, for the one
+  // draw that comes next). They hold only while the writer drew that frame before and nothing
+  // since: not after a frame was held back or drawn again.
+  std::vector<std::uint8_t> changed_rows;
+  bool follows_drawn = false;
   std::string out;  // bytes on their way, written at once
   Clock::time_point last_present{};
   bool deferred = false;
@@ -163,6 +168,8 @@ void TerminalBackend::Impl::GiveBackNow() {
 void TerminalBackend::Impl::Flush() {
   if (released) return;
   if (have_frame) writer->Draw(frame, out);
+  frame.changed_rows = {};
+  follows_drawn = false;
   WriteOut();
   emergency.ShapeChanged(writer->ShapeChanged());
 }
@@ -288,13 +295,20 @@ void TerminalBackend::Present(const console::Frame& frame, bool settled) {
   std::copy(frame.cells.begin(), frame.cells.end(), m.cells.begin());
   m.frame = frame;
   m.frame.cells = m.cells;
+  m.frame.changed_rows = {};
   m.have_frame = true;
   const auto now = Clock::now();
   if (m.released || (!settled && now - m.last_present < kProgressInterval)) {
     m.deferred = true;
+    m.follows_drawn = false;
     return;
   }
+  if (m.follows_drawn) {
+    m.changed_rows.assign(frame.changed_rows.begin(), frame.changed_rows.end());
+    m.frame.changed_rows = m.changed_rows;
+  }
   m.Flush();
+  m.follows_drawn = true;
   m.last_present = now;
   m.deferred = false;
 }
