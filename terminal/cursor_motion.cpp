@@ -39,11 +39,47 @@ void ScreenWriter::MoveTo(int row, int col, const console::Cell* wanted, std::st
   cursor_col_ = col;
 }
 
+ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const console::Cell* wanted) {
+  const std::uint64_t kind = MotionKind(row, col);
+  if (kind == 0) return Weigh(row, col, wanted);
+  WeighedMotion& known = motions_[(kind ^ kind >> 7 ^ kind >> 15 ^ kind >> 29) % motions_.size()];
+  if (known.kind != kind) known = {kind, Weigh(row, col, wanted)};
+  return known.motion;
+}
+
+// The rows down (4 for none of the few that line feeds go), where the column is reached from
+// (not known, there, left or right of it, and the length of the relative motion), whether the
+// cursor is in that column already, the row, the column and the columns left of the grid.
+std::uint64_t ScreenWriter::MotionKind(int row, int col) const {
+  if (!motions_by_kind_ || row < 0 || row > 255 || col < 0 || col > 255 || left_ > 255) return 0;
+  int down = 4;
+  int from = cursor_col_;
+  if (cursor_row_ == row) {
+    down = 0;
+  } else if (cursor_row_ >= 0 && row > cursor_row_ && row - cursor_row_ <= kMaxLineFeeds) {
+    down = row - cursor_row_;
+    from = AfterLineFeed();
+  }
+  std::uint32_t along = 0;  // from an unknown column
+  if (down < 4 && from >= 0) {
+    if (col > from && col - from <= kMaxGap) return 0;
+    along = from == col  ? 1
+            : col > from ? 2 + 4 * static_cast<std::uint32_t>(caps_.cuf.Length(col - from))
+                         : 3 + 4 * static_cast<std::uint32_t>(caps_.cub.Length(from - col));
+  }
+  along = std::min<std::uint32_t>(along, 255);
+  const std::uint32_t in_column = cursor_col_ == col ? 1 : 0;
+  return std::uint64_t{1} << 40 | static_cast<std::uint64_t>(left_) << 32 |
+         static_cast<std::uint64_t>(down) << 28 | std::uint64_t{in_column} << 27 |
+         std::uint64_t{along} << 16 | static_cast<std::uint64_t>(row) << 8 |
+         static_cast<std::uint64_t>(col);
+}
+
 // The cheapest way there, weighed by length before anything is written: the address, a
 // horizontal motion on the same row, line feeds and a horizontal motion a few rows down, a
 // vertical address in the same column, the home position; on the way along a row, its
 // unchanged cells may be sent again instead.
-ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const console::Cell* wanted) const {
+ScreenWriter::Motion ScreenWriter::Weigh(int row, int col, const console::Cell* wanted) const {
   Motion best{Motion::Way::kAddress, {}, caps_.cup.Length(row, left_ + col)};
   if (cursor_row_ == row && cursor_col_ == col) return {Motion::Way::kAlong, {}, 0};
   if (cursor_row_ == row) {

@@ -29,6 +29,9 @@ ScreenWriter::ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8,
       flips_(caps_.rev == "\x1b[7m" && (caps_.colors >= 256 || caps_.direct_colour)),
       glyphs_(utf8, caps_),
       pens_(palette, false, grey_on_black_is_default, false) {
+  const auto usual = [](const ParamString& s) { return !s.Present() || s.Direct(); };
+  motions_by_kind_ = caps_.cup.Direct() && usual(caps_.cuf) && usual(caps_.cub) &&
+                     usual(caps_.hpa) && usual(caps_.vpa);
   Resize(1, console::kColumns);
 }
 

@@ -162,7 +162,13 @@ class ScreenWriter {
     Step step;
     int length;
   };
-  Motion Plan(int row, int col, const console::Cell* wanted) const;
+  // The cheapest way, from a motion of the same kind weighed before where there is one.
+  Motion Plan(int row, int col, const console::Cell* wanted);
+  Motion Weigh(int row, int col, const console::Cell* wanted) const;
+  // What the weighing of a motion to (row, col) depends on, as one number: the rows down, how
+  // the column is reached and how long that is; 0 when the unchanged cells on the way may be
+  // sent instead, which depends on the cells.
+  std::uint64_t MotionKind(int row, int col) const;
   Step Horizontal(int from, int to, const console::Cell* wanted) const;
   void Append(Step step, int from, int to, const console::Cell* wanted, std::string& out) const;
   int GapLength(int from, int to, const console::Cell* wanted) const;
@@ -218,6 +224,14 @@ class ScreenWriter {
   // The scroll best_ holds the bytes of, and the row they leave the cursor on.
   std::optional<Scroll> last_scroll_;
   int last_scroll_row_ = -1;
+  // Motions weighed, by kind (MotionKind), where every motion string has the usual form, whose
+  // lengths the kind tells.
+  struct WeighedMotion {
+    std::uint64_t kind = 0;
+    Motion motion{};
+  };
+  std::array<WeighedMotion, 64> motions_{};
+  bool motions_by_kind_ = false;
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint64_t> hashes_;
   // The characters of the run ErasedRowRun found.
