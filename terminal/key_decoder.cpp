@@ -381,15 +381,15 @@ KeyDecoder::Result KeyDecoder::MatchTerminalKeys(bool timed_out) const {
   Result best;
   bool longer_possible = false;
   for (std::size_t i = 0; i < terminal_keys_.size(); ++i) {
-    const std::string_view bytes = terminal_keys_[i].bytes;
+    // The first eight bytes of the shorter of the two agree, or the key is passed over: most
+    // keys are, with no look at their strings. Bytes past the eighth are compared only then.
     const Head& head = heads_[i];
+    if (((pending.bytes ^ head.bytes) & head.mask & pending.mask) != 0) continue;
+    const std::string_view bytes = terminal_keys_[i].bytes;
     if (bytes.size() <= pending_.size()) {
-      // Bytes past the eighth are compared only once the first eight agree.
-      if (((pending.bytes ^ head.bytes) & head.mask) != 0) continue;
       if (bytes.size() > 8 && !pending_.starts_with(bytes)) continue;
       if (bytes.size() > best.length) best = Result::Found(bytes.size(), terminal_keys_[i].key);
     } else {
-      if (((pending.bytes ^ head.bytes) & pending.mask) != 0) continue;
       if (pending_.size() > 8 && !bytes.starts_with(pending_)) continue;
       longer_possible = true;
     }

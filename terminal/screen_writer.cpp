@@ -67,8 +67,16 @@ void ScreenWriter::Resize(int rows, int columns) {
   Forget();
 }
 
+void ScreenWriter::CopyShown(std::vector<console::Cell>& into) const {
+  into.assign(shown_.begin(), shown_.end());
+  if (corner_kept_) {
+    into[static_cast<std::size_t>(rows_ - 1) * console::kColumns + (width_ - 1)] = *corner_kept_;
+  }
+}
+
 void ScreenWriter::Forget() {
   clear_ = true;
+  corner_kept_.reset();
   scrolls_.clear();
   scrolls_dropped_ = false;
   pen_known_ = false;
@@ -104,7 +112,7 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   const int rows =
       std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / console::kColumns)});
   const auto told = static_cast<std::size_t>(rows);
-  if (clear_ || scrolls_dropped_ || frame.changed_rows.size() < told) {
+  if (clear_ || scrolls_dropped_ || corner_kept_ || frame.changed_rows.size() < told) {
     look_.assign(told, true);
   } else {
     look_.assign(frame.changed_rows.begin(), frame.changed_rows.begin() + rows);
@@ -287,6 +295,7 @@ void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& ou
   const bool known = known_[static_cast<std::size_t>(row)];
   const auto bytes = static_cast<std::size_t>(width_) * sizeof(console::Cell);
   if (known && (!look_[static_cast<std::size_t>(row)] || std::memcmp(shown, wanted, bytes) == 0)) {
+    if (row == rows_ - 1 && look_[static_cast<std::size_t>(row)]) corner_kept_.reset();
     DrawMargins(row, wanted, out);
     return;
   }
@@ -410,7 +419,11 @@ void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& ou
     margins_[static_cast<std::size_t>(row)].right = pens_.BlankKey(last.attr);
   }
   std::memcpy(shown, wanted, bytes);
-  if (keep_corner) shown[width_ - 1] = corner;
+  if (row == rows_ - 1) corner_kept_.reset();
+  if (keep_corner && corner != wanted[width_ - 1]) {
+    corner_kept_ = wanted[width_ - 1];
+    shown[width_ - 1] = corner;
+  }
   known_[static_cast<std::size_t>(row)] = true;
   DrawMargins(row, wanted, out);
 }

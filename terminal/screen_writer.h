@@ -81,6 +81,8 @@ class ScreenWriter {
   std::string EraseLine() const { return caps_.cr + caps_.el; }
   // The terminal columns left of the grid: a wider terminal shows it in the middle.
   int Left() const { return left_; }
+  // The cells of the frame the last Draw showed, row after row as many as the terminal has.
+  void CopyShown(std::vector<console::Cell>& into) const;
 
  private:
   struct Scroll {
@@ -203,6 +205,9 @@ class ScreenWriter {
   };
   std::vector<Margins> margins_;
   bool clear_ = true;
+  // The bottom right cell the frame wants where the terminal would scroll once it is written,
+  // when the terminal shows another there: shown_ is not the frame there.
+  std::optional<console::Cell> corner_kept_;
   std::vector<Scroll> scrolls_;
   bool scrolls_dropped_ = false;  // more were told than scrolls_ keeps
   // By row, for the frame being drawn: whether the row may differ from what shown_ holds (the
