@@ -261,9 +261,8 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
   const int from = lines < 0 ? top + n : top;
   const int to = lines < 0 ? top : top + n;
   const int count = bottom - top + 1 - n;
-  std::memmove(ShownRow(to), ShownRow(from),
-               static_cast<std::size_t>(count) * console::kColumns * sizeof(console::Cell));
-  // The rows' states move with them, in the order that overlapping ranges need.
+  // The rows' places and states move, in the order that overlapping ranges need; the places of
+  // the rows that come free go round to them.
   const auto move = [&](auto& by_row) {
     const auto first = by_row.begin() + from;
     if (to < from) {
@@ -272,6 +271,12 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
       std::copy_backward(first, first + count, by_row.begin() + to + count);
     }
   };
+  const auto places = shown_rows_.begin();
+  if (lines < 0) {
+    std::rotate(places + top, places + top + n, places + bottom + 1);
+  } else {
+    std::rotate(places + top, places + bottom + 1 - n, places + bottom + 1);
+  }
   move(known_);
   move(margins_);
 }

@@ -62,13 +62,22 @@ void ScreenWriter::Resize(int rows, int columns) {
   left_ = (columns_ - width_) / 2;
   last_scroll_.reset();  // its bytes depend on the terminal's height
   shown_.assign(static_cast<std::size_t>(rows_) * console::kColumns, console::Cell{});
+  shown_rows_.resize(static_cast<std::size_t>(rows_));
+  for (int r = 0; r < rows_; ++r) {
+    shown_rows_[static_cast<std::size_t>(r)] =
+        shown_.data() + static_cast<std::ptrdiff_t>(r) * console::kColumns;
+  }
   known_.assign(static_cast<std::size_t>(rows_), false);
   margins_.assign(static_cast<std::size_t>(rows_), Margins{});
   Forget();
 }
 
 void ScreenWriter::CopyShown(std::vector<console::Cell>& into) const {
-  into.assign(shown_.begin(), shown_.end());
+  into.resize(shown_.size());
+  for (int r = 0; r < rows_; ++r) {
+    std::copy_n(ShownRow(r), console::kColumns,
+                into.begin() + static_cast<std::ptrdiff_t>(r) * console::kColumns);
+  }
   if (corner_kept_) {
     into[static_cast<std::size_t>(rows_ - 1) * console::kColumns + (width_ - 1)] = *corner_kept_;
   }
@@ -283,10 +292,14 @@ void ScreenWriter::FillErased(int first, int last) {
     margins_[static_cast<std::size_t>(r)] = Margins{key, key};
     known_[static_cast<std::size_t>(r)] = erased >= 0 ? kErasedRow : 0;
   }
-  if (erased >= 0 && first <= last) {
-    console::FillCells(ShownRow(first),
-                       static_cast<std::size_t>(last - first + 1) * console::kColumns,
+  if (erased < 0) return;
+  // Rows whose places follow one another are filled as one block.
+  for (int r = first; r <= last;) {
+    int end = r + 1;
+    while (end <= last && ShownRow(end) == ShownRow(end - 1) + console::kColumns) ++end;
+    console::FillCells(ShownRow(r), static_cast<std::size_t>(end - r) * console::kColumns,
                        console::Cell{' ', static_cast<std::uint8_t>(erased)});
+    r = end;
   }
 }
 
@@ -441,8 +454,7 @@ bool ScreenWriter::ErasingFirstPays(int row, const console::Cell* wanted, const 
   // shows the page already has its long stretches of blanks.
   const console::Cell last = wanted[width_ - 1];
   if (known_[static_cast<std::size_t>(row)] != kErasedRow ||
-      pens_.BlankKey(shown_[static_cast<std::size_t>(row) * console::kColumns].attr) ==
-          pens_.BlankKey(last.attr)) {
+      pens_.BlankKey(ShownRow(row)[0].attr) == pens_.BlankKey(last.attr)) {
     return false;
   }
   if (caps_.el.empty() || !IsBlank(last.ch) || !ErasesTo(last.attr) || !caps_.cuf.Present() ||
@@ -507,7 +519,7 @@ int ScreenWriter::JoinShortGaps(const console::Cell* wanted, CellRun* runs, int 
 int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& run) {
   if constexpr (!cell_words::kUsable) return -1;
   namespace words = cell_words;
-  const console::Cell blank = shown_[static_cast<std::size_t>(row) * console::kColumns];
+  const console::Cell blank = ShownRow(row)[0];
   const std::uint64_t blanks = words::Repeated(blank);
   int first = 0, last = width_;
   while (first + 4 <= last && words::Load(wanted + first) == blanks) first += 4;

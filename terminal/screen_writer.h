@@ -92,8 +92,9 @@ class ScreenWriter {
 
   void SetLooks(bool bright_backgrounds);
   bool ErasesTo(std::uint8_t attr) const;
-  console::Cell* ShownRow(int row) {
-    return shown_.data() + static_cast<std::ptrdiff_t>(row) * console::kColumns;
+  console::Cell* ShownRow(int row) { return shown_rows_[static_cast<std::size_t>(row)]; }
+  const console::Cell* ShownRow(int row) const {
+    return shown_rows_[static_cast<std::size_t>(row)];
   }
   // Row r (0-based) of the frame to show.
   static const console::Cell* FrameRow(const console::Frame& frame, int r) {
@@ -195,6 +196,8 @@ class ScreenWriter {
 
   int rows_ = 0, columns_ = 0, width_ = 0, left_ = 0;
   std::vector<console::Cell> shown_;
+  // Where in shown_ each row is: a scroll moves the rows' places, not their cells.
+  std::vector<console::Cell*> shown_rows_;
   // By row: whether shown_ holds what the terminal shows; kErasedRow where that is one blank
   // cell all along (as a clear or a scroll leaves a row).
   std::vector<std::uint8_t> known_;
