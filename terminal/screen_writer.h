@@ -237,7 +237,10 @@ class ScreenWriter {
   struct WeighedMotion {
     std::uint64_t kind = 0;
     Motion motion{};
+    std::array<char, 14> bytes{};  // the motion's own, when the kind fixes them
+    std::uint8_t length = 0;       // 0: not kept
   };
+  WeighedMotion* Known(int row, int col);
   std::array<WeighedMotion, 64> motions_{};
   bool motions_by_kind_ = false;
   std::vector<std::uint8_t> changed_;
