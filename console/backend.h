@@ -20,6 +20,9 @@ struct Frame {
   int cursor_row = 1;
   CursorShape cursor;               // (0, 0) hides it
   bool bright_backgrounds = false;  // bit 7 of an attribute: bright background, else blink
+  // By row: 0 where the row is what it was in the frame before, the scrolls reported since
+  // (Backend::Scrolled) applied to that frame; empty when any row may have changed.
+  std::span<const std::uint8_t> changed_rows;
 };
 
 // A mouse report from the terminal, in grid cells (1-based; a wide terminal's centring already

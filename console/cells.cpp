@@ -3,6 +3,7 @@
 // never through the cursor.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 
 #include "console/cell_blocks.h"
 #include "console/console.h"
@@ -16,6 +17,7 @@ constexpr Cell kBlank{};
 Console::Console(Backend& backend) : backend_(backend), colour_(backend.HasColour()) {
   rows_ = std::max(1, backend_.Rows());
   cells_.assign(static_cast<std::size_t>(kColumns) * rows_, Cell{});
+  changed_rows_.assign(static_cast<std::size_t>(rows_), 1);
   win_y2_ = rows_;
   cursor_ = colour_ ? CursorShape{6, 7} : CursorShape{12, 13};
 }
@@ -35,7 +37,32 @@ std::size_t Console::Index(int col, int row) {
 
 Cell* Console::MutableCell(int col, int row) {
   if (col < 1 || col > kColumns || row < 1 || row > rows_) return nullptr;
+  changed_rows_[static_cast<std::size_t>(row - 1)] = 1;
   return &cells_[Index(col, row)];
+}
+
+void Console::RowsChanged(int first, int last) {
+  dirty_ = true;
+  first = std::max(first, 1);
+  last = std::min(last, rows_);
+  if (first > last) return;
+  std::fill(changed_rows_.begin() + (first - 1), changed_rows_.begin() + last, std::uint8_t{1});
+}
+
+void Console::ChangedRowsMoved(int top, int bottom, int lines) {
+  const int n = std::abs(lines);
+  if (top < 1 || bottom > rows_ || n > bottom - top) {
+    RowsChanged(top, bottom);
+    return;
+  }
+  const auto row = [&](int r) { return changed_rows_.begin() + (r - 1); };
+  if (lines < 0) {
+    std::copy(row(top + n), row(bottom + 1), row(top));
+    RowsChanged(bottom + 1 - n, bottom);
+  } else {
+    std::copy_backward(row(top), row(bottom + 1 - n), row(bottom + 1));
+    RowsChanged(top, top + n - 1);
+  }
 }
 
 // The cells of a run from (col, row) onwards in row-major order: past column 80 it goes on at
@@ -48,6 +75,11 @@ Console::RunCells Console::RunAt(int col, int row, int count) {
   const long last = std::min<long>(count, static_cast<long>(cells_.size()) - base);
   dirty_ = true;
   if (first >= last) return {};
+  // Past column 80 the run goes on in the rows below (most runs stay in their row).
+  const auto top = static_cast<std::size_t>(base + first) / kColumns;
+  const auto end = static_cast<std::size_t>(base + last - 1) / kColumns;
+  changed_rows_[top] = 1;
+  for (std::size_t r = top + 1; r <= end; ++r) changed_rows_[r] = 1;
   return {cells_.data() + (base + first), first, static_cast<int>(last - first)};
 }
 
@@ -102,6 +134,7 @@ void Console::ResizeGrid(int rows) {
   const std::size_t kept = static_cast<std::size_t>(kColumns) * std::min(rows, rows_);
   std::copy_n(cells_.begin(), kept, cells.begin());
   cells_ = std::move(cells);
+  changed_rows_.assign(static_cast<std::size_t>(rows), 1);
   rows_ = rows;
   cursor_row_ = std::min(cursor_row_, rows_);
   MarkSavedCellsStale();

@@ -239,6 +239,11 @@ class Console {
   template <typename Put>
   void ForEachRunCell(int col, int row, int count, Put put);
   void ResizeGrid(int rows);
+  // Rows first..last (1-based, clamped to the grid) were written.
+  void RowsChanged(int first, int last);
+  // Rows top..bottom moved by `lines`, as the back end is told: what is known of them moves
+  // with them, and the rows that come free count as written.
+  void ChangedRowsMoved(int top, int bottom, int lines);
   void BlankWindowRow(int row);
   void ScrollWindow(int top, int lines);
   bool TakeEvent(const InputEvent& event);  // true for a key
@@ -256,6 +261,8 @@ class Console {
   bool colour_;
   int rows_ = 25;
   std::vector<Cell> cells_;
+  // By row: written since the last present (what Frame::changed_rows hands on).
+  std::vector<std::uint8_t> changed_rows_;
   bool bright_backgrounds_ = false;
   std::vector<StackedLayer> layers_;  // bottom first
   std::uint64_t next_layer_id_ = 1;

@@ -87,6 +87,7 @@ void Console::ClrScr() {
       std::copy_n(blanked, static_cast<std::size_t>(width), cells_.data() + Index(win_x1_, row));
     }
   }
+  RowsChanged(win_y1_, win_y2_);
   SetCursorPos(win_x1_, win_y1_);
 }
 
@@ -103,7 +104,7 @@ void Console::BlankWindowRow(int row) {
     FillCells(cells_.data() + Index(win_x1_, row), static_cast<std::size_t>(win_x2_ - win_x1_ + 1),
               Cell{' ', text_attr_});
   }
-  dirty_ = true;
+  RowsChanged(row, row);
 }
 
 // Rows top..bottom of the window move by one: lines = -1 up (the top row is lost), +1 down
@@ -128,11 +129,15 @@ void Console::ScrollWindow(int top, int lines) {
       for (int row = bottom; row > top; --row) std::copy_n(at(row - 1), width, at(row));
     }
   }
-  BlankWindowRow(lines < 0 ? bottom : top);
   // Only whole rows can be scrolled by a terminal; a narrower window is simply redrawn.
-  if (win_x1_ == 1 && win_x2_ == kColumns && top < bottom) {
-    backend_.Scrolled(top, bottom, lines);
+  const bool whole_rows = win_x1_ == 1 && win_x2_ == kColumns && top < bottom;
+  if (whole_rows) {
+    ChangedRowsMoved(top, bottom, lines);
+  } else {
+    RowsChanged(top, bottom);
   }
+  BlankWindowRow(lines < 0 ? bottom : top);
+  if (whole_rows) backend_.Scrolled(top, bottom, lines);
 }
 
 void Console::ScrollRows(int top, int bottom, int lines) {
@@ -145,9 +150,9 @@ void Console::ScrollRows(int top, int bottom, int lines) {
     FillCells(&*row(first), static_cast<std::size_t>(last - first + 1) * kColumns,
               Cell{' ', text_attr_});
   };
-  dirty_ = true;
   if (n > bottom - top) {
     blank(top, bottom);
+    RowsChanged(top, bottom);
     return;
   }
   if (lines < 0) {
@@ -157,6 +162,7 @@ void Console::ScrollRows(int top, int bottom, int lines) {
     std::copy_backward(row(top), row(bottom + 1 - n), row(bottom + 1));
     blank(top, top + n - 1);
   }
+  ChangedRowsMoved(top, bottom, lines);
   backend_.Scrolled(top, bottom, lines);
 }
 
@@ -257,8 +263,10 @@ bool Console::DelayUntilKey(std::chrono::milliseconds duration) {
 }
 
 void Console::Present(bool settled) {
-  const Frame frame{cells_, rows_, cursor_col_, cursor_row_, cursor_, bright_backgrounds_};
+  const Frame frame{cells_,       rows_, cursor_col_, cursor_row_, cursor_, bright_backgrounds_,
+                    changed_rows_};
   backend_.Present(frame, settled);
+  std::fill(changed_rows_.begin(), changed_rows_.end(), std::uint8_t{0});
   dirty_ = false;
 }
 

@@ -3,6 +3,8 @@
 #include "console/headless.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <span>
 
 #include <poll.h>
 #include <cerrno>
@@ -42,11 +44,45 @@ HeadlessBackend& HeadlessBackend::Mouse(MouseEvent::Kind kind, int col, int row)
 void HeadlessBackend::Present(const Frame& frame, bool settled) {
   ++presents_;
   last_settled_ = settled;
+  CheckChangedRows(frame);
   // Copied in one block: assign would construct the cells one by one.
   if (last_cells_.size() != frame.cells.size()) last_cells_.assign(frame.cells.size(), Cell{});
   std::copy(frame.cells.begin(), frame.cells.end(), last_cells_.begin());
+  last_changed_rows_.assign(frame.changed_rows.begin(), frame.changed_rows.end());
   last_ = frame;
   last_.cells = last_cells_;
+  last_.changed_rows = last_changed_rows_;
+}
+
+// The last frame, moved by the scrolls since as a terminal would move it, must be the new one
+// wherever the new one says a row did not change.
+void HeadlessBackend::CheckChangedRows(const Frame& frame) {
+  const std::span<const ScrollHint> since(
+      scrolls_.begin() + static_cast<std::ptrdiff_t>(scrolls_seen_), scrolls_.end());
+  scrolls_seen_ = scrolls_.size();
+  if (frame.changed_rows.empty() || last_cells_.size() != frame.cells.size() ||
+      frame.changed_rows.size() < static_cast<std::size_t>(frame.rows)) {
+    return;
+  }
+  const auto row = [&](int r) {
+    return last_cells_.begin() + static_cast<std::ptrdiff_t>(r - 1) * kColumns;
+  };
+  for (const ScrollHint& s : since) {
+    const int n = std::abs(s.lines);
+    if (s.top < 1 || s.bottom > frame.rows || n > s.bottom - s.top) continue;
+    if (s.lines < 0) {
+      std::copy(row(s.top + n), row(s.bottom + 1), row(s.top));
+    } else {
+      std::copy_backward(row(s.top), row(s.bottom + 1 - n), row(s.bottom + 1));
+    }
+  }
+  for (int r = 1; r <= frame.rows; ++r) {
+    const auto wanted = frame.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * kColumns;
+    if (frame.changed_rows[static_cast<std::size_t>(r - 1)] == 0 &&
+        !std::equal(wanted, wanted + kColumns, row(r))) {
+      ++hint_misses_;
+    }
+  }
 }
 
 std::optional<InputEvent> HeadlessBackend::Wait(std::optional<std::chrono::milliseconds> timeout) {

@@ -65,8 +65,12 @@ class HeadlessBackend final : public Backend {
   bool ScriptDone() const { return script_.empty(); }
   const Frame& LastFrame() const { return last_; }
   const std::vector<ScrollHint>& Scrolls() const { return scrolls_; }
+  // Rows of frames that changed where the frame said they had not (Frame::changed_rows).
+  int HintMisses() const { return hint_misses_; }
 
  private:
+  void CheckChangedRows(const Frame& frame);
+
   struct Step {
     InputEvent event;
     int rows = 0;  // for a resize
@@ -80,8 +84,11 @@ class HeadlessBackend final : public Backend {
   bool acquired_ = true;
   bool last_settled_ = true;
   std::vector<ScrollHint> scrolls_;
+  std::size_t scrolls_seen_ = 0;  // the scrolls before the last frame
+  int hint_misses_ = 0;
   Frame last_;
   std::vector<Cell> last_cells_;
+  std::vector<std::uint8_t> last_changed_rows_;
 };
 
 }  // namespace bv::console

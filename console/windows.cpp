@@ -41,7 +41,7 @@ void Console::FillRect(Rect rect, Colours colours, char ch) {
         FillCells(cells_.data() + Index(1, top),
                   static_cast<std::size_t>(bottom - top + 1) * kColumns, cell);
       }
-      dirty_ = true;
+      RowsChanged(top, bottom);
       return;
     }
     for (int row = rect.top; row <= rect.bottom; ++row) {

@@ -160,9 +160,13 @@ void ShowPosition(Context& ctx) {
   }
   KeepQuitKeyInView(ctx);  // after the indicator: on the narrowest terminals it wins
   if (ctx.book.EntryCount() == 0) return;
-  std::string name(kSectionMark);
-  name += ctx.book.Entry(CurrentSection(ctx));
-  CentreText(ctx, kSectionLeft, kSectionRight, 1, ctx.scheme.bar, name);
+  // The mark and the name written one after the other, as one text centred.
+  const std::string_view name = ctx.book.Entry(CurrentSection(ctx));
+  const int width = kSectionRight - kSectionLeft + 1;
+  const auto length = static_cast<int>(kSectionMark.size() + name.size());
+  const int col = length >= width ? kSectionLeft : kSectionLeft + (width - length) / 2;
+  ctx.con.FastWrite(col, 1, ctx.scheme.bar, kSectionMark);
+  ctx.con.FastWrite(col + static_cast<int>(kSectionMark.size()), 1, ctx.scheme.bar, name);
 }
 
 void CentreText(Context& ctx, int left, int right, int row, std::uint8_t attr, std::string_view s) {

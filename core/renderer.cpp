@@ -192,13 +192,9 @@ void ShiftText(Context& ctx, ShiftDirection direction) {
   const int rows = ctx.view.screen_rows;
   if (ctx.view.TextRows() < 1) return;
   ctx.con.SetTextAttr(ctx.scheme.page);
-  ctx.con.SetWindow(1, 2, kLastColumn, rows - 1);
-  ctx.con.GotoXY(1, 1);
-  if (direction == ShiftDirection::kDown) {
-    ctx.con.InsLine();
-  } else {
-    ctx.con.DelLine();
-  }
+  // The text rows move as whole rows (a line inserted or deleted at the top of a window over
+  // them would do the same), and the cursor ends at the top left as that window's end leaves it.
+  ctx.con.ScrollRows(2, rows - 1, direction == ShiftDirection::kDown ? 1 : -1);
   ctx.con.SetWindow(1, 1, kLastColumn, rows);
 }
 

@@ -2,6 +2,8 @@
 // The screen writer's cursor motions: the shortest bytes from where the cursor is to a cell.
 #include "terminal/screen_writer.h"
 
+#include <algorithm>
+
 namespace bv::terminal {
 namespace {
 
@@ -16,34 +18,94 @@ constexpr int kMaxLineFeeds = 3;
 void ScreenWriter::MoveTo(int row, int col, const console::Cell* wanted, std::string& out) {
   if (cursor_row_ == row && cursor_col_ == col) return;
   if (!caps_.msgr && pen_.video != 0) ResetPen(out);
-  const Motion motion = Plan(row, col, wanted);
-  switch (motion.way) {
-    case Motion::Way::kAddress:
-      caps_.cup.Append(out, row, left_ + col);
-      break;
-    case Motion::Way::kAlong:
-      Append(motion.step, cursor_col_, col, wanted, out);
-      break;
-    case Motion::Way::kDown:
-      for (int r = cursor_row_; r < row; ++r) out += caps_.cud1;
-      Append(motion.step, AfterLineFeed(), col, wanted, out);
-      break;
-    case Motion::Way::kRow:
-      caps_.vpa.Append(out, row);
-      break;
-    case Motion::Way::kHome:
-      out += caps_.home;
-      break;
+  WeighedMotion* known = Known(row, col);
+  if (known != nullptr && known->length > 0) {  // the bytes of a motion of this kind
+    out.append(known->bytes.data(), known->length);
+  } else {
+    const Motion motion = known != nullptr ? known->motion : Weigh(row, col, wanted);
+    const std::size_t before = out.size();
+    switch (motion.way) {
+      case Motion::Way::kAddress:
+        caps_.cup.Append(out, row, left_ + col);
+        break;
+      case Motion::Way::kAlong:
+        Append(motion.step, cursor_col_, col, wanted, out);
+        break;
+      case Motion::Way::kDown:
+        for (int r = cursor_row_; r < row; ++r) out += caps_.cud1;
+        Append(motion.step, AfterLineFeed(), col, wanted, out);
+        break;
+      case Motion::Way::kRow:
+        caps_.vpa.Append(out, row);
+        break;
+      case Motion::Way::kHome:
+        out += caps_.home;
+        break;
+    }
+    // Bytes that the kind fixes (every way but a relative step along the row, whose length
+    // alone the kind holds) are kept with it.
+    const bool relative =
+        (motion.way == Motion::Way::kAlong || motion.way == Motion::Way::kDown) &&
+        (motion.step.way == Step::Way::kRight || motion.step.way == Step::Way::kLeft ||
+         motion.step.way == Step::Way::kText);
+    const std::size_t length = out.size() - before;
+    if (known != nullptr && !relative && length > 0 && length <= known->bytes.size()) {
+      std::copy_n(out.data() + before, length, known->bytes.data());
+      known->length = static_cast<std::uint8_t>(length);
+    }
   }
   cursor_row_ = row;
   cursor_col_ = col;
+}
+
+ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const console::Cell* wanted) {
+  const WeighedMotion* known = Known(row, col);
+  return known != nullptr ? known->motion : Weigh(row, col, wanted);
+}
+
+// The motion of the kind of one to (row, col) weighed, or nullptr where the kind does not
+// settle it.
+ScreenWriter::WeighedMotion* ScreenWriter::Known(int row, int col) {
+  const std::uint64_t kind = MotionKind(row, col);
+  if (kind == 0) return nullptr;
+  WeighedMotion& known = motions_[(kind ^ kind >> 7 ^ kind >> 15 ^ kind >> 29) % motions_.size()];
+  if (known.kind != kind) known = {kind, Weigh(row, col, nullptr)};
+  return &known;
+}
+
+// The rows down (4 for none of the few that line feeds go), where the column is reached from
+// (not known, there, left or right of it, and the length of the relative motion), whether the
+// cursor is in that column already, the row, the column and the columns left of the grid.
+std::uint64_t ScreenWriter::MotionKind(int row, int col) const {
+  if (!motions_by_kind_ || row < 0 || row > 255 || col < 0 || col > 255 || left_ > 255) return 0;
+  int down = 4;
+  int from = cursor_col_;
+  if (cursor_row_ == row) {
+    down = 0;
+  } else if (cursor_row_ >= 0 && row > cursor_row_ && row - cursor_row_ <= kMaxLineFeeds) {
+    down = row - cursor_row_;
+    from = AfterLineFeed();
+  }
+  std::uint32_t along = 0;  // from an unknown column
+  if (down < 4 && from >= 0) {
+    if (col > from && col - from <= kMaxGap) return 0;
+    along = from == col  ? 1
+            : col > from ? 2 + 4 * static_cast<std::uint32_t>(caps_.cuf.Length(col - from))
+                         : 3 + 4 * static_cast<std::uint32_t>(caps_.cub.Length(from - col));
+  }
+  along = std::min<std::uint32_t>(along, 255);
+  const std::uint32_t in_column = cursor_col_ == col ? 1 : 0;
+  return std::uint64_t{1} << 40 | static_cast<std::uint64_t>(left_) << 32 |
+         static_cast<std::uint64_t>(down) << 28 | std::uint64_t{in_column} << 27 |
+         std::uint64_t{along} << 16 | static_cast<std::uint64_t>(row) << 8 |
+         static_cast<std::uint64_t>(col);
 }
 
 // The cheapest way there, weighed by length before anything is written: the address, a
 // horizontal motion on the same row, line feeds and a horizontal motion a few rows down, a
 // vertical address in the same column, the home position; on the way along a row, its
 // unchanged cells may be sent again instead.
-ScreenWriter::Motion ScreenWriter::Plan(int row, int col, const console::Cell* wanted) const {
+ScreenWriter::Motion ScreenWriter::Weigh(int row, int col, const console::Cell* wanted) const {
   Motion best{Motion::Way::kAddress, {}, caps_.cup.Length(row, left_ + col)};
   if (cursor_row_ == row && cursor_col_ == col) return {Motion::Way::kAlong, {}, 0};
   if (cursor_row_ == row) {

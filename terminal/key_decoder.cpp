@@ -332,8 +332,23 @@ KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> terminal_keys, KeyOpt
     : utf8_(utf8), options_(options), terminal_keys_(std::move(terminal_keys)) {
   std::erase_if(terminal_keys_,
                 [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes.front() != kEsc; });
-  heads_.reserve(terminal_keys_.size());
-  for (const KeySequence& k : terminal_keys_) heads_.push_back(HeadOf(k.bytes));
+  if (terminal_keys_.size() > 0xffff) {
+    terminal_keys_.erase(terminal_keys_.begin() + 0xffff, terminal_keys_.end());
+  }
+  // Put in order by counting: the keys' strings stay where they are.
+  const auto group = [](const KeySequence& k) {
+    return k.bytes.size() < 3 ? 0 : 1 + static_cast<unsigned char>(k.bytes[2]);
+  };
+  for (const KeySequence& k : terminal_keys_) ++by_third_[static_cast<std::size_t>(group(k)) + 1];
+  for (std::size_t g = 1; g < by_third_.size(); ++g) by_third_[g] += by_third_[g - 1];
+  std::array<std::uint16_t, 258> next = by_third_;
+  order_.resize(terminal_keys_.size());
+  heads_.resize(terminal_keys_.size());
+  for (std::size_t i = 0; i < terminal_keys_.size(); ++i) {
+    const std::uint16_t at = next[static_cast<std::size_t>(group(terminal_keys_[i]))]++;
+    order_[at] = static_cast<std::uint16_t>(i);
+    heads_[at] = HeadOf(terminal_keys_[i].bytes);
+  }
 }
 
 KeyDecoder::Head KeyDecoder::HeadOf(std::string_view bytes) {
@@ -380,19 +395,29 @@ KeyDecoder::Result KeyDecoder::MatchTerminalKeys(bool timed_out) const {
   const Head pending = HeadOf(pending_);
   Result best;
   bool longer_possible = false;
-  for (std::size_t i = 0; i < terminal_keys_.size(); ++i) {
-    const std::string_view bytes = terminal_keys_[i].bytes;
-    const Head& head = heads_[i];
-    if (bytes.size() <= pending_.size()) {
-      // Bytes past the eighth are compared only once the first eight agree.
-      if (((pending.bytes ^ head.bytes) & head.mask) != 0) continue;
-      if (bytes.size() > 8 && !pending_.starts_with(bytes)) continue;
-      if (bytes.size() > best.length) best = Result::Found(bytes.size(), terminal_keys_[i].key);
-    } else {
-      if (((pending.bytes ^ head.bytes) & pending.mask) != 0) continue;
-      if (pending_.size() > 8 && !bytes.starts_with(pending_)) continue;
-      longer_possible = true;
+  const auto look_through = [&](std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      // The first eight bytes of the shorter of the two agree, or the key is passed over: most
+      // keys are, with no look at their strings. Bytes past the eighth are compared only then.
+      const Head& head = heads_[i];
+      if (((pending.bytes ^ head.bytes) & head.mask & pending.mask) != 0) continue;
+      const KeySequence& key = terminal_keys_[order_[i]];
+      const std::string_view bytes = key.bytes;
+      if (bytes.size() <= pending_.size()) {
+        if (bytes.size() > 8 && !pending_.starts_with(bytes)) continue;
+        if (bytes.size() > best.length) best = Result::Found(bytes.size(), key.key);
+      } else {
+        if (pending_.size() > 8 && !bytes.starts_with(pending_)) continue;
+        longer_possible = true;
+      }
     }
+  };
+  if (pending_.size() < 3) {
+    look_through(0, terminal_keys_.size());
+  } else {
+    const auto third = static_cast<std::size_t>(static_cast<unsigned char>(pending_[2])) + 1;
+    look_through(0, by_third_[1]);
+    look_through(by_third_[third], by_third_[third + 1]);
   }
   if (longer_possible && !timed_out) return Result::Wait();
   return best;

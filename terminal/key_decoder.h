@@ -15,6 +15,7 @@
 // the character with the bit cleared; none of them can be typed anywhere in the viewer.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -93,7 +94,13 @@ class KeyDecoder {
   bool utf8_;
   KeyOptions options_;
   std::vector<KeySequence> terminal_keys_;
-  std::vector<Head> heads_;  // one for each of terminal_keys_
+  // The terminal's keys (order_ holds their places in terminal_keys_) and their heads, in the
+  // order of their third byte, those of two bytes first; each byte's keys from
+  // by_third_[byte + 1] on: a key of three bytes or more is looked for only among the keys of
+  // two and those whose third byte is its own.
+  std::vector<std::uint16_t> order_;
+  std::vector<Head> heads_;
+  std::array<std::uint16_t, 258> by_third_{};
   std::string pending_;
   Clock::time_point last_feed_{};
 };

@@ -54,8 +54,9 @@ void ScreenWriter::FindScroll(const console::Frame& frame, int rows, std::string
   changed_.assign(static_cast<std::size_t>(rows), false);
   int changed = 0;
   for (int r = 0; r < rows; ++r) {
+    const auto i = static_cast<std::size_t>(r);
     const bool differs =
-        !known_[static_cast<std::size_t>(r)] || std::memcmp(ShownRow(r), wanted(r), bytes) != 0;
+        !known_[i] || (look_[i] && std::memcmp(ShownRow(r), wanted(r), bytes) != 0);
     changed_[static_cast<std::size_t>(r)] = differs;
     changed += differs;
   }
@@ -119,7 +120,16 @@ void ScreenWriter::FindScroll(const console::Frame& frame, int rows, std::string
     }
   }
   if (best.lines == 0) best = far;
-  if (best.lines != 0) ApplyScroll(best, frame, rows, out);
+  if (best.lines != 0) {
+    ApplyScroll(best, frame, rows, out);
+    LookAt(best.top, best.bottom);
+  }
+}
+
+void ScreenWriter::LookAt(int top, int bottom) {
+  const int first = std::max(top, 1);
+  const int last = std::min(bottom, static_cast<int>(look_.size()));
+  if (first <= last) std::fill(look_.begin() + (first - 1), look_.begin() + last, std::uint8_t{1});
 }
 
 // About how many bytes a far scroll saves: the cells of the rows it puts in place, and an
@@ -158,13 +168,13 @@ int ScreenWriter::FarScrollSaving(const Scroll& scroll, const console::Frame& fr
   return saving;
 }
 
-void ScreenWriter::ApplyScroll(const Scroll& scroll, const console::Frame& frame, int rows,
+bool ScreenWriter::ApplyScroll(const Scroll& scroll, const console::Frame& frame, int rows,
                                std::string& out) {
   const int top = scroll.top - 1;
   const int bottom = std::min(scroll.bottom, rows_) - 1;
   const int n = std::abs(scroll.lines);
   const bool up = scroll.lines < 0;
-  if (top < 0 || n == 0 || n >= bottom - top + 1) return;
+  if (top < 0 || n == 0 || n >= bottom - top + 1) return false;
   // The rows that come free are erased with the pen: the one of the blank that ends the frame's
   // first such row, if the terminal can erase in it.
   const int freed = up ? bottom - n + 1 : top;
@@ -181,12 +191,13 @@ void ScreenWriter::ApplyScroll(const Scroll& scroll, const console::Frame& frame
     last_scroll_ = scroll;
   }
   const int best_row = last_scroll_row_;
-  if (best_.empty()) return;  // the rows are sent again instead
+  if (best_.empty()) return false;  // the rows are sent again instead
   out += best_;
   ForgetCursor();
   cursor_row_ = best_row;
   ShiftShown(top, bottom, scroll.lines);
   FillErased(freed, freed + n - 1);
+  return true;
 }
 
 // The cheapest terminal string for the scroll, written into `into` (empty when the terminal
@@ -250,9 +261,8 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
   const int from = lines < 0 ? top + n : top;
   const int to = lines < 0 ? top : top + n;
   const int count = bottom - top + 1 - n;
-  std::memmove(ShownRow(to), ShownRow(from),
-               static_cast<std::size_t>(count) * console::kColumns * sizeof(console::Cell));
-  // The rows' states move with them, in the order that overlapping ranges need.
+  // The rows' places and states move, in the order that overlapping ranges need; the places of
+  // the rows that come free go round to them.
   const auto move = [&](auto& by_row) {
     const auto first = by_row.begin() + from;
     if (to < from) {
@@ -261,6 +271,12 @@ void ScreenWriter::ShiftShown(int top, int bottom, int lines) {
       std::copy_backward(first, first + count, by_row.begin() + to + count);
     }
   };
+  const auto places = shown_rows_.begin();
+  if (lines < 0) {
+    std::rotate(places + top, places + top + n, places + bottom + 1);
+  } else {
+    std::rotate(places + top, places + bottom + 1 - n, places + bottom + 1);
+  }
   move(known_);
   move(margins_);
 }

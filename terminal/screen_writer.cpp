@@ -29,6 +29,9 @@ ScreenWriter::ScreenWriter(TerminalCaps&& caps, Palette palette, bool utf8,
       flips_(caps_.rev == "\x1b[7m" && (caps_.colors >= 256 || caps_.direct_colour)),
       glyphs_(utf8, caps_),
       pens_(palette, false, grey_on_black_is_default, false) {
+  const auto usual = [](const ParamString& s) { return !s.Present() || s.Direct(); };
+  motions_by_kind_ = caps_.cup.Direct() && usual(caps_.cuf) && usual(caps_.cub) &&
+                     usual(caps_.hpa) && usual(caps_.vpa);
   Resize(1, console::kColumns);
 }
 
@@ -59,14 +62,32 @@ void ScreenWriter::Resize(int rows, int columns) {
   left_ = (columns_ - width_) / 2;
   last_scroll_.reset();  // its bytes depend on the terminal's height
   shown_.assign(static_cast<std::size_t>(rows_) * console::kColumns, console::Cell{});
+  shown_rows_.resize(static_cast<std::size_t>(rows_));
+  for (int r = 0; r < rows_; ++r) {
+    shown_rows_[static_cast<std::size_t>(r)] =
+        shown_.data() + static_cast<std::ptrdiff_t>(r) * console::kColumns;
+  }
   known_.assign(static_cast<std::size_t>(rows_), false);
   margins_.assign(static_cast<std::size_t>(rows_), Margins{});
   Forget();
 }
 
+void ScreenWriter::CopyShown(std::vector<console::Cell>& into) const {
+  into.resize(shown_.size());
+  for (int r = 0; r < rows_; ++r) {
+    std::copy_n(ShownRow(r), console::kColumns,
+                into.begin() + static_cast<std::ptrdiff_t>(r) * console::kColumns);
+  }
+  if (corner_kept_) {
+    into[static_cast<std::size_t>(rows_ - 1) * console::kColumns + (width_ - 1)] = *corner_kept_;
+  }
+}
+
 void ScreenWriter::Forget() {
   clear_ = true;
+  corner_kept_.reset();
   scrolls_.clear();
+  scrolls_dropped_ = false;
   pen_known_ = false;
   pen_attr_ = -1;
   line_drawing_ = glyphs_.UsesLineDrawing();
@@ -85,7 +106,11 @@ void ScreenWriter::Scrolled(int top, int bottom, int lines) {
     }
   }
   // Past a few, the rows are simply sent again.
-  if (scrolls_.size() < 16) scrolls_.push_back({top, bottom, lines});
+  if (scrolls_.size() < 16) {
+    scrolls_.push_back({top, bottom, lines});
+  } else {
+    scrolls_dropped_ = true;
+  }
 }
 
 void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
@@ -95,6 +120,13 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   }
   const int rows =
       std::min({frame.rows, rows_, static_cast<int>(frame.cells.size() / console::kColumns)});
+  const auto told = static_cast<std::size_t>(rows);
+  if (clear_ || scrolls_dropped_ || corner_kept_ || frame.changed_rows.size() < told) {
+    look_.assign(told, true);
+  } else {
+    look_.assign(frame.changed_rows.begin(), frame.changed_rows.begin() + rows);
+  }
+  scrolls_dropped_ = false;
   if (clear_) {
     ClearScreen(frame, rows, out);
     scrolls_.clear();
@@ -103,7 +135,12 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
     return;
   }
   if (!scrolls_.empty()) {
-    for (const Scroll& scroll : scrolls_) ApplyScroll(scroll, frame, rows, out);
+    for (const Scroll& scroll : scrolls_) {
+      // Rows beyond the terminal's moved in the grid, not on the terminal.
+      if (!ApplyScroll(scroll, frame, rows, out) || scroll.bottom > rows) {
+        LookAt(scroll.top, scroll.bottom);
+      }
+    }
   } else {
     FindScroll(frame, rows, out);
   }
@@ -112,8 +149,14 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   // A bottom row (a status line) whose change begins in the pen the last frame ended with goes
   // first, when the rows above begin in another: one switch of pen less for each frame.
   const int last = rows - 1;
+  // The rows the frame says changed, and those the terminal's shows are not known of.
+  const auto may_change = [&](int r) {
+    const auto i = static_cast<std::size_t>(r);
+    return look_[i] || !known_[i];
+  };
   int first_changed = 0;
-  while (first_changed < last && FirstChange(first_changed, wanted(first_changed)) < 0) {
+  while (first_changed < last &&
+         (!may_change(first_changed) || FirstChange(first_changed, wanted(first_changed)) < 0)) {
     ++first_changed;
   }
   const auto starts_in_pen = [&](int r) {
@@ -123,7 +166,14 @@ void ScreenWriter::Draw(const console::Frame& frame, std::string& out) {
   const bool last_first =
       first_changed < last && starts_in_pen(last) && !starts_in_pen(first_changed);
   if (last_first) DrawRow(last, wanted(last), out);
-  for (int r = first_changed; r < (last_first ? last : rows); ++r) DrawRow(r, wanted(r), out);
+  const bool margins = columns_ > width_;
+  for (int r = first_changed; r < (last_first ? last : rows); ++r) {
+    if (may_change(r)) {
+      DrawRow(r, wanted(r), out);
+    } else if (margins) {
+      DrawMargins(r, wanted(r), out);
+    }
+  }
   PlaceCursor(frame, rows, out);
 }
 
@@ -153,6 +203,7 @@ void ScreenWriter::DrawAfterClear(const console::Frame& frame, int rows, std::st
 // The first column of the row that must change, -1 when none must.
 int ScreenWriter::FirstChange(int row, const console::Cell* wanted) {
   if (!known_[static_cast<std::size_t>(row)]) return 0;
+  if (!look_[static_cast<std::size_t>(row)]) return -1;
   const console::Cell* shown = ShownRow(row);
   if (std::memcmp(shown, wanted, static_cast<std::size_t>(width_) * sizeof(console::Cell)) == 0)
     return -1;
@@ -241,10 +292,14 @@ void ScreenWriter::FillErased(int first, int last) {
     margins_[static_cast<std::size_t>(r)] = Margins{key, key};
     known_[static_cast<std::size_t>(r)] = erased >= 0 ? kErasedRow : 0;
   }
-  if (erased >= 0 && first <= last) {
-    console::FillCells(ShownRow(first),
-                       static_cast<std::size_t>(last - first + 1) * console::kColumns,
+  if (erased < 0) return;
+  // Rows whose places follow one another are filled as one block.
+  for (int r = first; r <= last;) {
+    int end = r + 1;
+    while (end <= last && ShownRow(end) == ShownRow(end - 1) + console::kColumns) ++end;
+    console::FillCells(ShownRow(r), static_cast<std::size_t>(end - r) * console::kColumns,
                        console::Cell{' ', static_cast<std::uint8_t>(erased)});
+    r = end;
   }
 }
 
@@ -252,7 +307,8 @@ void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& ou
   console::Cell* shown = ShownRow(row);
   const bool known = known_[static_cast<std::size_t>(row)];
   const auto bytes = static_cast<std::size_t>(width_) * sizeof(console::Cell);
-  if (known && std::memcmp(shown, wanted, bytes) == 0) {
+  if (known && (!look_[static_cast<std::size_t>(row)] || std::memcmp(shown, wanted, bytes) == 0)) {
+    if (row == rows_ - 1 && look_[static_cast<std::size_t>(row)]) corner_kept_.reset();
     DrawMargins(row, wanted, out);
     return;
   }
@@ -376,7 +432,11 @@ void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& ou
     margins_[static_cast<std::size_t>(row)].right = pens_.BlankKey(last.attr);
   }
   std::memcpy(shown, wanted, bytes);
-  if (keep_corner) shown[width_ - 1] = corner;
+  if (row == rows_ - 1) corner_kept_.reset();
+  if (keep_corner && corner != wanted[width_ - 1]) {
+    corner_kept_ = wanted[width_ - 1];
+    shown[width_ - 1] = corner;
+  }
   known_[static_cast<std::size_t>(row)] = true;
   DrawMargins(row, wanted, out);
 }
@@ -394,8 +454,7 @@ bool ScreenWriter::ErasingFirstPays(int row, const console::Cell* wanted, const 
   // shows the page already has its long stretches of blanks.
   const console::Cell last = wanted[width_ - 1];
   if (known_[static_cast<std::size_t>(row)] != kErasedRow ||
-      pens_.BlankKey(shown_[static_cast<std::size_t>(row) * console::kColumns].attr) ==
-          pens_.BlankKey(last.attr)) {
+      pens_.BlankKey(ShownRow(row)[0].attr) == pens_.BlankKey(last.attr)) {
     return false;
   }
   if (caps_.el.empty() || !IsBlank(last.ch) || !ErasesTo(last.attr) || !caps_.cuf.Present() ||
@@ -460,7 +519,7 @@ int ScreenWriter::JoinShortGaps(const console::Cell* wanted, CellRun* runs, int 
 int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& run) {
   if constexpr (!cell_words::kUsable) return -1;
   namespace words = cell_words;
-  const console::Cell blank = shown_[static_cast<std::size_t>(row) * console::kColumns];
+  const console::Cell blank = ShownRow(row)[0];
   const std::uint64_t blanks = words::Repeated(blank);
   int first = 0, last = width_;
   while (first + 4 <= last && words::Load(wanted + first) == blanks) first += 4;

@@ -81,6 +81,8 @@ class ScreenWriter {
   std::string EraseLine() const { return caps_.cr + caps_.el; }
   // The terminal columns left of the grid: a wider terminal shows it in the middle.
   int Left() const { return left_; }
+  // The cells of the frame the last Draw showed, row after row as many as the terminal has.
+  void CopyShown(std::vector<console::Cell>& into) const;
 
  private:
   struct Scroll {
@@ -90,8 +92,9 @@ class ScreenWriter {
 
   void SetLooks(bool bright_backgrounds);
   bool ErasesTo(std::uint8_t attr) const;
-  console::Cell* ShownRow(int row) {
-    return shown_.data() + static_cast<std::ptrdiff_t>(row) * console::kColumns;
+  console::Cell* ShownRow(int row) { return shown_rows_[static_cast<std::size_t>(row)]; }
+  const console::Cell* ShownRow(int row) const {
+    return shown_rows_[static_cast<std::size_t>(row)];
   }
   // Row r (0-based) of the frame to show.
   static const console::Cell* FrameRow(const console::Frame& frame, int r) {
@@ -102,7 +105,10 @@ class ScreenWriter {
   void DrawAfterClear(const console::Frame& frame, int rows, std::string& out);
   int BlanksOfOneAttr(const console::Cell* row) const;
   void FillErased(int first, int last);
-  void ApplyScroll(const Scroll& scroll, const console::Frame& frame, int rows, std::string& out);
+  // Whether the terminal was scrolled (and what it shows moved alike).
+  bool ApplyScroll(const Scroll& scroll, const console::Frame& frame, int rows, std::string& out);
+  // Rows top..bottom (1-based) of the grid may not be what the frame before left there.
+  void LookAt(int top, int bottom);
   int ScrollBytes(const Scroll& scroll, std::string& into);
   int FarScrollSaving(const Scroll& scroll, const console::Frame& frame, int rows);
   void LineAddress(int row, std::string& into) const;
@@ -159,7 +165,13 @@ class ScreenWriter {
     Step step;
     int length;
   };
-  Motion Plan(int row, int col, const console::Cell* wanted) const;
+  // The cheapest way, from a motion of the same kind weighed before where there is one.
+  Motion Plan(int row, int col, const console::Cell* wanted);
+  Motion Weigh(int row, int col, const console::Cell* wanted) const;
+  // What the weighing of a motion to (row, col) depends on, as one number: the rows down, how
+  // the column is reached and how long that is; 0 when the unchanged cells on the way may be
+  // sent instead, which depends on the cells.
+  std::uint64_t MotionKind(int row, int col) const;
   Step Horizontal(int from, int to, const console::Cell* wanted) const;
   void Append(Step step, int from, int to, const console::Cell* wanted, std::string& out) const;
   int GapLength(int from, int to, const console::Cell* wanted) const;
@@ -184,6 +196,8 @@ class ScreenWriter {
 
   int rows_ = 0, columns_ = 0, width_ = 0, left_ = 0;
   std::vector<console::Cell> shown_;
+  // Where in shown_ each row is: a scroll moves the rows' places, not their cells.
+  std::vector<console::Cell*> shown_rows_;
   // By row: whether shown_ holds what the terminal shows; kErasedRow where that is one blank
   // cell all along (as a clear or a scroll leaves a row).
   std::vector<std::uint8_t> known_;
@@ -194,7 +208,14 @@ class ScreenWriter {
   };
   std::vector<Margins> margins_;
   bool clear_ = true;
+  // The bottom right cell the frame wants where the terminal would scroll once it is written,
+  // when the terminal shows another there: shown_ is not the frame there.
+  std::optional<console::Cell> corner_kept_;
   std::vector<Scroll> scrolls_;
+  bool scrolls_dropped_ = false;  // more were told than scrolls_ keeps
+  // By row, for the frame being drawn: whether the row may differ from what shown_ holds (the
+  // frame's changed rows, or every row where the frame does not tell or shown_ moved otherwise).
+  std::vector<std::uint8_t> look_;
 
   // The terminal's state as the bytes so far leave it.
   bool pen_known_ = false;
@@ -211,6 +232,17 @@ class ScreenWriter {
   // The scroll best_ holds the bytes of, and the row they leave the cursor on.
   std::optional<Scroll> last_scroll_;
   int last_scroll_row_ = -1;
+  // Motions weighed, by kind (MotionKind), where every motion string has the usual form, whose
+  // lengths the kind tells.
+  struct WeighedMotion {
+    std::uint64_t kind = 0;
+    Motion motion{};
+    std::array<char, 14> bytes{};  // the motion's own, when the kind fixes them
+    std::uint8_t length = 0;       // 0: not kept
+  };
+  WeighedMotion* Known(int row, int col);
+  std::array<WeighedMotion, 64> motions_{};
+  bool motions_by_kind_ = false;
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint64_t> hashes_;
   // The characters of the run ErasedRowRun found.

@@ -42,6 +42,7 @@ struct TerminalBackend::Impl {
   void ReadSize();
   void TakeOver();
   void GiveBackNow();
+  void KeepFrame();
   void Flush();
   void WriteOut();
   std::optional<console::InputEvent> OnSignal(int sig);
@@ -74,10 +75,15 @@ struct TerminalBackend::Impl {
   bool closed = false;
   int closed_by = 0;  // the signal that ended the input, 0 for none
   bool mouse = false;
-  // The last frame asked for, shown again whenever the terminal comes back.
+  // The last frame asked for, shown again whenever the terminal comes back. Its cells are
+  // copied only where they are needed after Present: a frame held back, or the terminal given
+  // away (then from what the writer showed last).
   std::vector<console::Cell> cells;
   console::Frame frame;
   bool have_frame = false;
+  // Whether the writer drew the frame before and nothing since, so that the rows the console
+  // says changed (frame.changed_rows) hold: not after a frame was held back or drawn again.
+  bool follows_drawn = false;
   std::string out;  // bytes on their way, written at once
   Clock::time_point last_present{};
   bool deferred = false;
@@ -160,9 +166,21 @@ void TerminalBackend::Impl::GiveBackNow() {
   released = true;
 }
 
+// The frame drawn last is kept before the writer forgets what it showed: the terminal is to
+// show it again.
+void TerminalBackend::Impl::KeepFrame() {
+  if (!have_frame || !frame.cells.empty()) return;
+  writer->CopyShown(cells);
+  frame.cells = cells;
+  frame.rows = std::min(frame.rows, static_cast<int>(cells.size() / console::kColumns));
+}
+
 void TerminalBackend::Impl::Flush() {
   if (released) return;
-  if (have_frame) writer->Draw(frame, out);
+  // A frame drawn already and not kept needs nothing more.
+  if (have_frame && !frame.cells.empty()) writer->Draw(frame, out);
+  frame.changed_rows = {};
+  follows_drawn = false;
   WriteOut();
   emergency.ShapeChanged(writer->ShapeChanged());
 }
@@ -189,6 +207,7 @@ std::optional<console::InputEvent> TerminalBackend::Impl::OnSignal(int sig) {
   switch (sig) {
     case SIGWINCH:
       ReadSize();
+      KeepFrame();
       writer->Resize(rows, columns);
       return console::InputEvent{console::InputEvent::Type::kResize};
     case SIGTSTP:
@@ -233,6 +252,7 @@ void TerminalBackend::Impl::Suspend() {
   if (!was_released) {
     released = false;
     ReadSize();
+    KeepFrame();
     writer->Resize(rows, columns);
     TakeOver();
     Flush();
@@ -283,18 +303,23 @@ bool TerminalBackend::Utf8() const {
 
 void TerminalBackend::Present(const console::Frame& frame, bool settled) {
   Impl& m = *impl_;
-  // Copied in one block: assign would construct the cells one by one.
-  if (m.cells.size() != frame.cells.size()) m.cells.assign(frame.cells.size(), console::Cell{});
-  std::copy(frame.cells.begin(), frame.cells.end(), m.cells.begin());
   m.frame = frame;
-  m.frame.cells = m.cells;
+  m.frame.changed_rows = {};
   m.have_frame = true;
   const auto now = Clock::now();
   if (m.released || (!settled && now - m.last_present < kProgressInterval)) {
+    // Copied in one block: assign would construct the cells one by one.
+    if (m.cells.size() != frame.cells.size()) m.cells.assign(frame.cells.size(), console::Cell{});
+    std::copy(frame.cells.begin(), frame.cells.end(), m.cells.begin());
+    m.frame.cells = m.cells;
     m.deferred = true;
+    m.follows_drawn = false;
     return;
   }
-  m.Flush();
+  if (m.follows_drawn) m.frame.changed_rows = frame.changed_rows;
+  m.Flush();  // drawn from the console's own cells, which are not kept
+  m.frame.cells = {};
+  m.follows_drawn = true;
   m.last_present = now;
   m.deferred = false;
 }
@@ -436,6 +461,7 @@ void TerminalBackend::Acquire() {
   m.released = false;
   m.signals.CatchStop(true);
   m.ReadSize();
+  m.KeepFrame();
   m.writer->Resize(m.rows, m.columns);
   m.TakeOver();
   m.Flush();

@@ -22,6 +22,8 @@ class ParamString {
   ParamString(std::string_view terminfo, int arity);
 
   bool Present() const { return !raw_.empty(); }
+  // Text, the numbers in decimal, text: the length depends on the numbers' digits alone.
+  bool Direct() const { return direct_; }
   // Appends the string for the parameters to `out`.
   void Append(std::string& out, int p1, int p2 = 0) const;
   // The length Append would add.

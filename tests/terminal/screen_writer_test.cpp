@@ -201,6 +201,32 @@ TEST(ScreenWriter, ScrollsByRowAddressesWhereTheTerminalHasThem) {
   }
 }
 
+// Rows the frame says it left alone are not looked at, unless the writer cannot be sure that
+// what it keeps of them is what the frame before showed.
+TEST(ScreenWriter, TrustsTheRowsAFrameSaysItLeftAlone) {
+  const TerminfoEntry entry("xterm-256color");
+  ASSERT_TRUE(entry.Found());
+  ScreenWriter writer(entry.Caps(), Palette::kSixteen, true, false);
+  writer.Resize(25, console::kColumns);
+  std::vector<console::Cell> cells(std::size_t{25} * console::kColumns, console::Cell{' ', 7});
+  const std::vector<std::uint8_t> none(25, 0);
+  console::Frame frame;
+  frame.cells = cells;
+  frame.rows = 25;
+  std::string out;
+  writer.Draw(frame, out);
+  cells[std::size_t{5} * console::kColumns] = console::Cell{'x', 7};  // row 6, not told
+  frame.changed_rows = none;
+  out.clear();
+  writer.Draw(frame, out);
+  EXPECT_EQ(out, "");
+  // Told more scrolls than it keeps, it looks at every row again.
+  for (int i = 0; i < 20; ++i) writer.Scrolled(1 + i % 2, 25, -1);
+  out.clear();
+  writer.Draw(frame, out);
+  EXPECT_NE(out.find('x'), std::string::npos) << testing::PrintToString(out);
+}
+
 // A terminal emulator fed with what the writer sends.
 class Emulator {
  public:
@@ -337,12 +363,10 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
         At(r, c) = console::Cell{RandomChar(), attr};
     }
   }
-  // Rows 2..rows-1 (1-based) move up or down by one or two, as a viewer's text does.
-  void Scroll(int lines, bool hint = true) {
-    const int top = 1, bottom = rows_ - 2;
-    if (bottom - top + 1 <= std::abs(lines)) return;
+  // Rows top..bottom (0-based) of `cells` moved by `lines`, the rows that come free blank.
+  static void Move(std::vector<console::Cell>& cells, int top, int bottom, int lines) {
     auto row = [&](int r) {
-      return cells_.begin() + static_cast<std::ptrdiff_t>(r) * console::kColumns;
+      return cells.begin() + static_cast<std::ptrdiff_t>(r) * console::kColumns;
     };
     if (lines < 0) {
       std::copy(row(top - lines), row(bottom + 1), row(top));
@@ -352,7 +376,16 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
       std::copy_backward(row(top), row(bottom + 1 - lines), row(bottom + 1));
       for (int r = top; r < top + lines; ++r) std::fill(row(r), row(r + 1), console::Cell{});
     }
-    if (hint) writer_->Scrolled(top + 1, bottom + 1, lines);
+  }
+  // Rows 2..rows-1 (1-based) move up or down by one or two, as a viewer's text does.
+  void Scroll(int lines, bool hint = true) {
+    const int top = 1, bottom = rows_ - 2;
+    if (bottom - top + 1 <= std::abs(lines)) return;
+    Move(cells_, top, bottom, lines);
+    if (hint) {
+      writer_->Scrolled(top + 1, bottom + 1, lines);
+      Move(previous_, top, bottom, lines);
+    }
     const int first = lines < 0 ? bottom + lines + 1 : top;
     for (int r = first; r < first + std::abs(lines); ++r) {
       const int length = static_cast<int>(random_() % 75);
@@ -360,10 +393,21 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
     }
   }
 
-  // Draws the frame, checks what the terminal shows, and returns the bytes it took.
+  // Draws the frame, checks what the terminal shows, and returns the bytes it took. Every other
+  // frame tells the rows it changed, as the console does.
   std::size_t Draw() {
     console::Frame frame;
     frame.cells = cells_;
+    std::vector<std::uint8_t> changed;
+    if (previous_.size() == cells_.size() && ++draws_ % 2 == 0) {
+      for (int r = 0; r < rows_; ++r) {
+        const auto at = static_cast<std::ptrdiff_t>(r) * console::kColumns;
+        changed.push_back(!std::equal(cells_.begin() + at, cells_.begin() + at + console::kColumns,
+                                      previous_.begin() + at));
+      }
+      frame.changed_rows = changed;
+    }
+    previous_ = cells_;
     frame.rows = rows_;
     frame.bright_backgrounds = bright_;
     frame.cursor = cursor_;
@@ -432,6 +476,8 @@ class WriterInEmulator : public testing::TestWithParam<Setting> {
   std::optional<Emulator> emulator_;
   int rows_ = 0;
   std::vector<console::Cell> cells_;
+  std::vector<console::Cell> previous_;  // the frame drawn last, with the scrolls told since
+  int draws_ = 0;
   bool bright_ = true;
   console::CursorShape cursor_{};
 };

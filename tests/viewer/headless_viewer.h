@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/cp437.h"
 #include "base/utf8.h"
 #include "console/console.h"
@@ -57,6 +59,10 @@ class HeadlessViewer {
     ctx.printer = options.printer;
     ctx.launch_services = options.launcher;
   }
+  // Every frame told the back end truly which rows it left as they were.
+  ~HeadlessViewer() { EXPECT_EQ(backend.HintMisses(), 0); }
+  HeadlessViewer(const HeadlessViewer&) = delete;
+  HeadlessViewer& operator=(const HeadlessViewer&) = delete;
 
   // What the viewer wrote to its standard error (the refusal of a colour number).
   std::string Output() {
