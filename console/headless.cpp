@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 #include <poll.h>
 #include <cerrno>
@@ -44,7 +46,11 @@ HeadlessBackend& HeadlessBackend::Mouse(MouseEvent::Kind kind, int col, int row)
 void HeadlessBackend::Present(const Frame& frame, bool settled) {
   ++presents_;
   last_settled_ = settled;
-  CheckChangedRows(frame);
+  if (check_marks_) {
+    CheckChangedRows(frame);
+  } else {
+    scrolls_seen_ = scrolls_.size();
+  }
   // Copied in one block: assign would construct the cells one by one.
   if (last_cells_.size() != frame.cells.size()) last_cells_.assign(frame.cells.size(), Cell{});
   std::copy(frame.cells.begin(), frame.cells.end(), last_cells_.begin());
@@ -76,10 +82,13 @@ void HeadlessBackend::CheckChangedRows(const Frame& frame) {
       std::copy_backward(row(s.top), row(s.bottom + 1 - n), row(s.bottom + 1));
     }
   }
+  // A row's bytes compared at once: the cells' own comparison goes a cell at a time, and the
+  // check runs on every frame of every test.
+  static_assert(std::has_unique_object_representations_v<Cell>);
   for (int r = 1; r <= frame.rows; ++r) {
-    const auto wanted = frame.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * kColumns;
+    const Cell* wanted = frame.cells.data() + static_cast<std::ptrdiff_t>(r - 1) * kColumns;
     if (frame.changed_rows[static_cast<std::size_t>(r - 1)] == 0 &&
-        !std::equal(wanted, wanted + kColumns, row(r))) {
+        std::memcmp(wanted, &*row(r), kColumns * sizeof(Cell)) != 0) {
       ++hint_misses_;
     }
   }

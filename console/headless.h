@@ -30,6 +30,9 @@ class HeadlessBackend final : public Backend {
   // Queued: a mouse report at grid cell (col, row), as the terminal back end hands it on.
   HeadlessBackend& Mouse(MouseEvent::Kind kind, int col = 1, int row = 1);
   void SetColumns(int columns) { columns_ = columns < 1 ? 1 : columns; }
+  // Every frame's changed-row marks are checked against the frames (HintMisses); a benchmark
+  // that measures the viewer's own work turns the check off.
+  void CheckRowMarks(bool check) { check_marks_ = check; }
 
   int Rows() const override { return rows_; }
   int Columns() const override { return columns_; }
@@ -86,6 +89,7 @@ class HeadlessBackend final : public Backend {
   std::vector<ScrollHint> scrolls_;
   std::size_t scrolls_seen_ = 0;  // the scrolls before the last frame
   int hint_misses_ = 0;
+  bool check_marks_ = true;
   Frame last_;
   std::vector<Cell> last_cells_;
   std::vector<std::uint8_t> last_changed_rows_;
