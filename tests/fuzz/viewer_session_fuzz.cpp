@@ -177,6 +177,7 @@ void CheckEnd(const core::Context& ctx, const console::HeadlessBackend& backend,
   Check(view.first_line >= 1 && view.first_line == view.top_line + 1, "first line out of shape");
   Check(view.column_offset >= 0 && view.column_offset <= 193, "sideways offset out of range");
   Check(view.screen_rows == ctx.con.Rows(), "the view's height is not the terminal's");
+  Check(backend.HintMisses() == 0, "a row changed where the frame said it had not");
 }
 
 }  // namespace
