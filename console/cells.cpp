@@ -7,6 +7,7 @@
 
 #include "console/cell_blocks.h"
 #include "console/console.h"
+#include "console/row_shift.h"
 
 namespace bv::console {
 
@@ -55,12 +56,10 @@ void Console::ChangedRowsMoved(int top, int bottom, int lines) {
     RowsChanged(top, bottom);
     return;
   }
-  const auto row = [&](int r) { return changed_rows_.begin() + (r - 1); };
+  ShiftRows(changed_rows_.begin(), 1, top, bottom, lines);
   if (lines < 0) {
-    std::copy(row(top + n), row(bottom + 1), row(top));
     RowsChanged(bottom + 1 - n, bottom);
   } else {
-    std::copy_backward(row(top), row(bottom + 1 - n), row(bottom + 1));
     RowsChanged(top, top + n - 1);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "console/cell_blocks.h"
 #include "console/console.h"
+#include "console/row_shift.h"
 
 namespace bv::console {
 
@@ -155,11 +156,10 @@ void Console::ScrollRows(int top, int bottom, int lines) {
     RowsChanged(top, bottom);
     return;
   }
+  ShiftRows(cells_.begin(), kColumns, top, bottom, lines);
   if (lines < 0) {
-    std::copy(row(top + n), row(bottom + 1), row(top));
     blank(bottom + 1 - n, bottom);
   } else {
-    std::copy_backward(row(top), row(bottom + 1 - n), row(bottom + 1));
     blank(top, top + n - 1);
   }
   ChangedRowsMoved(top, bottom, lines);

@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <cerrno>
 
+#include "console/row_shift.h"
+
 namespace bv::console {
 
 HeadlessBackend::HeadlessBackend(int rows, bool colour)
@@ -74,13 +76,8 @@ void HeadlessBackend::CheckChangedRows(const Frame& frame) {
     return last_cells_.begin() + static_cast<std::ptrdiff_t>(r - 1) * kColumns;
   };
   for (const ScrollHint& s : since) {
-    const int n = std::abs(s.lines);
-    if (s.top < 1 || s.bottom > frame.rows || n > s.bottom - s.top) continue;
-    if (s.lines < 0) {
-      std::copy(row(s.top + n), row(s.bottom + 1), row(s.top));
-    } else {
-      std::copy_backward(row(s.top), row(s.bottom + 1 - n), row(s.bottom + 1));
-    }
+    if (s.top < 1 || s.bottom > frame.rows || std::abs(s.lines) > s.bottom - s.top) continue;
+    ShiftRows(last_cells_.begin(), kColumns, s.top, s.bottom, s.lines);
   }
   // A row's bytes compared at once: the cells' own comparison goes a cell at a time, and the
   // check runs on every frame of every test.
