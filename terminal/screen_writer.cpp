@@ -318,6 +318,7 @@ void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& ou
               : -1;
   // The cells of that one run are plain text in one attribute: they go out as they are.
   const CellRun plain = n == 1 ? runs[0] : CellRun{0, 0};
+  if (n == 1 && DrawPlainRow(row, wanted, plain, out)) return;
   if (n < 0) n = ChangedRuns(shown, wanted, width_, known, pens_, runs);
   if (known && n > 0 && ErasingFirstPays(row, wanted, runs, n)) {
     // The row erased from its first change on in the look of its last cell: the long stretches
@@ -439,6 +440,28 @@ void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& ou
   }
   known_[static_cast<std::size_t>(row)] = true;
   DrawMargins(row, wanted, out);
+}
+
+// A row just erased that is to show one run of plain text with no two spaces side by side: no
+// stretch inside the run pays for a motion and none at its end for an erase, so the run goes out
+// as it is after the motion to it. Not on the bottom row, whose last cell may have to be kept
+// unsent, nor when the cursor stands a few cells before the run on its row, where sending those
+// cells again is the way there. Returns false, having sent nothing, for those.
+bool ScreenWriter::DrawPlainRow(int row, const console::Cell* wanted, CellRun plain,
+                                std::string& out) {
+  const bool just_before =
+      cursor_row_ == row && plain.start > cursor_col_ && plain.start - cursor_col_ <= kShortGap;
+  if (row == rows_ - 1 || just_before) return false;
+  MoveTo(row, plain.start, wanted, out);
+  PutPlain(wanted[plain.start].attr,
+           std::string_view(plain_text_.data(), static_cast<std::size_t>(plain.end - plain.start)),
+           out);
+  cursor_col_ = plain.end;
+  if (left_ + cursor_col_ >= columns_) ForgetCursor();
+  std::memcpy(ShownRow(row), wanted, static_cast<std::size_t>(width_) * sizeof(console::Cell));
+  known_[static_cast<std::size_t>(row)] = true;
+  DrawMargins(row, wanted, out);
+  return true;
 }
 
 // Whether the changed cells of a row just erased hold, before its trailing blanks, stretches of

@@ -142,6 +142,7 @@ class ScreenWriter {
   int JoinShortGaps(const console::Cell* wanted, CellRun* runs, int n) const;
   bool ErasingFirstPays(int row, const console::Cell* wanted, const CellRun* runs, int n) const;
   int ErasedRowRun(int row, const console::Cell* wanted, CellRun& run);
+  bool DrawPlainRow(int row, const console::Cell* wanted, CellRun plain, std::string& out);
   void MoveTo(int row, int col, const console::Cell* wanted, std::string& out);
   // A way along a row, and its length in bytes.
   struct Step {

@@ -556,12 +556,13 @@ TEST_P(WriterInEmulator, ReachesThePageColoursExchangedByReverseVideo) {
 }
 
 // Prose as a page shows it (words apart by single spaces, now and then two, a NUL or a line in
-// another attribute) drawn over rows that a clear or a scroll has just erased.
+// another attribute, now and then up to the last column) drawn over rows that a clear or a
+// scroll has just erased.
 TEST_P(WriterInEmulator, ShowsProseDrawnOverErasedRows) {
   const auto prose = [&](int row) {
     const std::uint8_t attr = random_() % 5 == 0 ? std::uint8_t{0x0e} : std::uint8_t{0x07};
     int c = 5;
-    const int length = static_cast<int>(random_() % 75);
+    const int length = random_() % 6 == 0 ? console::kColumns : static_cast<int>(random_() % 75);
     for (int k = 0; k < console::kColumns; ++k) At(row, k) = console::Cell{' ', 0x07};
     while (c < length) {
       for (int n = 1 + static_cast<int>(random_() % 8); n > 0 && c < length; --n, ++c) {
