@@ -71,6 +71,14 @@ inline std::uint64_t Repeated(console::Cell cell) {
 #if defined(__SSE2__)
 inline constexpr bool kSixteenUsable = kUsable;
 
+// Which of the eight cells from `cells` on are `cell`, two bits each (the low ones first).
+inline unsigned SameOfEight(const console::Cell* cells, std::uint64_t cell_repeated) {
+  __m128i eight;
+  std::memcpy(&eight, cells, sizeof eight);
+  const auto wanted = static_cast<long long>(cell_repeated);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, _mm_set1_epi64x(wanted))));
+}
+
 // Whether the sixteen cells are printable ASCII in `attr` with no two spaces side by side (nor a
 // space first when `space_before`); if so their characters go to `chars` and `space_before`
 // tells whether the last is a space.
@@ -113,6 +121,9 @@ inline int BlanksOfSixteen(const console::Cell* cells, std::uint8_t attr) {
 }
 #else
 inline constexpr bool kSixteenUsable = false;
+inline unsigned SameOfEight(const console::Cell*, std::uint64_t) {
+  return 0;
+}
 inline bool PlainSixteen(const console::Cell*, std::uint8_t, bool&, char*) {
   return false;
 }
@@ -120,5 +131,34 @@ inline int BlanksOfSixteen(const console::Cell*, std::uint8_t) {
   return -1;
 }
 #endif
+
+// The first of the cells from `from` up to `to` that is not `cell`; `to` when all are.
+inline int FirstOther(const console::Cell* cells, int from, int to, console::Cell cell) {
+  const std::uint64_t repeated = Repeated(cell);
+  if constexpr (kSixteenUsable) {
+    for (; from + 8 <= to; from += 8) {
+      const unsigned same = SameOfEight(cells + from, repeated);
+      if (same != 0xffffu) return from + std::countr_one(same) / 2;
+    }
+  }
+  while (from + 4 <= to && Load(cells + from) == repeated) from += 4;
+  while (from < to && cells[from] == cell) ++from;
+  return from;
+}
+
+// The end of the last of the cells from `from` up to `to` that is not `cell`; `from` when all
+// are.
+inline int EndOfOthers(const console::Cell* cells, int from, int to, console::Cell cell) {
+  const std::uint64_t repeated = Repeated(cell);
+  if constexpr (kSixteenUsable) {
+    for (; to - 8 >= from; to -= 8) {
+      const auto same = static_cast<std::uint16_t>(SameOfEight(cells + to - 8, repeated));
+      if (same != 0xffffu) return to - std::countl_one(same) / 2;
+    }
+  }
+  while (to - 4 >= from && Load(cells + to - 4) == repeated) to -= 4;
+  while (to > from && cells[to - 1] == cell) --to;
+  return to;
+}
 
 }  // namespace bv::terminal::cell_words

@@ -543,13 +543,9 @@ int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& ru
   if constexpr (!cell_words::kUsable) return -1;
   namespace words = cell_words;
   const console::Cell blank = ShownRow(row)[0];
-  const std::uint64_t blanks = words::Repeated(blank);
-  int first = 0, last = width_;
-  while (first + 4 <= last && words::Load(wanted + first) == blanks) first += 4;
-  while (first < last && wanted[first] == blank) ++first;
-  while (last - 4 >= first && words::Load(wanted + last - 4) == blanks) last -= 4;
-  while (last > first && wanted[last - 1] == blank) --last;
-  if (first == last) return 0;
+  const int first = words::FirstOther(wanted, 0, width_, blank);
+  if (first == width_) return 0;
+  const int last = words::EndOfOthers(wanted, first, width_, blank);
   if (SameLook(pens_, blank, wanted[first]) || SameLook(pens_, blank, wanted[last - 1])) return -1;
   const std::uint8_t attr = wanted[first].attr;
   const std::uint64_t attrs = words::Repeated(console::Cell{0, attr});
@@ -562,6 +558,17 @@ int ScreenWriter::ErasedRowRun(int row, const console::Cell* wanted, CellRun& ru
       if (!words::PlainSixteen(wanted + c, attr, space_before, plain_text_.data() + (c - first))) {
         return -1;
       }
+    }
+    if (c > first && c < last) {
+      // The rest as the sixteen cells that end the run: those of them before `c`, and the pair
+      // across its start, were looked at already.
+      bool none_before = false;
+      const int from = last - 16;
+      if (!words::PlainSixteen(wanted + from, attr, none_before,
+                               plain_text_.data() + (from - first))) {
+        return -1;
+      }
+      c = last;
     }
     before = space_before ? std::uint64_t{1} << 63 : 0;
   }
