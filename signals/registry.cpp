@@ -99,20 +99,26 @@ extern "C" void Dispatch(int sig, siginfo_t* info, void* context) {
   errno = saved_errno;
 }
 
-// The disposition the counts call for. Every signal is held off while the handler runs, so
-// that nothing breaks into the files' removal or the terminal's giving back.
+// The disposition of a signal that a Handling holds. Every signal is held off while the handler
+// runs, so that nothing breaks into the files' removal or the terminal's giving back.
+struct sigaction Handled() {
+  struct sigaction action {};
+  sigfillset(&action.sa_mask);
+  action.sa_sigaction = Dispatch;
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+  return action;
+}
+
+// The disposition the counts call for.
 void Apply(int sig) {
   const Disposition& d = Of(sig);
   struct sigaction action = d.before;
-  if (d.ignores > 0 || d.holders > 0) {
+  if (d.ignores > 0) {
     action = {};
     sigfillset(&action.sa_mask);
-    if (d.ignores > 0) {
-      action.sa_handler = SIG_IGN;
-    } else {
-      action.sa_sigaction = Dispatch;
-      action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
-    }
+    action.sa_handler = SIG_IGN;
+  } else if (d.holders > 0) {
+    action = Handled();
   }
   sigaction(sig, &action, nullptr);
 }
@@ -178,20 +184,29 @@ Handling::Handling(Stage stage, std::span<const int> signals, Take take, Handler
   Entry& entry = slot.handlings[free];
   entry = Entry{true, stage, {}, handler, data};
   sigemptyset(&entry.signals);
+  const struct sigaction handled = Handled();
   for (const int sig : signals) {
     if (!Catchable(sig) || sigismember(&entry.signals, sig) == 1) continue;
     Disposition& d = Of(sig);
     if (d.ignores > 0 || d.holders > 0) {
       if (!Takes(take, d.ignores > 0 ? Now::kIgnored : Now::kHandled)) continue;
-    } else {
-      // Asked of the system once: what it is now decides, and is what is kept.
-      struct sigaction now {};
-      if (sigaction(sig, nullptr, &now) != 0 || !Takes(take, NowOf(now))) continue;
-      Keep(sig, now);
+      ++d.holders;
+      sigaddset(&entry.signals, sig);
+      Apply(sig);
+      continue;
     }
+    // Taken and asked of the system in one call: what it was decides, and is what is kept, or
+    // put back at once when it does not take it. Every signal is held off meanwhile, so none
+    // meets the handler in between.
+    struct sigaction now {};
+    if (sigaction(sig, &handled, &now) != 0) continue;
+    if (!Takes(take, NowOf(now))) {
+      sigaction(sig, &now, nullptr);
+      continue;
+    }
+    Keep(sig, now);
     ++d.holders;
     sigaddset(&entry.signals, sig);
-    Apply(sig);
   }
   entry_ = static_cast<int>(free);
 }

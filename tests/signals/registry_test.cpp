@@ -100,10 +100,14 @@ TEST(SignalRegistry, TakesASignalByWhatItDoesWhenTheHandlingBegins) {
     const auto held = c.was == Was::kHeldHere ? Hold(Stage::kEvent, SIGUSR2) : nullptr;
     const int one[] = {SIGUSR2};
     const auto ignoring = c.was == Was::kIgnoredHere ? std::make_unique<Ignoring>(one) : nullptr;
+    const auto before = HandlerOf(SIGUSR2);
     for (const auto& [take, expected] :
          {std::pair{Take::kAlways, c.always}, std::pair{Take::kUnlessIgnored, c.unless_ignored},
           std::pair{Take::kAtDefault, c.at_default}}) {
       EXPECT_EQ(Hold(Stage::kRemoveFiles, SIGUSR2, take)->Holds(SIGUSR2), expected)
+          << static_cast<int>(c.was) << " " << static_cast<int>(take);
+      // Taken and given back, or not taken at all: as it was either way.
+      EXPECT_EQ(HandlerOf(SIGUSR2), before)
           << static_cast<int>(c.was) << " " << static_cast<int>(take);
     }
   }
