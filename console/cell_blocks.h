@@ -21,17 +21,30 @@ namespace bv::console {
 
 static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
 
-// `count` copies of `cell` from `first` on: four cells to a word for a row's worth, then what is
-// filled so far copied after itself, doubling each time.
+// `count` copies of `cell` from `first` on: eight or four cells to a store for a row's worth (the
+// last store ending where the fill ends, over cells already filled), then what is filled so far
+// copied after itself, doubling each time.
 inline void FillCells(Cell* first, std::size_t count, Cell cell) {
-  constexpr std::size_t kByWords = kColumns;
+  constexpr std::size_t kByStores = kColumns;
   std::uint16_t bits;
   std::memcpy(&bits, &cell, sizeof bits);
-  const std::uint64_t four = 0x0001000100010001u * bits;
-  const std::size_t start = std::min(count, kByWords);
+  const std::size_t start = std::min(count, kByStores);
   std::size_t filled = 0;
-  for (; filled + 4 <= start; filled += 4) {
+#if defined(__SSE2__)
+  if (start >= 8) {
+    const __m128i eight = _mm_set1_epi16(static_cast<short>(bits));
+    for (; filled + 8 <= start; filled += 8) {
+      std::memcpy(static_cast<void*>(first + filled), &eight, sizeof eight);
+    }
+    std::memcpy(static_cast<void*>(first + start - 8), &eight, sizeof eight);
+    filled = start;
+  }
+#endif
+  const std::uint64_t four = 0x0001000100010001u * bits;
+  if (start - filled >= 4) {
     std::memcpy(static_cast<void*>(first + filled), &four, sizeof four);
+    std::memcpy(static_cast<void*>(first + start - 4), &four, sizeof four);
+    filled = start;
   }
   for (; filled < start; ++filled) first[filled] = cell;
   for (; filled < count; filled *= 2) {
@@ -39,38 +52,60 @@ inline void FillCells(Cell* first, std::size_t count, Cell cell) {
   }
 }
 
-// The characters of `text` in consecutive cells from `first` on, all in `attr`.
+// The characters of `text` in consecutive cells from `first` on, all in `attr`: sixteen, eight
+// or four at a time, the last piece ending where the text ends, over cells already written.
 inline void PutText(Cell* first, std::string_view text, std::uint8_t attr) {
+  const std::size_t n = text.size();
   std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
 #if defined(__SSE2__)
-  if constexpr (std::endian::native == std::endian::little) {
-    // Sixteen characters and sixteen attributes interleaved in two 128-bit registers.
+    // Characters and attributes interleaved: sixteen in two 128-bit registers, eight in one.
     const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-    for (; i + 16 <= text.size(); i += 16) {
+    const auto sixteen = [&](std::size_t at) {
       __m128i chars;
-      std::memcpy(&chars, text.data() + i, sizeof chars);
+      std::memcpy(&chars, text.data() + at, sizeof chars);
       const __m128i low = _mm_unpacklo_epi8(chars, attrs);
       const __m128i high = _mm_unpackhi_epi8(chars, attrs);
-      std::memcpy(static_cast<void*>(first + i), &low, sizeof low);
-      std::memcpy(static_cast<void*>(first + i + 8), &high, sizeof high);
+      std::memcpy(static_cast<void*>(first + at), &low, sizeof low);
+      std::memcpy(static_cast<void*>(first + at + 8), &high, sizeof high);
+    };
+    const auto eight = [&](std::size_t at) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const __m128i cells =
+          _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(word)), attrs);
+      std::memcpy(static_cast<void*>(first + at), &cells, sizeof cells);
+    };
+    if (n >= 16) {
+      for (; i + 16 <= n; i += 16) sixteen(i);
+      if (i < n) sixteen(n - 16);
+      return;
     }
-  }
+    if (n >= 8) {
+      eight(0);
+      eight(n - 8);
+      return;
+    }
 #endif
-  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
     // Four characters spread over the even bytes of a word whose odd bytes hold the attribute:
     // the four cells at once.
-    const std::uint64_t attrs = 0x0100010001000100u * attr;
-    for (; i + 4 <= text.size(); i += 4) {
+    const std::uint64_t attrs_word = 0x0100010001000100u * attr;
+    const auto four = [&](std::size_t at) {
       std::uint32_t chars;
-      std::memcpy(&chars, text.data() + i, 4);
+      std::memcpy(&chars, text.data() + at, 4);
       std::uint64_t word = chars;
       word = (word | (word << 16)) & 0x0000ffff0000ffffu;
       word = (word | (word << 8)) & 0x00ff00ff00ff00ffu;
-      word |= attrs;
-      std::memcpy(static_cast<void*>(first + i), &word, sizeof word);
+      word |= attrs_word;
+      std::memcpy(static_cast<void*>(first + at), &word, sizeof word);
+    };
+    for (; i + 4 <= n; i += 4) four(i);
+    if (i < n && n >= 4) {
+      four(n - 4);
+      return;
     }
   }
-  for (; i < text.size(); ++i) first[i] = Cell{static_cast<std::uint8_t>(text[i]), attr};
+  for (; i < n; ++i) first[i] = Cell{static_cast<std::uint8_t>(text[i]), attr};
 }
 
 }  // namespace bv::console
