@@ -116,8 +116,12 @@ inline int BlanksOfSixteen(const console::Cell* cells, std::uint8_t attr) {
   }
   const __m128i low = _mm_set1_epi16(0x00df);  // a space and a NUL differ in bit 5 only
   const __m128i text = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
-  return std::popcount(
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_setzero_si128()))));
+  // One for each blank, summed by the sum of absolute differences from zero (a processor
+  // without its own instruction would count the bits of a mask in a library call).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_sub_epi8(zero, _mm_cmpeq_epi8(text, zero));
+  const __m128i sums = _mm_sad_epu8(ones, zero);
+  return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 }
 #else
 inline constexpr bool kSixteenUsable = false;
