@@ -88,6 +88,25 @@ TEST(ReadingPositions, AnyChangedByteChangesTheChecksum) {
   }
 }
 
+// The files of positions already written hold these: a checksum reckoned another way would lose
+// every reader's places. Lengths around the steps the text is read in, and a whole block.
+TEST(ReadingPositions, TheChecksumStaysWhatTheFilesHold) {
+  const auto text = [](std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + i / 7);
+    return bytes;
+  };
+  const std::pair<std::size_t, std::uint64_t> cases[] = {
+      {0, 0x8efd810dcb71afa3},    {5, 0x9d01f5412f10fd0b},
+      {63, 0xbda5aa79ded827bc},   {64, 0x5714cbdf20cebe83},
+      {100, 0xcdbaa485790eb07e},  {128, 0xf8e84a8d8927e2ad},
+      {4097, 0x46a508a86be4c0da}, {book::kTextSize, 0xc7188be39aa7d56e},
+  };
+  for (const auto& [size, checksum] : cases) {
+    EXPECT_EQ(core::TextChecksum(text(size)), checksum) << size;
+  }
+}
+
 TEST(ReadingPositions, WordsThatTradePlacesChangeTheChecksum) {
   std::vector<std::uint8_t> text(book::kTextSize, ' ');
   const auto put = [&](std::size_t at, std::string_view word) {
