@@ -73,39 +73,60 @@ std::optional<ReadingPosition> ParseRecord(std::string_view record) {
 
 }  // namespace
 
-// Eight lanes of 64 bits, each with a sum of its words and a sum of those sums (two to a vector
-// register, four registers: three instructions for sixteen bytes, for the whole text block is
-// read at every start). A word changed changes its lane's first sum, always; two words of a lane
-// that trade places change the second. The last few bytes go through a multiplication of their own,
-// and a final mixing spreads every bit of the sums over the result.
-std::uint64_t TextChecksum(std::span<const std::uint8_t> text) {
-  using Pair = std::uint64_t __attribute__((vector_size(16)));
-  const auto pair = [&](std::size_t at) {
-    Pair p;
-    std::memcpy(&p, text.data() + at, sizeof p);
-    return p;
-  };
-  Pair a{}, b{}, c{}, d{};      // the sums
-  Pair aa{}, bb{}, cc{}, dd{};  // the sums of the sums
+namespace {
+
+// Eight lanes of 64 bits, each with a sum of its words and a sum of those sums (four to a
+// 256-bit vector, two vectors: the text block is read at every start). A word changed changes
+// its lane's first sum, always; two words of a lane that trade places change the second. The last
+// few bytes go through a multiplication of their own, and a final mixing spreads every bit of the
+// sums over the result. Written for vectors of any width the processor has: where it has no
+// 256-bit ones, each vector is two of 128 bits, and the sums are the same.
+[[gnu::always_inline]] inline std::uint64_t Checksum(std::span<const std::uint8_t> text) {
+  using Quad = std::uint64_t __attribute__((vector_size(32)));
+  Quad a{}, b{};    // the sums
+  Quad aa{}, bb{};  // the sums of the sums
   std::size_t i = 0;
-  for (; i + 4 * sizeof(Pair) <= text.size(); i += 4 * sizeof(Pair)) {
-    a += pair(i);
-    b += pair(i + 16);
-    c += pair(i + 32);
-    d += pair(i + 48);
+  for (; i + 2 * sizeof(Quad) <= text.size(); i += 2 * sizeof(Quad)) {
+    Quad first, second;
+    std::memcpy(&first, text.data() + i, sizeof first);
+    std::memcpy(&second, text.data() + i + sizeof(Quad), sizeof second);
+    a += first;
+    b += second;
     aa += a;
     bb += b;
-    cc += c;
-    dd += d;
   }
   constexpr std::uint64_t kPrime = 0x100000001b3;
   std::uint64_t h = 0xcbf29ce484222325;
   for (; i < text.size(); ++i) h = (h ^ text[i]) * kPrime;
-  for (const Pair& p : {a, b, c, d, aa, bb, cc, dd}) h = ((h ^ p[0]) * kPrime ^ p[1]) * kPrime;
+  for (const Quad* q : {&a, &b, &aa, &bb}) {
+    for (int lane = 0; lane < 4; lane += 2) {
+      h = ((h ^ (*q)[lane]) * kPrime ^ (*q)[lane + 1]) * kPrime;
+    }
+  }
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccd;
   h ^= h >> 33;
   return h;
+}
+
+#if defined(__x86_64__)
+// Half the instructions where the processor has 256-bit vectors, which x86-64 does not promise.
+[[gnu::target("avx2")]] std::uint64_t WideChecksum(std::span<const std::uint8_t> text) {
+  return Checksum(text);
+}
+#endif
+
+}  // namespace
+
+std::uint64_t TextChecksum(std::span<const std::uint8_t> text) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return WideChecksum(text);
+#endif
+  return Checksum(text);
+}
+
+std::uint64_t NarrowTextChecksum(std::span<const std::uint8_t> text) {
+  return Checksum(text);
 }
 
 std::vector<ReadingPosition> ParsePositions(std::string_view text) {

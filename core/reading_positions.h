@@ -30,8 +30,10 @@ struct ReadingPosition {
   friend bool operator==(const ReadingPosition&, const ReadingPosition&) = default;
 };
 
-// A checksum of a book's text, the same on every run.
+// A checksum of a book's text, the same on every run and every processor.
 std::uint64_t TextChecksum(std::span<const std::uint8_t> text);
+// The same reckoned as a processor without 256-bit vectors does.
+std::uint64_t NarrowTextChecksum(std::span<const std::uint8_t> text);
 
 // The positions a file's text holds, in its order; lines that are not records are skipped, and
 // so is a last line without its line end (a file cut short).

@@ -104,6 +104,7 @@ TEST(ReadingPositions, TheChecksumStaysWhatTheFilesHold) {
   };
   for (const auto& [size, checksum] : cases) {
     EXPECT_EQ(core::TextChecksum(text(size)), checksum) << size;
+    EXPECT_EQ(core::NarrowTextChecksum(text(size)), checksum) << size;
   }
 }
 
