@@ -86,6 +86,7 @@ namespace {
   Quad a{}, b{};    // the sums
   Quad aa{}, bb{};  // the sums of the sums
   std::size_t i = 0;
+#pragma GCC unroll 4
   for (; i + 2 * sizeof(Quad) <= text.size(); i += 2 * sizeof(Quad)) {
     Quad first, second;
     std::memcpy(&first, text.data() + i, sizeof first);
