@@ -340,10 +340,7 @@ void ScreenWriter::DrawRow(int row, const console::Cell* wanted, std::string& ou
   const console::Cell last = wanted[width_ - 1];
   if (n > 0 && !caps_.el.empty() && IsBlank(last.ch) && ErasesTo(last.attr)) {
     const std::uint16_t key = pens_.BlankKey(last.attr);
-    if constexpr (cell_words::kUsable) {
-      const std::uint64_t lasts = cell_words::Repeated(last);
-      while (tail >= 4 && cell_words::Load(wanted + tail - 4) == lasts) tail -= 4;
-    }
+    if constexpr (cell_words::kUsable) tail = cell_words::EndOfOthers(wanted, 0, tail, last);
     while (tail > 0 &&
            (wanted[tail - 1] == last ||
             (IsBlank(wanted[tail - 1].ch) && pens_.BlankKey(wanted[tail - 1].attr) == key))) {
