@@ -189,10 +189,10 @@ Handling::Handling(Stage stage, std::span<const int> signals, Take take, Handler
     if (!Catchable(sig) || sigismember(&entry.signals, sig) == 1) continue;
     Disposition& d = Of(sig);
     if (d.ignores > 0 || d.holders > 0) {
+      // Held or ignored here already: one more hold leaves the disposition as it is.
       if (!Takes(take, d.ignores > 0 ? Now::kIgnored : Now::kHandled)) continue;
       ++d.holders;
       sigaddset(&entry.signals, sig);
-      Apply(sig);
       continue;
     }
     // Taken and asked of the system in one call: what it was decides, and is what is kept, or
